@@ -17,10 +17,8 @@ TEST(CStringFormat, FormatsLikePrintf) {
         return s;
     };
     const Case cases[] = {
-        {"10.0", fmt("%.*lf", 1, 10.0)},
-        {"-10.000", fmt("%.*lf", 3, -10.0)},
-        {"63", fmt("%d", 63)},
-        {"", fmt("%s", "")},
+        {"10.0", fmt("%.*lf", 1, 10.0)}, {"-10.000", fmt("%.*lf", 3, -10.0)},
+        {"63", fmt("%d", 63)},           {"", fmt("%s", "")},
         {"a-7b", fmt("a%+db", -7)},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,110 @@
+#pragma once
+// The strip chart's arithmetic: how a client-area size and the settings
+// become a plot rectangle, a vertical scale, a row for every sample and the
+// texts of the labels. Everything here is a pure function of its arguments and
+// calls no platform service, so the control's geometry can be checked on its own.
+//
+// Values the rules are not defined for are decided here, so that nothing a
+// caller passes can fault or reach undefined behaviour:
+//  - Limits that are NaN or infinite count 0 digits in the label margin; their
+//    labels read as printf prints them ("inf", "-inf", "nan").
+//  - Equal limits give a zero span and an infinite (or, for an empty plot, NaN)
+//    scale; limits so far apart that the span overflows give a zero scale.
+//  - A sample whose scaled offset is NaN (a NaN sample, or the limit value itself
+//    on a zero span) has no row: the control leaves a gap in the trace there.
+//  - Rows beyond the 32-bit range are held at its ends (INT32_MIN far above the
+//    plot, INT32_MAX far below), never wrapped, so an off-scale sample still lies
+//    off the plot on the side it belongs to and the clean-ups remove it.
+//  - The label precision and the margin use the decimals held to 0...kMaxDecimals:
+//    a negative count shows no decimals; an enormous one cannot ask printf for
+//    gigabytes of digits.
+//  - Client areas smaller than the fixed margins give plots of negative width or
+//    height; the rules still return plain values, and drawing then draws nothing.
+
+#include "platform/core/afx_string.h"
+#include "platform/core/geometry.h"
+
+#include <optional>
+
+namespace chart_model {
+
+// Construction values of the control's settings.
+inline constexpr int kStepPixels = 4;
+inline constexpr int kDefaultDecimals = 3;
+inline constexpr const char* kDefaultHorizontalTitle = "Samples";
+inline constexpr const char* kDefaultVerticalTitle = "Y units";
+inline constexpr COLORREF kDefaultBackColor = 0x000000;
+inline constexpr COLORREF kDefaultScaleColor = 0xFFFF00;
+inline constexpr COLORREF kDefaultTraceColor = 0xFFFFFF;
+inline constexpr double kInitialPrevious = 0.0;
+inline constexpr int kNewInset = 2;
+inline constexpr int kOldInset = 6;
+inline constexpr double kDefaultLowerLimit = -10.0;
+inline constexpr double kDefaultUpperLimit = 10.0;
+
+// Fixed margins of the layout around the plot.
+inline constexpr int kLayoutPlotLeft = 20;
+inline constexpr int kLayoutPlotTop = 10;
+inline constexpr int kLayoutRightMargin = 10;
+inline constexpr int kLayoutBottomMargin = 25;
+
+// Pixels per character of the limit labels, and characters added to the digits
+// and decimals (sign, point, one more digit, spacing).
+inline constexpr int kMarginCharWidth = 6;
+inline constexpr int kMarginExtraChars = 4;
+
+// Spacing of the grid dots; a constant of its own, unrelated to the step.
+inline constexpr int kGridSpacing = 4;
+
+inline constexpr int kMaxDecimals = 64;
+
+struct Layout {
+    CRect clientRect;
+    int clientHeight = 0;
+    int clientWidth = 0;
+    CRect plotRect;
+    int plotHeight = 0;
+    int plotWidth = 0;
+    double pixelsPerUnit = 0.0;
+};
+
+// The layout rule, run on every size notification: fixed margins around the
+// plot and the vertical scale for the given span.
+Layout ComputeLayout(const CRect& clientRect, double span);
+
+// The vertical scale: plot height over span.
+double PixelsPerUnit(int plotHeight, double span);
+
+// Digits a limit adds to the label margin: |trunc(log10 |limit|)|, the
+// logarithm taken in extended precision on the stored value, so limits such as
+// 0.1 (stored a hair above a tenth) count 0 rather than 1. Zero and non-finite
+// limits count 0.
+int LimitDigits(double limit);
+
+// The label-margin rule: the plot's left edge for the given limits and decimals.
+int MarginPlotLeft(int clientLeft, double upperLimit, double lowerLimit, int decimals);
+
+// The decimals used by the labels and the margin (see the header comment).
+int EffectiveDecimals(int decimals);
+
+// The row rule: plotBottom - trunc((value - lowerLimit) * pixelsPerUnit).
+// Empty when that product is NaN.
+std::optional<int> RowOfValue(double value, int plotBottom, double lowerLimit,
+                              double pixelsPerUnit);
+
+// The dotted grid: three rows, and columns firstColumn, firstColumn + 4, ...
+// while the column is less than endColumn.
+struct Grid {
+    int rows[3] = {0, 0, 0};
+    int firstColumn = 0;
+    int endColumn = 0;
+    int spacing = kGridSpacing;
+};
+Grid ComputeGrid(const CRect& plotRect);
+
+// Label texts, always with a point as the decimal separator.
+CString LimitLabel(double limit, int decimals);
+CString StartLabel();
+CString SampleCountLabel(int plotWidth, int stepPixels);
+
+} // namespace chart_model
