@@ -1,0 +1,59 @@
+#pragma once
+// A pixel buffer in memory. Every bitmap is 32 bits per pixel, stored row-major
+// with a stride of exactly `width` pixels, each pixel 0x00RRGGBB (the top byte is
+// always zero). That is the layout of SDL's XRGB8888, so a window's backing image
+// can be shown without conversion. There are no monochrome or palette bitmaps:
+// what the original platform would make monochrome is 32-bit here too.
+
+#include "platform/core/win_types.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace quendrel::gfx {
+
+using Pixel = std::uint32_t;
+
+// COLORREF is 0x00BBGGRR; a pixel is 0x00RRGGBB. The high byte of a COLORREF
+// (palette-index flags) is ignored.
+constexpr Pixel pixel_from_colorref(COLORREF c) {
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+constexpr COLORREF colorref_from_pixel(Pixel p) {
+    return ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+inline constexpr Pixel kPixelMask = 0x00FFFFFFu;
+
+class Bitmap {
+public:
+    Bitmap() = default;
+    // Negative sizes are treated as zero. Pixels start as `fill`.
+    Bitmap(int width, int height, Pixel fill = 0);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool empty() const { return m_width == 0 || m_height == 0; }
+    bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
+
+    Pixel* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
+    const Pixel* row(int y) const {
+        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+    }
+    // Unchecked access; callers clip first.
+    Pixel& at(int x, int y) { return row(y)[x]; }
+    Pixel at(int x, int y) const { return row(y)[x]; }
+
+    std::vector<Pixel>& pixels() { return m_pixels; }
+    const std::vector<Pixel>& pixels() const { return m_pixels; }
+
+    void fill(Pixel p);
+
+    bool operator==(const Bitmap& other) const = default;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<Pixel> m_pixels;
+};
+
+} // namespace quendrel::gfx

@@ -1,0 +1,65 @@
+#include "platform/gfx/png_io.h"
+
+#include "platform/gfx/gdi.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <vector>
+
+namespace quendrel::gfx {
+
+bool write_png(const Bitmap& bitmap, const std::string& path) {
+    if (bitmap.empty()) {
+        return false;
+    }
+    std::vector<png_byte> rgb(static_cast<std::size_t>(bitmap.width()) * bitmap.height() * 3);
+    std::size_t i = 0;
+    for (Pixel p : bitmap.pixels()) {
+        rgb[i++] = static_cast<png_byte>(p >> 16);
+        rgb[i++] = static_cast<png_byte>(p >> 8);
+        rgb[i++] = static_cast<png_byte>(p);
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(bitmap.width());
+    image.height = static_cast<png_uint_32>(bitmap.height());
+    image.format = PNG_FORMAT_RGB;
+    const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    png_image_free(&image);
+    return ok != 0;
+}
+
+bool write_png(HDC dc, const std::string& path) {
+    auto pixels = bitmap_of(dc);
+    return pixels && write_png(*pixels, path);
+}
+
+bool write_png(HBITMAP bitmap, const std::string& path) {
+    auto pixels = bitmap_of(bitmap);
+    return pixels && write_png(*pixels, path);
+}
+
+std::optional<Bitmap> read_png(const std::string& path) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    // BGRA in memory is 0xAARRGGBB as a little-endian 32-bit word.
+    image.format = PNG_FORMAT_BGRA;
+    Bitmap bitmap(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (png_image_finish_read(&image, nullptr, bitmap.pixels().data(), 0, nullptr) == 0) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    for (Pixel& p : bitmap.pixels()) {
+        p &= kPixelMask;
+    }
+    return bitmap;
+}
+
+} // namespace quendrel::gfx

@@ -1,0 +1,307 @@
+#include "platform/gfx/raster.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace quendrel::gfx {
+namespace {
+
+using i64 = std::int64_t;
+using i128 = __int128;
+
+// Half-open span [lo, hi) in 64 bits, so offsets near the ends of the 32-bit
+// range never overflow.
+struct Span {
+    i64 lo;
+    i64 hi;
+    bool empty() const { return lo >= hi; }
+};
+
+Span intersect(Span a, Span b) {
+    return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
+}
+
+i128 floor_div(i128 n, i128 d) { // d > 0
+    i128 q = n / d;
+    if ((n % d != 0) && (n < 0)) {
+        --q;
+    }
+    return q;
+}
+i128 ceil_div(i128 n, i128 d) { // d > 0
+    return -floor_div(-n, d);
+}
+
+} // namespace
+
+Canvas::Canvas(Bitmap& bitmap, CPoint origin, CRect clip) : m_bitmap(&bitmap), m_origin(origin) {
+    m_clip.IntersectRect(clip, CRect(0, 0, bitmap.width(), bitmap.height()));
+}
+
+Canvas::Canvas(Bitmap& bitmap) : Canvas(bitmap, {0, 0}, {0, 0, bitmap.width(), bitmap.height()}) {}
+
+void fill_rect(const Canvas& canvas, const RECT& rect, Pixel color) {
+    const CRect& clip = canvas.clip();
+    const i64 ox = canvas.origin().x;
+    const i64 oy = canvas.origin().y;
+    Span xs = intersect({rect.left + ox, rect.right + ox}, {clip.left, clip.right});
+    Span ys = intersect({rect.top + oy, rect.bottom + oy}, {clip.top, clip.bottom});
+    if (xs.empty() || ys.empty()) {
+        return;
+    }
+    color &= kPixelMask;
+    const auto count = static_cast<std::size_t>(xs.hi - xs.lo);
+    Bitmap& bmp = canvas.bitmap();
+    // The first row is filled pixel by pixel; the others copy it, since the
+    // library's block copy moves more bytes per store than a fill loop does.
+    Pixel* first = bmp.row(static_cast<int>(ys.lo)) + xs.lo;
+    std::fill_n(first, count, color);
+    for (i64 y = ys.lo + 1; y < ys.hi; ++y) {
+        std::memcpy(bmp.row(static_cast<int>(y)) + xs.lo, first, count * sizeof(Pixel));
+    }
+}
+
+void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
+    const i64 bx = i64{x} + canvas.origin().x;
+    const i64 by = i64{y} + canvas.origin().y;
+    const CRect& clip = canvas.clip();
+    if (bx >= clip.left && bx < clip.right && by >= clip.top && by < clip.bottom) {
+        canvas.bitmap().at(static_cast<int>(bx), static_cast<int>(by)) = color & kPixelMask;
+    }
+}
+
+bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out) {
+    const i64 bx = i64{x} + canvas.origin().x;
+    const i64 by = i64{y} + canvas.origin().y;
+    const CRect& clip = canvas.clip();
+    if (bx >= clip.left && bx < clip.right && by >= clip.top && by < clip.bottom) {
+        out = canvas.bitmap().at(static_cast<int>(bx), static_cast<int>(by));
+        return true;
+    }
+    return false;
+}
+
+// The line steps one pixel along its major axis per pixel (x when |dx| >= |dy|).
+// Pixel k (0 <= k < n, n = |major delta|) sits at minor offset
+//   off(k) = floor((2·k·a + b − 1) / (2·b)),  a = |minor delta|, b = n,
+// that is k·a/b rounded to nearest with exact halves rounded towards the start.
+// Because off(k) is monotonic, the visible range of k follows from the clip by
+// division, and only that range is stepped.
+void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color) {
+    const i64 dx = i64{x1} - x0;
+    const i64 dy = i64{y1} - y0;
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    const CRect& clip = canvas.clip();
+    if (clip.IsRectEmpty()) {
+        return;
+    }
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const i64 dMajor = xMajor ? dx : dy;
+    const i64 dMinor = xMajor ? dy : dx;
+    const i64 b = dMajor < 0 ? -dMajor : dMajor;
+    const i64 a = dMinor < 0 ? -dMinor : dMinor;
+    const int sMajor = dMajor < 0 ? -1 : 1;
+    const int sMinor = dMinor < 0 ? -1 : 1;
+    // Start and clip in bitmap coordinates.
+    const i64 m0 = (xMajor ? i64{x0} : i64{y0}) + (xMajor ? canvas.origin().x : canvas.origin().y);
+    const i64 n0 = (xMajor ? i64{y0} : i64{x0}) + (xMajor ? canvas.origin().y : canvas.origin().x);
+    const Span majorClip = xMajor ? Span{clip.left, clip.right} : Span{clip.top, clip.bottom};
+    const Span minorClip = xMajor ? Span{clip.top, clip.bottom} : Span{clip.left, clip.right};
+
+    // k range from the major axis.
+    Span ks{0, b};
+    if (sMajor > 0) {
+        ks = intersect(ks, {majorClip.lo - m0, majorClip.hi - m0});
+    } else {
+        ks = intersect(ks, {m0 - majorClip.hi + 1, m0 - majorClip.lo + 1});
+    }
+    // Offsets allowed by the minor axis, as a half-open range [olo, ohi).
+    const Span offs = sMinor > 0 ? Span{minorClip.lo - n0, minorClip.hi - n0}
+                                 : Span{n0 - minorClip.hi + 1, n0 - minorClip.lo + 1};
+    if (a == 0) {
+        if (!(offs.lo <= 0 && 0 < offs.hi)) {
+            return;
+        }
+    } else {
+        // Smallest k with off(k) >= v.
+        auto first_k_reaching = [&](i64 v) -> i128 {
+            return ceil_div(i128{2} * b * v - b + 1, i128{2} * a);
+        };
+        const i128 kLo = first_k_reaching(offs.lo);
+        const i128 kHi = first_k_reaching(offs.hi); // first k beyond the range
+        const i128 lo = std::max<i128>(ks.lo, kLo);
+        const i128 hi = std::min<i128>(ks.hi, kHi);
+        if (lo >= hi) {
+            return;
+        }
+        ks = {static_cast<i64>(lo), static_cast<i64>(hi)};
+    }
+    if (ks.empty()) {
+        return;
+    }
+
+    // Error term at the first visible pixel, then plain incremental stepping.
+    const i64 twoB = 2 * b;
+    const i128 num = i128{2} * ks.lo * a + b - 1;
+    i64 off = static_cast<i64>(floor_div(num, twoB));
+    i64 rem = static_cast<i64>(num - i128{off} * twoB);
+    i64 major = m0 + sMajor * ks.lo;
+    i64 minor = n0 + sMinor * off;
+    color &= kPixelMask;
+    Bitmap& bmp = canvas.bitmap();
+    const i64 twoA = 2 * a;
+    for (i64 k = ks.lo; k < ks.hi; ++k) {
+        if (xMajor) {
+            bmp.at(static_cast<int>(major), static_cast<int>(minor)) = color;
+        } else {
+            bmp.at(static_cast<int>(minor), static_cast<int>(major)) = color;
+        }
+        major += sMajor;
+        rem += twoA;
+        if (rem >= twoB) {
+            rem -= twoB;
+            minor += sMinor;
+        }
+    }
+}
+
+bool rop_uses_source(DWORD rop) {
+    const unsigned t = (rop >> 16) & 0xFF;
+    return ((t >> 2) & 0x33) != (t & 0x33);
+}
+
+namespace {
+
+Pixel apply_rop3(unsigned table, Pixel p, Pixel s, Pixel d) {
+    Pixel result = 0;
+    for (unsigned i = 0; i < 8; ++i) {
+        if (table & (1u << i)) {
+            result |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+        }
+    }
+    return result & kPixelMask;
+}
+
+// One run of a transfer other than a plain copy. `src` may be null for
+// operations without a source; when it is not, it never overlaps `dst` (the
+// caller buffers same-row overlaps).
+void blit_row(Pixel* __restrict dst, const Pixel* __restrict src, std::size_t n, DWORD rop,
+              Pixel pattern) {
+    switch (rop) {
+    case SRCPAINT:
+        for (std::size_t i = 0; i < n; ++i) {
+            dst[i] |= src[i];
+        }
+        return;
+    case SRCAND:
+        for (std::size_t i = 0; i < n; ++i) {
+            dst[i] &= src[i];
+        }
+        return;
+    case SRCINVERT:
+        for (std::size_t i = 0; i < n; ++i) {
+            dst[i] ^= src[i];
+        }
+        return;
+    case NOTSRCCOPY:
+        for (std::size_t i = 0; i < n; ++i) {
+            dst[i] = ~src[i] & kPixelMask;
+        }
+        return;
+    case BLACKNESS:
+        std::fill_n(dst, n, Pixel{0});
+        return;
+    case WHITENESS:
+        std::fill_n(dst, n, kPixelMask);
+        return;
+    case PATCOPY:
+        std::fill_n(dst, n, pattern & kPixelMask);
+        return;
+    case DSTINVERT:
+        for (std::size_t i = 0; i < n; ++i) {
+            dst[i] = ~dst[i] & kPixelMask;
+        }
+        return;
+    default:
+        break;
+    }
+    const unsigned table = (rop >> 16) & 0xFF;
+    for (std::size_t i = 0; i < n; ++i) {
+        dst[i] = apply_rop3(table, pattern, src ? src[i] : 0, dst[i]);
+    }
+}
+
+} // namespace
+
+void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canvas* source,
+             int sourceX, int sourceY, DWORD rop, Pixel pattern) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    const bool needsSource = rop_uses_source(rop);
+    if (needsSource && source == nullptr) {
+        return;
+    }
+    const CRect& dclip = dest.clip();
+    const i64 dx0 = i64{x} + dest.origin().x;
+    const i64 dy0 = i64{y} + dest.origin().y;
+    Span is = intersect({0, width}, {dclip.left - dx0, dclip.right - dx0});
+    Span js = intersect({0, height}, {dclip.top - dy0, dclip.bottom - dy0});
+    i64 sx0 = 0;
+    i64 sy0 = 0;
+    if (needsSource) {
+        const CRect& sclip = source->clip();
+        sx0 = i64{sourceX} + source->origin().x;
+        sy0 = i64{sourceY} + source->origin().y;
+        is = intersect(is, {sclip.left - sx0, sclip.right - sx0});
+        js = intersect(js, {sclip.top - sy0, sclip.bottom - sy0});
+    }
+    if (is.empty() || js.empty()) {
+        return;
+    }
+    const auto n = static_cast<std::size_t>(is.hi - is.lo);
+    Bitmap& dbmp = dest.bitmap();
+    const Bitmap* sbmp = needsSource ? &source->bitmap() : nullptr;
+    const bool sameBitmap = sbmp == &dbmp;
+    // Rows run against the direction of the move when source and destination
+    // share a bitmap, so no source row is overwritten before it is read.
+    const bool bottomUp = sameBitmap && dy0 > sy0;
+    const bool sameRowOverlap = sameBitmap && dy0 == sy0 && rop != SRCCOPY;
+    // Whole rows of two different bitmaps of the transfer's width lie end to
+    // end in memory, so they go as one run.
+    if (needsSource && !sameBitmap && n == static_cast<std::size_t>(dbmp.width()) &&
+        n == static_cast<std::size_t>(sbmp->width())) {
+        Pixel* dst = dbmp.row(static_cast<int>(dy0 + js.lo));
+        const Pixel* src = sbmp->row(static_cast<int>(sy0 + js.lo));
+        const auto total = n * static_cast<std::size_t>(js.hi - js.lo);
+        if (rop == SRCCOPY) {
+            std::memcpy(dst, src, total * sizeof(Pixel));
+        } else {
+            blit_row(dst, src, total, rop, pattern);
+        }
+        return;
+    }
+    thread_local std::vector<Pixel> rowBuffer;
+    for (i64 step = 0; step < js.hi - js.lo; ++step) {
+        const i64 j = bottomUp ? js.hi - 1 - step : js.lo + step;
+        Pixel* dst = dbmp.row(static_cast<int>(dy0 + j)) + (dx0 + is.lo);
+        const Pixel* src = nullptr;
+        if (needsSource) {
+            src = sbmp->row(static_cast<int>(sy0 + j)) + (sx0 + is.lo);
+            if (sameRowOverlap) {
+                rowBuffer.assign(src, src + n);
+                src = rowBuffer.data();
+            }
+        }
+        if (rop == SRCCOPY) {
+            std::memmove(dst, src, n * sizeof(Pixel));
+        } else {
+            blit_row(dst, src, n, rop, pattern);
+        }
+    }
+}
+
+} // namespace quendrel::gfx

@@ -1,0 +1,54 @@
+#pragma once
+// A chart on the headless backend, hosted by a plain top-level window, with
+// access to its two images and its geometry.
+
+#include "chart/strip_chart_ctrl.h"
+#include "platform/backend/headless_backend.h"
+#include "platform/gfx/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class CStripChartCtrlInspector {
+public:
+    explicit CStripChartCtrlInspector(const CStripChartCtrl& chart) : m_chart(chart) {}
+    const quendrel::gfx::Bitmap* ScaleImage() const;
+    const quendrel::gfx::Bitmap* TraceImage() const;
+    CRect PlotRect() const { return m_chart.m_plotRect; }
+    int PlotWidth() const { return m_chart.m_plotWidth; }
+    COLORREF BackColor() const { return m_chart.m_backColor; }
+    double Previous() const { return m_chart.m_previous; }
+
+private:
+    const CStripChartCtrl& m_chart;
+};
+
+// The colour of a pixel of a bitmap as COLORREF.
+COLORREF ColorAt(const quendrel::gfx::Bitmap& image, int x, int y);
+
+// Pixels of `color` within `area` of the image (clipped to the image).
+std::vector<CPoint> PixelsOf(const quendrel::gfx::Bitmap& image, COLORREF color, CRect area);
+
+// The bounding box of pixels of `color` within `area`; empty when there are none.
+CRect InkBox(const quendrel::gfx::Bitmap& image, COLORREF color, CRect area);
+
+class ChartTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the host window and a chart whose client area is `client` in size.
+    void CreateChart(CStripChartCtrl& chart, CSize client, CPoint at = {10, 10});
+    // The 300 x 100 chart with limits -10...10 and one decimal.
+    void CreateReferenceChart();
+
+    CStripChartCtrlInspector Inspect() const { return CStripChartCtrlInspector(*m_chart); }
+    const quendrel::gfx::Bitmap& Trace() const { return *Inspect().TraceImage(); }
+    const quendrel::gfx::Bitmap& Scale() const { return *Inspect().ScaleImage(); }
+
+    std::shared_ptr<quendrel::backend::HeadlessBackend> m_headless;
+    std::unique_ptr<CWnd> m_host;
+    std::unique_ptr<CStripChartCtrl> m_chart;
+};

@@ -1,0 +1,186 @@
+// The chart as a window: composing its images on paint, size changes after
+// creation, its window class, and the drawing objects it keeps alive.
+
+#include "chart_fixture.h"
+
+#include "platform/gfx/gdi.h"
+#include "platform/win/window_system.h"
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+using quendrel::gfx::live_objects;
+using quendrel::gfx::ObjectKind;
+
+namespace {
+
+// Counts allocations while armed, to show that pushing a sample allocates nothing.
+std::atomic<bool> g_countAllocations{false};
+std::atomic<long> g_allocations{0};
+
+struct LiveCounts {
+    std::array<int, 6> counts{};
+    static LiveCounts Now() {
+        LiveCounts c;
+        const ObjectKind kinds[] = {ObjectKind::Pen,    ObjectKind::Brush,   ObjectKind::Font,
+                                    ObjectKind::Bitmap, ObjectKind::Surface, ObjectKind::Icon};
+        for (size_t i = 0; i < c.counts.size(); ++i) {
+            c.counts[i] = live_objects(kinds[i]);
+        }
+        return c;
+    }
+    bool operator==(const LiveCounts&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const LiveCounts& c) {
+    return os << "pens " << c.counts[0] << ", brushes " << c.counts[1] << ", fonts "
+              << c.counts[2] << ", bitmaps " << c.counts[3] << ", surfaces " << c.counts[4]
+              << ", icons " << c.counts[5];
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (g_countAllocations) {
+        ++g_allocations;
+    }
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+TEST_F(ChartTest, PaintComposesTheTraceOverTheScale) {
+    const struct {
+        const char* name;
+        COLORREF back, scale;
+    } cases[] = {
+        {"black background", 0x000000, 0xFFFF00},
+        {"the demonstration's colours", 0x400000, 0xFFC0C0},
+        {"colours that mix", 0x000080, 0x00FF00},
+    };
+    for (const auto& c : cases) {
+        CStripChartCtrl chart;
+        CreateChart(chart, {300, 100}, {10, 10});
+        chart.SetLimits(-10.0, 10.0, 1);
+        chart.SetBackColor(c.back);
+        chart.SetScaleColor(c.scale);
+        for (double v : {1.0, 4.0, -3.0, 12.0}) {
+            chart.PushSample(v);
+        }
+        m_headless->pump();
+        const CStripChartCtrlInspector inspect(chart);
+        const auto& scale = *inspect.ScaleImage();
+        const auto& trace = *inspect.TraceImage();
+        const quendrel::gfx::Bitmap shown = m_headless->snapshot(m_host->GetSafeHwnd());
+        const CPoint origin = quendrel::win::client_origin_in_image(chart.GetSafeHwnd());
+        int mismatches = 0;
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 300; ++x) {
+                const auto expected = scale.at(x, y) | trace.at(x, y);
+                mismatches += shown.at(origin.x + x, origin.y + y) != expected;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << c.name;
+        if (c.back == 0x000000 || c.name[0] == 't') {
+            // Every bit of the background is set in the scale colour: the scale shows as drawn.
+            EXPECT_EQ(shown.at(origin.x + 36, origin.y + 10), scale.at(36, 10)) << c.name;
+        }
+        chart.DestroyWindow();
+    }
+}
+
+TEST_F(ChartTest, SizeChangeMovesTheLeftEdgeBackUntilTheNextRebuild) {
+    CreateReferenceChart();
+    m_chart->MoveWindow(10, 10, 406, 206);
+    CRect client;
+    m_chart->GetClientRect(&client);
+    ASSERT_EQ(client, CRect(0, 0, 400, 200));
+    EXPECT_EQ(Inspect().PlotRect(), CRect(20, 10, 390, 175));
+    EXPECT_EQ(Inspect().PlotWidth(), 370);
+    EXPECT_EQ(Scale().width(), 300);
+    EXPECT_EQ(Trace().height(), 100);
+
+    // Meanwhile the scroll runs from the layout's edge, and paints show the
+    // images in the top-left corner of the larger window.
+    m_chart->PushSample(0.0);
+    m_headless->pump();
+    m_chart->SetLimits(-10.0, 10.0, 1);
+    EXPECT_EQ(Inspect().PlotRect().left, 36);
+    EXPECT_EQ(Scale().width(), 300);
+}
+
+TEST_F(ChartTest, ChartsShareOneWindowClass) {
+    CStripChartCtrl first;
+    CStripChartCtrl second;
+    CreateChart(first, {100, 60}, {0, 0});
+    CreateChart(second, {120, 80}, {200, 0});
+    char a[64] = {};
+    char b[64] = {};
+    ASSERT_GT(GetClassNameA(first.GetSafeHwnd(), a, sizeof a), 0);
+    ASSERT_GT(GetClassNameA(second.GetSafeHwnd(), b, sizeof b), 0);
+    EXPECT_STREQ(a, b);
+}
+
+TEST_F(ChartTest, ChangingAColourTwiceKeepsOnePenOrBrush) {
+    CreateReferenceChart();
+    const LiveCounts before = LiveCounts::Now();
+    m_chart->SetTraceColor(0x00FF00);
+    m_chart->SetTraceColor(0x0000FF);
+    m_chart->SetBackColor(0x400000);
+    m_chart->SetBackColor(0x000040);
+    EXPECT_EQ(LiveCounts::Now(), before);
+}
+
+TEST_F(ChartTest, DestroyedChartsLeaveNoDrawingObjectAlive) {
+    const LiveCounts before = LiveCounts::Now();
+    {
+        CStripChartCtrl chart;
+        CreateChart(chart, {300, 100});
+        chart.SetLimits(-1.0, 1.0, 2);
+        chart.PushSample(0.5);
+        m_headless->pump();
+    }
+    EXPECT_EQ(LiveCounts::Now(), before);
+    {
+        // Created, then its window destroyed with its parent before the object goes.
+        auto host = std::make_unique<CWnd>();
+        ASSERT_TRUE(host->CreateEx(0, AfxRegisterWndClass(0), "Other host", WS_POPUP, 0, 0, 400,
+                                   300, nullptr, nullptr));
+        CStripChartCtrl chart;
+        ASSERT_TRUE(chart.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), host.get(), 0));
+        host->DestroyWindow();
+        EXPECT_EQ(chart.GetSafeHwnd(), nullptr);
+    }
+    EXPECT_EQ(LiveCounts::Now(), before);
+}
+
+TEST_F(ChartTest, FailedCreateDestroysCleanly) {
+    const LiveCounts before = LiveCounts::Now();
+    {
+        CStripChartCtrl chart;
+        CWnd noWindow; // a parent that has no window: a child cannot be made
+        EXPECT_FALSE(chart.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 50), &noWindow, 0));
+        EXPECT_EQ(chart.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(CStripChartCtrlInspector(chart).ScaleImage(), nullptr);
+        chart.PushSample(1.0);
+        chart.SetLimits(0.0, 1.0, 1);
+    }
+    EXPECT_EQ(LiveCounts::Now(), before);
+}
+
+TEST_F(ChartTest, PushingAllocatesNothing) {
+    CreateReferenceChart();
+    m_chart->PushSample(1.0); // warm up whatever the first push looks up
+    g_allocations = 0;
+    g_countAllocations = true;
+    for (int i = 0; i < 1000; ++i) {
+        m_chart->PushSample((i % 40) - 20.0);
+    }
+    g_countAllocations = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+}
