@@ -19,7 +19,9 @@ int NextDraw() {
 
 CChartDemoDlg::CChartDemoDlg(CWnd* pParent)
     : CDialog(IDD_CHART_DEMO, pParent),
-      m_hIcon(AfxGetApp()->LoadIcon(IDI_APP_ICON)), m_running(0) {
+      m_hIcon(::LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_APP_ICON), RT_GROUP_ICON),
+                          MAKEINTRESOURCE(IDI_APP_ICON))),
+      m_running(0) {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 

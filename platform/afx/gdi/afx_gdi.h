@@ -25,6 +25,10 @@ public:
     HGDIOBJ GetSafeHandle() const { return m_hObject; }
 
     BOOL Attach(HGDIOBJ object);
+    // Handles of each kind attach as they are, as on the original platform.
+    template <GdiObjectHandle H> BOOL Attach(H object) {
+        return Attach(reinterpret_cast<HGDIOBJ>(object));
+    }
     HGDIOBJ Detach();
     BOOL DeleteObject();
     BOOL CreateStockObject(int index);

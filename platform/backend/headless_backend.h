@@ -1,0 +1,127 @@
+#pragma once
+// A backend without a desktop, for tests and headless runs: the same windows
+// and composed pixels in memory, a virtual clock the test moves, and input the
+// test injects. Injected input is queued and delivered by the next pump (or by
+// a message loop that is running).
+//
+// A modal loop running inside a handler keeps running here too: whenever it
+// would wait, the idle hook runs, so the test can act on the modal window from
+// there (inject a click, advance the clock, end the dialog).
+
+#include "platform/core/geometry.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/win/backend.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quendrel::backend {
+
+class HeadlessBackend final : public win::Backend {
+public:
+    explicit HeadlessBackend(CSize screen = {1024, 768});
+
+    // --- The clock -----------------------------------------------------------
+    // Moves the clock forward by `ms`, stopping at every timer due on the way
+    // and dispatching what is ready, so a 100 ms timer ticks ten times in
+    // advance(1000). Called from an idle hook, the running loop does the
+    // dispatching instead.
+    void advance(int ms);
+    // Moves the clock without dispatching anything: time a handler spends
+    // busy. Timers that fall due meanwhile fire once, not once per interval.
+    void skip(int ms);
+    // When on, a loop with nothing to do but wait for a timer jumps the clock
+    // to it instead of stalling.
+    void set_auto_advance(bool on) { m_autoAdvance = on; }
+
+    // --- Running ---------------------------------------------------------------
+    // Dispatches until nothing is ready: queued input, messages, paints and
+    // due timers. Presents what was painted.
+    void pump();
+    // Runs whenever a message loop would wait. Replaces any previous hook;
+    // pass nullptr to remove it.
+    void on_idle(std::function<void()> hook) { m_idle = std::move(hook); }
+
+    // --- Input (screen coordinates unless said otherwise) ------------------------
+    void mouse_move(POINT screen);
+    void mouse_down(POINT screen, int button = 0);
+    void mouse_up(POINT screen, int button = 0);
+    void click(POINT screen, int button = 0);
+    // A click at a point of a window's client area.
+    void click_client(HWND hwnd, POINT client, int button = 0);
+    void key_down(UINT vk, UINT modifiers = 0);
+    void key_up(UINT vk, UINT modifiers = 0);
+    // Down and up.
+    void key_press(UINT vk, UINT modifiers = 0);
+    // Characters as the keyboard would type them (UTF-8).
+    void type_text(const std::string& text);
+    // The desktop's own actions on a top-level window.
+    void desktop_minimize(HWND hwnd);
+    void desktop_restore(HWND hwnd);
+    void desktop_close(HWND hwnd);
+    void desktop_move(HWND hwnd, POINT screenTopLeft);
+
+    // --- What the desktop would show ------------------------------------------------
+    // A copy of the window's composed image (frame included); empty for an
+    // unknown handle or a child window.
+    gfx::Bitmap snapshot(HWND hwnd) const;
+    bool write_snapshot(HWND hwnd, const std::string& pngPath) const;
+    bool is_shown(HWND hwnd) const;
+    bool is_minimized(HWND hwnd) const;
+    CRect desktop_rect(HWND hwnd) const;
+    std::string title(HWND hwnd) const;
+    bool has_icon(HWND hwnd) const;
+    int present_count(HWND hwnd) const;
+    int beep_count() const { return m_beeps; }
+
+    // --- Backend ---------------------------------------------------------------------
+    const char* name() const override { return "headless"; }
+    bool create_window(HWND hwnd, const CRect& screenRect, const std::string& title) override;
+    void destroy_window(HWND hwnd) override;
+    void set_window_rect(HWND hwnd, const CRect& screenRect) override;
+    void show_window(HWND hwnd, bool visible) override;
+    void minimize_window(HWND hwnd) override;
+    void restore_window(HWND hwnd) override;
+    void raise_window(HWND hwnd) override;
+    void set_title(HWND hwnd, const std::string& title) override;
+    void set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::vector<bool>& opaque) override;
+    void present(HWND hwnd, const gfx::Bitmap& image) override;
+    bool wait_events(int timeoutMs, std::vector<win::InputEvent>& out) override;
+    CSize screen_size() const override { return m_screen; }
+    std::uint64_t now_ms() const override { return m_now; }
+    void beep() override { ++m_beeps; }
+
+private:
+    struct DesktopWindow {
+        CRect rect;
+        std::string title;
+        bool shown = false;
+        bool minimized = false;
+        bool icon = false;
+        int presents = 0;
+    };
+    void queue_mouse(win::InputEvent::Kind kind, POINT screen, int button);
+    void queue_window_event(win::InputEvent::Kind kind, HWND hwnd);
+
+    CSize m_screen;
+    std::uint64_t m_now = 0;
+    std::uint64_t m_advanceTarget = 0;
+    bool m_autoAdvance = false;
+    bool m_inWait = false; // inside wait_events, running the idle hook
+    int m_beeps = 0;
+    int m_idleWithoutProgress = 0;
+    UINT m_modifiers = 0;
+    HWND m_dragging = nullptr; // a caption drag in progress, as the desktop would do it
+    POINT m_dragOffset;
+    std::function<void()> m_idle;
+    std::vector<win::InputEvent> m_pending;
+    std::map<HWND, DesktopWindow> m_windows;
+};
+
+// Makes a headless backend the window system's backend and returns it.
+std::shared_ptr<HeadlessBackend> install_headless(CSize screen = {1024, 768});
+
+} // namespace quendrel::backend

@@ -1,0 +1,66 @@
+#include "platform/backend/sdl_keys.h"
+
+#include "platform/core/win_constants.h"
+#include "platform/win/window_system.h"
+
+namespace quendrel::backend {
+
+UINT virtual_key(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<UINT>('A' + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return static_cast<UINT>('0' + (key - SDLK_0));
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return 0x70 + static_cast<UINT>(key - SDLK_F1);
+    }
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+UINT modifiers_of(Uint16 mod) {
+    UINT m = 0;
+    if ((mod & KMOD_SHIFT) != 0) {
+        m |= win::kModShift;
+    }
+    if ((mod & KMOD_CTRL) != 0) {
+        m |= win::kModControl;
+    }
+    if ((mod & KMOD_ALT) != 0) {
+        m |= win::kModAlt;
+    }
+    return m;
+}
+
+} // namespace quendrel::backend

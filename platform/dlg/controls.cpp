@@ -1,0 +1,322 @@
+#include "platform/dlg/controls.h"
+
+#include "platform/core/win_constants.h"
+#include "platform/dlg/classic_look.h"
+#include "platform/dlg/control_paint.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/gfx/gdi.h"
+#include "platform/win/window_system.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace quendrel::dlg {
+
+namespace {
+
+// What each control remembers beyond its window's own state. Dropped when the
+// window goes (WM_NCDESTROY).
+struct ControlState {
+    HFONT font = nullptr;
+    HICON icon = nullptr;
+    bool pushed = false;     // drawn sunken
+    bool mouse_down = false; // the left button went down on it and is held
+    bool space_down = false; // the space bar went down on it and is held
+    bool focused = false;
+};
+
+std::map<HWND, ControlState>& states() {
+    static std::map<HWND, ControlState> s;
+    return s;
+}
+
+ControlState& state(HWND hwnd) {
+    return states()[hwnd];
+}
+
+DWORD style_of(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
+
+std::string text_of(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
+    const int got = GetWindowTextA(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(0, got)));
+    return text;
+}
+
+RECT client_rect(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    return r;
+}
+
+void notify_click(HWND hwnd) {
+    HWND parent = GetParent(hwnd);
+    if (parent) {
+        SendMessageA(
+            parent, WM_COMMAND,
+            MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hwnd)), static_cast<WORD>(BN_CLICKED)),
+            reinterpret_cast<LPARAM>(hwnd));
+    }
+}
+
+void set_pushed(HWND hwnd, bool pushed) {
+    auto& s = state(hwnd);
+    if (s.pushed != pushed) {
+        s.pushed = pushed;
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
+
+bool inside_client(HWND hwnd, LPARAM lParam) {
+    const RECT r = client_rect(hwnd);
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
+    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void paint_button(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const auto& s = state(hwnd);
+    HFONT old_font = s.font ? SelectObject(dc, s.font) : nullptr;
+    PushButtonState look;
+    look.is_default = (style_of(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    look.pushed = s.pushed;
+    look.focused = s.focused;
+    look.disabled = !IsWindowEnabled(hwnd);
+    paint_push_button(dc, client_rect(hwnd), text_of(hwnd), look);
+    if (old_font) {
+        SelectObject(dc, old_font);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void paint_static(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    const auto& s = state(hwnd);
+    const DWORD style = style_of(hwnd);
+    const RECT r = client_rect(hwnd);
+    const DWORD type = style & SS_TYPEMASK;
+    if (type == SS_ICON) {
+        fill_rect(dc, r, classic::k_face);
+        if (s.icon) {
+            DrawIcon(dc, 0, 0, s.icon);
+        }
+    } else if (type >= SS_BLACKRECT && type <= SS_WHITEFRAME) {
+        // Frames leave their inside alone: whatever lies beneath shows through.
+        paint_static_shape(dc, r, style);
+    } else {
+        fill_rect(dc, r, classic::k_face);
+        HFONT old_font = s.font ? SelectObject(dc, s.font) : nullptr;
+        paint_static_text(dc, r, text_of(hwnd), style, !IsWindowEnabled(hwnd));
+        if (old_font) {
+            SelectObject(dc, old_font);
+        }
+    }
+    EndPaint(hwnd, &ps);
+}
+
+} // namespace
+
+bool is_push_button(HWND hwnd) {
+    char name[16] = {};
+    if (GetClassNameA(hwnd, name, sizeof name) <= 0 || std::strcmp(name, k_button_class) != 0) {
+        return false;
+    }
+    const DWORD type = style_of(hwnd) & BS_TYPEMASK;
+    return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
+}
+
+LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_BUTTON |
+               ((style_of(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
+                                                                   : DLGC_UNDEFPUSHBUTTON);
+    case WM_PAINT:
+        paint_button(hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1; // the paint covers every pixel
+    case WM_SETFONT:
+        state(hwnd).font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state(hwnd).font);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        focus_control(hwnd);
+        SetCapture(hwnd);
+        state(hwnd).mouse_down = true;
+        set_pushed(hwnd, true);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (state(hwnd).mouse_down && GetCapture() == hwnd) {
+            set_pushed(hwnd, inside_client(hwnd, lParam));
+        }
+        return 0;
+    case WM_LBUTTONUP: {
+        auto& s = state(hwnd);
+        if (!s.mouse_down) {
+            return 0;
+        }
+        s.mouse_down = false;
+        const bool click = inside_client(hwnd, lParam);
+        set_pushed(hwnd, false);
+        if (GetCapture() == hwnd) {
+            ReleaseCapture();
+        }
+        // A press counts only when the button is released over it.
+        if (click) {
+            notify_click(hwnd);
+        }
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != hwnd) {
+            state(hwnd).mouse_down = false;
+            set_pushed(hwnd, state(hwnd).space_down);
+        }
+        return 0;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && !state(hwnd).space_down) {
+            state(hwnd).space_down = true;
+            set_pushed(hwnd, true);
+        }
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && state(hwnd).space_down) {
+            state(hwnd).space_down = false;
+            set_pushed(hwnd, false);
+            notify_click(hwnd);
+        }
+        return 0;
+    case WM_CHAR:
+        return 0;
+    case WM_SETFOCUS:
+        state(hwnd).focused = true;
+        InvalidateRect(hwnd, nullptr, FALSE);
+        control_focus_changed(hwnd, hwnd);
+        return 0;
+    case WM_KILLFOCUS: {
+        auto& s = state(hwnd);
+        s.focused = false;
+        s.space_down = false;
+        set_pushed(hwnd, s.mouse_down);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        control_focus_changed(hwnd, reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_SETTEXT: {
+        const LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+    }
+    case BM_CLICK:
+        if (IsWindowEnabled(hwnd)) {
+            notify_click(hwnd);
+        }
+        return 0;
+    case BM_SETSTYLE: {
+        const DWORD style =
+            (style_of(hwnd) & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
+        SetWindowLongPtrA(hwnd, GWL_STYLE, static_cast<LONG_PTR>(style));
+        if (LOWORD(lParam)) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    }
+    case BM_GETSTATE: {
+        const auto& s = state(hwnd);
+        return (s.pushed ? BST_PUSHED : 0) | (s.focused ? BST_FOCUS : 0);
+    }
+    case BM_SETSTATE:
+        set_pushed(hwnd, wParam != 0);
+        return 0;
+    case WM_NCDESTROY:
+        states().erase(hwnd);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case WM_PAINT:
+        paint_static(hwnd);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_NCHITTEST:
+        // Statics let clicks through to the dialog, as on the original platform.
+        return HTCLIENT;
+    case WM_SETFONT:
+        state(hwnd).font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(state(hwnd).font);
+    case STM_SETICON: {
+        auto& s = state(hwnd);
+        HICON previous = s.icon;
+        s.icon = reinterpret_cast<HICON>(wParam);
+        if ((style_of(hwnd) & SS_TYPEMASK) == SS_ICON && s.icon) {
+            // An icon static takes the size it draws the icon at.
+            RECT r{};
+            GetWindowRect(hwnd, &r);
+            const RECT c = client_rect(hwnd);
+            const int frame_x = (r.right - r.left) - (c.right - c.left);
+            const int frame_y = (r.bottom - r.top) - (c.bottom - c.top);
+            SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON) + frame_x,
+                         GetSystemMetrics(SM_CYICON) + frame_y,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(state(hwnd).icon);
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_SETTEXT: {
+        const LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+    }
+    case WM_NCDESTROY:
+        states().erase(hwnd);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+void register_control_classes() {
+    if (!win::is_class_registered(k_button_class)) {
+        win::register_class(k_button_class, CS_DBLCLKS, nullptr, &button_proc);
+    }
+    if (!win::is_class_registered(k_static_class)) {
+        win::register_class(k_static_class, 0, nullptr, &static_proc);
+    }
+}
+
+} // namespace quendrel::dlg

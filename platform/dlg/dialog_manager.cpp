@@ -1,0 +1,712 @@
+#include "platform/dlg/dialog_manager.h"
+
+#include "platform/core/win_constants.h"
+#include "platform/dlg/classic_look.h"
+#include "platform/dlg/control_paint.h"
+#include "platform/dlg/controls.h"
+#include "platform/dlg/mnemonic.h"
+#include "platform/dlg/window_menu.h"
+#include "platform/gfx/gdi.h"
+#include "platform/res/resource_file.h"
+#include "platform/res/win_resources.h"
+#include "platform/win/window_system.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace quendrel::dlg {
+
+namespace {
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    HFONT font = nullptr; // owned: deleted with the dialog
+    BaseUnits units;
+    UINT def_id = 0;
+    std::vector<HWND> controls; // template order
+    HWND last_focus = nullptr;
+    bool ended = false;
+    INT_PTR result = 0;
+};
+
+std::map<HWND, DialogState>& dialogs() {
+    static std::map<HWND, DialogState> d;
+    return d;
+}
+
+DialogState* find_state(HWND hwnd) {
+    auto it = dialogs().find(hwnd);
+    return it == dialogs().end() ? nullptr : &it->second;
+}
+
+void drop_state(HWND hwnd) {
+    auto it = dialogs().find(hwnd);
+    if (it != dialogs().end()) {
+        if (it->second.font) {
+            DeleteObject(it->second.font);
+        }
+        dialogs().erase(it);
+    }
+}
+
+// Shift is tracked from the key messages themselves, for Shift+Tab.
+bool g_shift_down = false;
+
+DWORD style_of(HWND hwnd) {
+    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+}
+
+std::string text_of(HWND hwnd) {
+    const int length = GetWindowTextLengthA(hwnd);
+    std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
+    const int got = GetWindowTextA(hwnd, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(std::max(0, got)));
+    return text;
+}
+
+bool class_is(HWND hwnd, const char* name) {
+    char buffer[32] = {};
+    return GetClassNameA(hwnd, buffer, sizeof buffer) > 0 && std::string_view(buffer) == name;
+}
+
+// The dialog a control belongs to: its nearest ancestor that is a dialog.
+HWND owning_dialog(HWND hwnd) {
+    for (HWND p = GetParent(hwnd); p; p = GetParent(p)) {
+        if (find_state(p)) {
+            return p;
+        }
+        if (!(style_of(p) & WS_CHILD)) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+bool can_take_focus(HWND hwnd) {
+    return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd);
+}
+
+void send_command(HWND dialog, UINT id, HWND control) {
+    SendMessageA(dialog, WM_COMMAND,
+                 MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(BN_CLICKED)),
+                 reinterpret_cast<LPARAM>(control));
+}
+
+// Push buttons look like the default button when they have the focus; when
+// the focus is on anything else, the dialog's default button does.
+void update_default_look(HWND dialog, HWND focus) {
+    const DialogState* st = find_state(dialog);
+    if (!st) {
+        return;
+    }
+    const bool focus_is_push = focus && IsChild(dialog, focus) && is_push_button(focus);
+    for (HWND control : dialog_controls(dialog)) {
+        if (!is_push_button(control)) {
+            continue;
+        }
+        const bool want = focus_is_push ? control == focus
+                                        : static_cast<UINT>(GetDlgCtrlID(control)) == st->def_id;
+        const bool has = (style_of(control) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+        if (want != has) {
+            SendMessageA(control, BM_SETSTYLE, want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+        }
+    }
+}
+
+// Alt+letter, or the plain letter where the focus does not want characters.
+bool activate_mnemonic(HWND dialog, char key) {
+    if (key == 0) {
+        return false;
+    }
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(key)));
+    const auto controls = dialog_controls(dialog);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        HWND control = controls[i];
+        if (!IsWindowVisible(control)) {
+            continue;
+        }
+        const bool is_static = class_is(control, k_static_class);
+        if (is_static && (style_of(control) & SS_NOPREFIX)) {
+            continue;
+        }
+        if (is_static && (style_of(control) & SS_TYPEMASK) > SS_RIGHT &&
+            (style_of(control) & SS_TYPEMASK) != SS_SIMPLE &&
+            (style_of(control) & SS_TYPEMASK) != SS_LEFTNOWORDWRAP) {
+            continue; // icons and frames show no text
+        }
+        if (parse_mnemonic(text_of(control)).key != upper) {
+            continue;
+        }
+        if (is_static) {
+            // A label's mnemonic moves the focus to the control after it.
+            HWND next = next_tab_item(dialog, control, false);
+            if (next) {
+                focus_control(next);
+            }
+            return true;
+        }
+        if (!IsWindowEnabled(control)) {
+            continue;
+        }
+        if (is_push_button(control)) {
+            SendMessageA(control, BM_CLICK, 0, 0);
+        } else {
+            focus_control(control);
+        }
+        return true;
+    }
+    return false;
+}
+
+void press_enter(HWND dialog, HWND focus) {
+    if (focus && IsChild(dialog, focus) && is_push_button(focus) && IsWindowEnabled(focus)) {
+        send_command(dialog, static_cast<UINT>(GetDlgCtrlID(focus)), focus);
+        return;
+    }
+    const LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    const UINT id = HIWORD(static_cast<DWORD>(def)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(def))
+                                                                   : static_cast<UINT>(IDOK);
+    HWND button = GetDlgItem(dialog, static_cast<int>(id));
+    if (button && !IsWindowEnabled(button)) {
+        MessageBeep(0);
+        return;
+    }
+    send_command(dialog, id, button);
+}
+
+void press_escape(HWND dialog) {
+    HWND cancel = GetDlgItem(dialog, IDCANCEL);
+    if (cancel && !IsWindowEnabled(cancel)) {
+        MessageBeep(0);
+        return;
+    }
+    send_command(dialog, IDCANCEL, cancel);
+}
+
+int g_shift_filter = 0;
+int g_destroy_observer = 0;
+
+} // namespace
+
+void initialize() {
+    register_control_classes();
+    if (!win::is_class_registered(k_dialog_class)) {
+        // The class brush is the button face: the dialog's background.
+        win::register_class(
+            k_dialog_class, CS_DBLCLKS,
+            reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1)),
+            &def_dialog_proc);
+    }
+    install_window_menu();
+    // Observers and filters may have been cleared by a window-system reset;
+    // installing afresh each time keeps exactly one of each.
+    if (g_shift_filter) {
+        win::remove_message_filter(g_shift_filter);
+    }
+    g_shift_filter = win::add_message_filter([](MSG& msg) {
+        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_SHIFT) {
+            g_shift_down = msg.message == WM_KEYDOWN;
+        }
+        return false;
+    });
+    if (g_destroy_observer) {
+        win::remove_destroy_observer(g_destroy_observer);
+    }
+    g_destroy_observer = win::add_destroy_observer([](HWND hwnd) { drop_state(hwnd); });
+}
+
+HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM init_param,
+                   const CreateOptions& options) {
+    initialize();
+    HFONT font = create_dialog_font(tmpl.font);
+    const BaseUnits units = measure_base_units(font);
+
+    // The template gives the client area; the frame goes around it.
+    const CRect client = dialog_units_to_pixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, units);
+    const DWORD style = tmpl.style & ~(WS_VISIBLE | DS_SETFONT);
+    RECT frame{0, 0, client.Width(), client.Height()};
+    AdjustWindowRectEx(&frame, style, FALSE, tmpl.ex_style);
+    POINT origin{client.left, client.top};
+    if (owner && !(tmpl.style & DS_ABSALIGN) && !(tmpl.style & WS_CHILD)) {
+        // Positions count from the owner's client area unless absolute.
+        ClientToScreen(owner, &origin);
+    }
+    const std::string class_name = tmpl.window_class.empty()
+                                       ? std::string(k_dialog_class)
+                                       : res::control_class_name(tmpl.window_class);
+    HWND dialog =
+        CreateWindowExA(tmpl.ex_style, class_name.c_str(), tmpl.caption.c_str(), style,
+                        origin.x + frame.left, origin.y + frame.top, frame.right - frame.left,
+                        frame.bottom - frame.top, owner, nullptr, res::program_instance(), nullptr);
+    if (!dialog) {
+        DeleteObject(font);
+        return nullptr;
+    }
+    auto& st = dialogs()[dialog];
+    st.proc = proc;
+    st.font = font;
+    st.units = units;
+    SendMessageA(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+    for (const auto& item : tmpl.items) {
+        const CRect r = dialog_units_to_pixels(item.x, item.y, item.cx, item.cy, units);
+        const std::string cls = res::control_class_name(item.window_class);
+        DWORD ex_style = item.ex_style | WS_EX_NOPARENTNOTIFY;
+        const bool is_static =
+            cls == k_static_class ||
+            (item.window_class.is_id && item.window_class.id == res::k_atom_static);
+        if (is_static && (item.style & SS_SUNKEN)) {
+            ex_style |= WS_EX_STATICEDGE;
+        }
+        const std::string text = item.text.is_id ? std::string() : item.text.name;
+        HWND control = CreateWindowExA(
+            ex_style, cls.c_str(), text.c_str(), item.style | WS_CHILD, r.left, r.top, r.Width(),
+            r.Height(), dialog, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)),
+            res::program_instance(), nullptr);
+        if (!control) {
+            continue;
+        }
+        st.controls.push_back(control);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (is_static && (item.style & SS_TYPEMASK) == SS_ICON && item.text.is_id) {
+            HICON icon = LoadIconA(res::program_instance(), MAKEINTRESOURCE(item.text.id));
+            SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        }
+        if (st.def_id == 0 && cls == k_button_class &&
+            (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            st.def_id = item.id;
+        }
+    }
+
+    RECT before{};
+    GetWindowRect(dialog, &before);
+    HWND first = next_tab_item(dialog, nullptr, false);
+    const LRESULT set_focus =
+        SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init_param);
+    if (!IsWindow(dialog)) {
+        return nullptr;
+    }
+    if (set_focus && first && IsWindow(first)) {
+        focus_control(first);
+    } else {
+        update_default_look(dialog, GetFocus());
+    }
+    RECT after{};
+    GetWindowRect(dialog, &after);
+    const bool moved = before.left != after.left || before.top != after.top;
+    if ((tmpl.style & DS_CENTER) || (options.center_unless_moved && !moved &&
+                                     !(tmpl.style & WS_CHILD) && !(tmpl.style & DS_ABSALIGN))) {
+        RECT area{};
+        if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
+            GetWindowRect(owner, &area);
+        } else {
+            area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        }
+        const int w = after.right - after.left;
+        const int h = after.bottom - after.top;
+        int x = area.left + (area.right - area.left - w) / 2;
+        int y = area.top + (area.bottom - area.top - h) / 2;
+        x = std::max(0, x);
+        y = std::max(0, y);
+        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (tmpl.style & WS_VISIBLE) {
+        ShowWindow(dialog, SW_SHOWNORMAL);
+    }
+    return dialog;
+}
+
+INT_PTR run_modal(HWND dialog, HWND owner) {
+    if (!find_state(dialog)) {
+        return -1;
+    }
+    const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    if (disable_owner) {
+        EnableWindow(owner, FALSE);
+    }
+    const int filter = win::add_message_filter(
+        [dialog](MSG& msg) { return find_state(dialog) && is_dialog_message(dialog, msg); });
+    const auto keep_going = [dialog] {
+        const DialogState* st = find_state(dialog);
+        return st && !st->ended;
+    };
+    if (keep_going() && !IsWindowVisible(dialog)) {
+        ShowWindow(dialog, SW_SHOWNORMAL);
+        SetActiveWindow(dialog);
+    }
+    if (keep_going()) {
+        win::run_loop(keep_going);
+    }
+    win::remove_message_filter(filter);
+    INT_PTR result = -1;
+    if (const DialogState* st = find_state(dialog); st && st->ended) {
+        result = st->result;
+    }
+    // The owner comes back before the dialog goes, so it can take the activation.
+    if (disable_owner && IsWindow(owner)) {
+        EnableWindow(owner, TRUE);
+    }
+    if (IsWindow(dialog)) {
+        ShowWindow(dialog, SW_HIDE);
+    }
+    if (owner && IsWindow(owner) && IsWindowVisible(owner)) {
+        SetActiveWindow(owner);
+    }
+    return result;
+}
+
+bool end_dialog(HWND dialog, INT_PTR result) {
+    DialogState* st = find_state(dialog);
+    if (!st) {
+        return false;
+    }
+    st->ended = true;
+    st->result = result;
+    return true;
+}
+
+bool dialog_ended(HWND dialog) {
+    const DialogState* st = find_state(dialog);
+    return st && st->ended;
+}
+
+bool is_dialog(HWND hwnd) {
+    return find_state(hwnd) != nullptr;
+}
+
+BaseUnits dialog_base_units(HWND dialog) {
+    const DialogState* st = find_state(dialog);
+    return st ? st->units : BaseUnits{};
+}
+
+HFONT dialog_font(HWND dialog) {
+    const DialogState* st = find_state(dialog);
+    return st ? st->font : nullptr;
+}
+
+std::vector<HWND> dialog_controls(HWND dialog) {
+    std::vector<HWND> out;
+    const DialogState* st = find_state(dialog);
+    if (st) {
+        for (HWND c : st->controls) {
+            if (IsWindow(c) && GetParent(c) == dialog) {
+                out.push_back(c);
+            }
+        }
+    }
+    // Children made after the template's (a chart, say) follow in creation order.
+    std::vector<HWND> others;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (std::find(out.begin(), out.end(), c) == out.end()) {
+            others.push_back(c);
+        }
+    }
+    std::sort(others.begin(), others.end(), [](HWND a, HWND b) {
+        return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+    });
+    out.insert(out.end(), others.begin(), others.end());
+    return out;
+}
+
+HWND next_tab_item(HWND dialog, HWND from, bool previous) {
+    const auto controls = dialog_controls(dialog);
+    if (controls.empty()) {
+        return nullptr;
+    }
+    const auto n = static_cast<int>(controls.size());
+    auto it = std::find(controls.begin(), controls.end(), from);
+    int start =
+        it == controls.end() ? (previous ? 0 : n - 1) : static_cast<int>(it - controls.begin());
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((start + (previous ? -step : step)) % n + n) % n;
+        HWND c = controls[static_cast<std::size_t>(i)];
+        if ((style_of(c) & WS_TABSTOP) && can_take_focus(c)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+HWND next_group_item(HWND dialog, HWND from, bool previous) {
+    const auto controls = dialog_controls(dialog);
+    auto it = std::find(controls.begin(), controls.end(), from);
+    if (it == controls.end()) {
+        return nullptr;
+    }
+    // The group runs from a WS_GROUP control up to the next one.
+    auto first = it;
+    while (first != controls.begin() && !(style_of(*first) & WS_GROUP)) {
+        --first;
+    }
+    auto last = it + 1;
+    while (last != controls.end() && !(style_of(*last) & WS_GROUP)) {
+        ++last;
+    }
+    std::vector<HWND> group(first, last);
+    const auto n = static_cast<int>(group.size());
+    const int start = static_cast<int>(std::find(group.begin(), group.end(), from) - group.begin());
+    for (int step = 1; step <= n; ++step) {
+        const int i = ((start + (previous ? -step : step)) % n + n) % n;
+        HWND c = group[static_cast<std::size_t>(i)];
+        if (can_take_focus(c) && !class_is(c, k_static_class)) {
+            return c;
+        }
+    }
+    return from;
+}
+
+void focus_control(HWND control) {
+    SetFocus(control);
+    if (HWND dialog = owning_dialog(control)) {
+        if (DialogState* st = find_state(dialog)) {
+            st->last_focus = control;
+        }
+        update_default_look(dialog, control);
+    }
+}
+
+void control_focus_changed(HWND control, HWND new_focus) {
+    if (HWND dialog = owning_dialog(control)) {
+        if (new_focus && IsChild(dialog, new_focus)) {
+            if (DialogState* st = find_state(dialog)) {
+                st->last_focus = new_focus;
+            }
+        }
+        update_default_look(dialog, new_focus);
+    }
+}
+
+bool is_dialog_message(HWND dialog, MSG& msg) {
+    if (!msg.hwnd || (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd))) {
+        return false;
+    }
+    HWND focus = GetFocus();
+    const bool focus_inside = focus && (focus == dialog || IsChild(dialog, focus));
+    const LRESULT code =
+        focus_inside && focus != dialog
+            ? SendMessageA(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg))
+            : 0;
+    switch (msg.message) {
+    case WM_KEYDOWN:
+        if (code & DLGC_WANTALLKEYS) {
+            return false;
+        }
+        switch (msg.wParam) {
+        case VK_TAB: {
+            if (code & DLGC_WANTTAB) {
+                return false;
+            }
+            HWND next = next_tab_item(dialog, focus_inside ? focus : nullptr, g_shift_down);
+            if (next) {
+                focus_control(next);
+            }
+            return true;
+        }
+        case VK_LEFT:
+        case VK_UP:
+        case VK_RIGHT:
+        case VK_DOWN: {
+            if ((code & DLGC_WANTARROWS) || !focus_inside || focus == dialog) {
+                return false;
+            }
+            const bool previous = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
+            HWND next = next_group_item(dialog, focus, previous);
+            if (next && next != focus) {
+                focus_control(next);
+            }
+            return true;
+        }
+        case VK_RETURN:
+            press_enter(dialog, focus_inside ? focus : nullptr);
+            return true;
+        case VK_ESCAPE:
+            press_escape(dialog);
+            return true;
+        default:
+            return false;
+        }
+    case WM_CHAR:
+        if (code & (DLGC_WANTALLKEYS | DLGC_WANTCHARS)) {
+            return false;
+        }
+        if (msg.wParam == '\t' || msg.wParam == '\r' || msg.wParam == '\n' || msg.wParam == 0x1B) {
+            return true; // their keys did the work
+        }
+        // A letter alone chooses a control when the focus is on a button.
+        if ((code & DLGC_BUTTON) && msg.wParam > ' ' && msg.wParam < 0x7F) {
+            return activate_mnemonic(dialog, static_cast<char>(msg.wParam));
+        }
+        return false;
+    case WM_SYSCHAR:
+        // Alt+Space opens the window menu: default processing does that.
+        if (msg.wParam == ' ' || msg.wParam >= 0x7F) {
+            return false;
+        }
+        return activate_mnemonic(dialog, static_cast<char>(msg.wParam));
+    default:
+        return false;
+    }
+}
+
+LRESULT def_dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    DialogState* st = find_state(hwnd);
+    if (st && st->proc) {
+        const INT_PTR handled = st->proc(hwnd, message, wParam, lParam);
+        if (message == WM_INITDIALOG) {
+            return handled;
+        }
+        if (handled) {
+            return GetWindowLongPtrA(hwnd, DWLP_MSGRESULT);
+        }
+        st = find_state(hwnd); // the procedure may have destroyed the dialog
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_ERASEBKGND:
+    case WM_ICONERASEBKGND: {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        fill_rect(reinterpret_cast<HDC>(wParam), r, classic::k_face);
+        return 1;
+    }
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(win::window_icon(hwnd, true));
+    case WM_CLOSE:
+        // Closing a dialog means cancelling it.
+        SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0),
+                     reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
+        return 0;
+    case DM_GETDEFID:
+        if (st && st->def_id) {
+            return static_cast<LRESULT>(
+                MAKELPARAM(static_cast<WORD>(st->def_id), static_cast<WORD>(DC_HASDEFID)));
+        }
+        return 0;
+    case DM_SETDEFID:
+        if (st) {
+            st->def_id = static_cast<UINT>(wParam);
+            update_default_look(hwnd, GetFocus());
+        }
+        return TRUE;
+    case WM_NEXTDLGCTL: {
+        HWND target = nullptr;
+        if (LOWORD(lParam)) {
+            target = reinterpret_cast<HWND>(wParam);
+        } else {
+            HWND focus = GetFocus();
+            target =
+                next_tab_item(hwnd, focus && IsChild(hwnd, focus) ? focus : nullptr, wParam != 0);
+        }
+        if (target) {
+            focus_control(target);
+        }
+        return 0;
+    }
+    case WM_SETFOCUS: {
+        HWND target = st && st->last_focus && IsWindow(st->last_focus)
+                          ? st->last_focus
+                          : next_tab_item(hwnd, nullptr, false);
+        if (target && can_take_focus(target)) {
+            focus_control(target);
+        }
+        return 0;
+    }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(st ? st->font : nullptr);
+    case WM_SETFONT:
+    case WM_COMMAND:
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+} // namespace quendrel::dlg
+
+namespace {
+
+std::optional<quendrel::res::DialogTemplate> find_template(LPCSTR name) {
+    if (!name) {
+        return std::nullopt;
+    }
+    return quendrel::res::load_dialog_template(quendrel::res::NameOrId::from(name));
+}
+
+HWND top_level_of(HWND hwnd) {
+    if (!hwnd) {
+        return nullptr;
+    }
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    return root ? root : hwnd;
+}
+
+} // namespace
+
+HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM init_param) {
+    auto tmpl = find_template(templateName);
+    return tmpl ? quendrel::dlg::create_dialog(*tmpl, owner, proc, init_param) : nullptr;
+}
+
+INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
+                        LPARAM init_param) {
+    auto tmpl = find_template(templateName);
+    if (!tmpl) {
+        return -1;
+    }
+    owner = top_level_of(owner);
+    HWND dialog = quendrel::dlg::create_dialog(*tmpl, owner, proc, init_param);
+    if (!dialog) {
+        return -1;
+    }
+    const INT_PTR result = quendrel::dlg::run_modal(dialog, owner);
+    DestroyWindow(dialog);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result) {
+    return quendrel::dlg::end_dialog(dialog, result) ? TRUE : FALSE;
+}
+
+BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
+    if (!msg || !quendrel::dlg::is_dialog_message(dialog, *msg)) {
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
+    return quendrel::dlg::next_tab_item(dialog, control, previous != FALSE);
+}
+
+HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
+    return quendrel::dlg::next_group_item(dialog, control, previous != FALSE);
+}
+
+LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return quendrel::dlg::def_dialog_proc(dialog, message, wParam, lParam);
+}
+
+LONG GetDialogBaseUnits() {
+    static const quendrel::dlg::BaseUnits units = [] {
+        HFONT font = quendrel::dlg::create_dialog_font(std::nullopt);
+        const auto u = quendrel::dlg::measure_base_units(font);
+        DeleteObject(font);
+        return u;
+    }();
+    return static_cast<LONG>(MAKELPARAM(static_cast<WORD>(units.cx), static_cast<WORD>(units.cy)));
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect) {
+    if (!rect || !quendrel::dlg::is_dialog(dialog)) {
+        return FALSE;
+    }
+    const auto units = quendrel::dlg::dialog_base_units(dialog);
+    using quendrel::dlg::mul_div;
+    const RECT r{mul_div(rect->left, units.cx, 4), mul_div(rect->top, units.cy, 8),
+                 mul_div(rect->right, units.cx, 4), mul_div(rect->bottom, units.cy, 8)};
+    *rect = r;
+    return TRUE;
+}

@@ -1,0 +1,82 @@
+#include "platform/dlg/dialog_units.h"
+
+#include "platform/gfx/gdi.h"
+
+#include <array>
+#include <cctype>
+
+namespace quendrel::dlg {
+
+namespace {
+
+constexpr const char* k_substitute = "Liberation Sans";
+constexpr int k_default_points = 8;
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string substitute_face(std::string_view face) {
+    static constexpr std::array<std::string_view, 7> k_missing = {"MS Sans Serif",
+                                                                  "MS Shell Dlg",
+                                                                  "MS Shell Dlg 2",
+                                                                  "System",
+                                                                  "Microsoft Sans Serif",
+                                                                  "Tahoma",
+                                                                  ""};
+    for (auto name : k_missing) {
+        if (same_ignoring_case(face, name)) {
+            return k_substitute;
+        }
+    }
+    return std::string(face);
+}
+
+int point_size_to_height(int points) {
+    return -mul_div(points, 96, 72);
+}
+
+HFONT create_dialog_font(const std::optional<res::DialogFont>& font) {
+    const int points = font && font->point_size != 0 ? font->point_size : k_default_points;
+    const int weight = font ? font->weight : 0;
+    const bool italic = font && font->italic;
+    const BYTE charset = font ? font->charset : DEFAULT_CHARSET;
+    const std::string face = substitute_face(font ? std::string_view(font->face) : "");
+    return CreateFontA(point_size_to_height(points), 0, 0, 0, weight, italic ? 1 : 0, 0, 0, charset,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       VARIABLE_PITCH | FF_SWISS, face.c_str());
+}
+
+BaseUnits measure_base_units(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT old = SelectObject(dc, font);
+    static constexpr std::string_view k_letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE size{};
+    GetTextExtentPoint32A(dc, k_letters.data(), static_cast<int>(k_letters.size()), &size);
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    BaseUnits units;
+    units.cx = (size.cx / 26 + 1) / 2;
+    units.cy = tm.tmHeight;
+    if (units.cx <= 0 || units.cy <= 0) {
+        // No font file at all: fall back to the usual base units.
+        units = BaseUnits{6, 13};
+    }
+    return units;
+}
+
+} // namespace quendrel::dlg

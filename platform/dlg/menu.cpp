@@ -1,0 +1,231 @@
+#include "platform/dlg/menu.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace quendrel::dlg {
+
+namespace {
+
+// Handles count up and are never reused, so a stale handle is not found.
+struct MenuTable {
+    std::map<std::uintptr_t, std::unique_ptr<Menu>> menus;
+    std::uintptr_t next = 0x3000;
+};
+
+MenuTable& table() {
+    static MenuTable t;
+    return t;
+}
+
+constexpr UINT k_not_found = 0xFFFFFFFFu;
+
+MenuItem make_item(UINT flags, UINT_PTR id, LPCSTR text) {
+    MenuItem item;
+    item.flags = flags & ~(MF_BYPOSITION | MF_DEFAULT);
+    item.id = static_cast<UINT>(id);
+    item.is_default = (flags & MF_DEFAULT) != 0;
+    if (!(flags & MF_SEPARATOR) && text) {
+        item.text = text;
+    }
+    if (flags & MF_SEPARATOR) {
+        item.id = 0;
+    }
+    return item;
+}
+
+} // namespace
+
+HMENU create_menu() {
+    auto& t = table();
+    const std::uintptr_t key = t.next++;
+    t.menus.emplace(key, std::make_unique<Menu>());
+    return reinterpret_cast<HMENU>(key);
+}
+
+bool destroy_menu(HMENU menu) {
+    return table().menus.erase(reinterpret_cast<std::uintptr_t>(menu)) != 0;
+}
+
+Menu* find_menu(HMENU menu) {
+    auto& menus = table().menus;
+    auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
+    return it == menus.end() ? nullptr : it->second.get();
+}
+
+int find_item(const Menu& menu, UINT item, UINT flags) {
+    if (flags & MF_BYPOSITION) {
+        return item < menu.items.size() ? static_cast<int>(item) : -1;
+    }
+    for (std::size_t i = 0; i < menu.items.size(); ++i) {
+        if (!menu.items[i].separator() && menu.items[i].id == item) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int live_menus() {
+    return static_cast<int>(table().menus.size());
+}
+
+} // namespace quendrel::dlg
+
+using quendrel::dlg::find_item;
+using quendrel::dlg::find_menu;
+
+HMENU CreatePopupMenu() {
+    return quendrel::dlg::create_menu();
+}
+HMENU CreateMenu() {
+    return quendrel::dlg::create_menu();
+}
+BOOL DestroyMenu(HMENU menu) {
+    return quendrel::dlg::destroy_menu(menu) ? TRUE : FALSE;
+}
+BOOL IsMenu(HMENU menu) {
+    return find_menu(menu) ? TRUE : FALSE;
+}
+
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text) {
+    auto* m = find_menu(menu);
+    if (!m) {
+        return FALSE;
+    }
+    m->items.push_back(quendrel::dlg::make_item(flags, id, text));
+    return TRUE;
+}
+
+BOOL InsertMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
+    auto* m = find_menu(menu);
+    if (!m) {
+        return FALSE;
+    }
+    int index = find_item(*m, position, flags);
+    // An unknown position appends, as on the original platform.
+    const auto at = index < 0 ? m->items.end() : m->items.begin() + index;
+    m->items.insert(at, quendrel::dlg::make_item(flags, id, text));
+    return TRUE;
+}
+
+BOOL ModifyMenuA(HMENU menu, UINT position, UINT flags, UINT_PTR id, LPCSTR text) {
+    auto* m = find_menu(menu);
+    const int index = m ? find_item(*m, position, flags) : -1;
+    if (index < 0) {
+        return FALSE;
+    }
+    m->items[static_cast<std::size_t>(index)] = quendrel::dlg::make_item(flags, id, text);
+    return TRUE;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags) {
+    auto* m = find_menu(menu);
+    const int index = m ? find_item(*m, position, flags) : -1;
+    if (index < 0) {
+        return FALSE;
+    }
+    m->items.erase(m->items.begin() + index);
+    return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {
+    return RemoveMenu(menu, position, flags);
+}
+
+int GetMenuItemCount(HMENU menu) {
+    auto* m = find_menu(menu);
+    return m ? static_cast<int>(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int position) {
+    auto* m = find_menu(menu);
+    if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size()) {
+        return quendrel::dlg::k_not_found;
+    }
+    return m->items[static_cast<std::size_t>(position)].id;
+}
+
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
+    auto* m = find_menu(menu);
+    const int index = m ? find_item(*m, item, flags) : -1;
+    if (index < 0) {
+        if (buffer && size > 0) {
+            buffer[0] = '\0';
+        }
+        return 0;
+    }
+    const std::string& text = m->items[static_cast<std::size_t>(index)].text;
+    if (!buffer || size <= 0) {
+        return static_cast<int>(text.size());
+    }
+    const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, text.data(), count);
+    buffer[count] = '\0';
+    return static_cast<int>(count);
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+    auto* m = find_menu(menu);
+    const int index = m ? find_item(*m, item, flags) : -1;
+    if (index < 0) {
+        return quendrel::dlg::k_not_found;
+    }
+    const auto& it = m->items[static_cast<std::size_t>(index)];
+    return it.flags | (it.is_default ? MF_DEFAULT : 0u);
+}
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT enable) {
+    auto* m = find_menu(menu);
+    const int index = m ? find_item(*m, item, enable) : -1;
+    if (index < 0) {
+        return quendrel::dlg::k_not_found;
+    }
+    auto& it = m->items[static_cast<std::size_t>(index)];
+    const UINT previous = it.flags & (MF_GRAYED | MF_DISABLED);
+    it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return previous;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
+    auto* m = find_menu(menu);
+    const int index = m ? find_item(*m, item, check) : -1;
+    if (index < 0) {
+        return quendrel::dlg::k_not_found;
+    }
+    auto& it = m->items[static_cast<std::size_t>(index)];
+    const DWORD previous = it.flags & MF_CHECKED;
+    it.flags = (it.flags & ~MF_CHECKED) | (check & MF_CHECKED);
+    return previous;
+}
+
+BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
+    auto* m = find_menu(menu);
+    if (!m) {
+        return FALSE;
+    }
+    const int index = item == quendrel::dlg::k_not_found
+                          ? -1
+                          : find_item(*m, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
+    if (index < 0 && item != quendrel::dlg::k_not_found) {
+        return FALSE;
+    }
+    for (std::size_t i = 0; i < m->items.size(); ++i) {
+        m->items[i].is_default = static_cast<int>(i) == index;
+    }
+    return TRUE;
+}
+
+UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT /*flags*/) {
+    auto* m = find_menu(menu);
+    if (!m) {
+        return quendrel::dlg::k_not_found;
+    }
+    for (std::size_t i = 0; i < m->items.size(); ++i) {
+        if (m->items[i].is_default) {
+            return byPosition ? static_cast<UINT>(i) : m->items[i].id;
+        }
+    }
+    return quendrel::dlg::k_not_found;
+}

@@ -1,0 +1,80 @@
+#include "platform/res/resource_file.h"
+
+#include "platform/res/byte_reader.h"
+#include "platform/res/sz_or_ord.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace quendrel::res {
+
+NameOrId NameOrId::from(LPCSTR value) {
+    if (IS_INTRESOURCE(value)) {
+        return ordinal(static_cast<WORD>(reinterpret_cast<std::uintptr_t>(value)));
+    }
+    if (value[0] == '#') {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(value + 1, &end, 10);
+        if (end != value + 1 && *end == '\0' && number <= 0xFFFF) {
+            return ordinal(static_cast<WORD>(number));
+        }
+    }
+    return text(value);
+}
+
+bool NameOrId::matches(const NameOrId& other) const {
+    if (is_id != other.is_id) {
+        return false;
+    }
+    if (is_id) {
+        return id == other.id;
+    }
+    if (name.size() != other.name.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto a = static_cast<unsigned char>(name[i]);
+        const auto b = static_cast<unsigned char>(other.name[i]);
+        if (std::toupper(a) != std::toupper(b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<ResourceEntry>> parse_res_file(std::span<const std::uint8_t> blob) {
+    std::vector<ResourceEntry> entries;
+    std::size_t offset = 0;
+    while (offset < blob.size()) {
+        ByteReader header(blob, offset);
+        const DWORD data_size = header.u32();
+        const DWORD header_size = header.u32();
+        if (!header.ok() || header_size < 8 ||
+            static_cast<std::uint64_t>(offset) + header_size + data_size > blob.size()) {
+            return std::nullopt;
+        }
+        ResourceEntry entry;
+        entry.type = read_sz_or_ord(header);
+        entry.name = read_sz_or_ord(header);
+        header.align(4);
+        entry.data_version = header.u32();
+        entry.memory_flags = header.u16();
+        entry.language = header.u16();
+        entry.version = header.u32();
+        entry.characteristics = header.u32();
+        if (!header.ok() || header.offset() > offset + header_size) {
+            return std::nullopt;
+        }
+        entry.data = blob.subspan(offset + header_size, data_size);
+        // The leading empty entry marks the file as 32-bit; it holds nothing.
+        const bool is_marker = entry.type.is_id && entry.type.id == 0 && data_size == 0;
+        if (!is_marker) {
+            entries.push_back(std::move(entry));
+        }
+        offset += header_size + data_size;
+        offset = (offset + 3) & ~static_cast<std::size_t>(3);
+    }
+    return entries;
+}
+
+} // namespace quendrel::res

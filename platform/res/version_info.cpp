@@ -1,0 +1,191 @@
+#include "platform/res/version_info.h"
+
+#include "platform/core/win_constants.h"
+#include "platform/res/byte_reader.h"
+#include "platform/res/resource_registry.h"
+#include "platform/res/text_encoding.h"
+
+#include <cctype>
+
+namespace quendrel::res {
+
+namespace {
+
+// Every node of a version block has the same shape: length, value length, type
+// (1 text, 0 binary), a key, padding to 32 bits, the value, padding, children.
+struct Node {
+    std::string key;
+    WORD type = 0;
+    std::span<const std::uint8_t> value;    // as stored, terminator included
+    std::span<const std::uint8_t> children; // the bytes after the value
+};
+
+std::optional<Node> read_node(std::span<const std::uint8_t> data, std::size_t& offset) {
+    ByteReader r(data, offset);
+    const WORD length = r.u16();
+    const WORD value_length = r.u16();
+    const WORD type = r.u16();
+    if (!r.ok() || length < 6 || offset + length > data.size()) {
+        return std::nullopt;
+    }
+    const auto node_bytes = data.subspan(0, offset + length);
+    ByteReader inner(node_bytes, r.offset());
+    Node node;
+    node.type = type;
+    node.key = utf16_to_utf8(inner.utf16z());
+    inner.align(4);
+    // Text values count 16-bit characters, binary values bytes.
+    const std::size_t value_bytes = type == 1 ? std::size_t{value_length} * 2 : value_length;
+    const std::size_t value_start = inner.offset();
+    const std::size_t value_end = std::min(node_bytes.size(), value_start + value_bytes);
+    node.value = node_bytes.subspan(value_start, value_end - value_start);
+    inner.seek(value_end);
+    inner.align(4);
+    node.children = node_bytes.subspan(inner.offset());
+    if (!inner.ok()) {
+        return std::nullopt;
+    }
+    offset += length;
+    offset = (offset + 3) & ~static_cast<std::size_t>(3);
+    return node;
+}
+
+std::vector<Node> read_children(std::span<const std::uint8_t> data) {
+    std::vector<Node> nodes;
+    std::size_t offset = 0;
+    while (offset + 6 <= data.size()) {
+        auto node = read_node(data, offset);
+        if (!node) {
+            break;
+        }
+        nodes.push_back(std::move(*node));
+    }
+    return nodes;
+}
+
+std::string text_value(std::span<const std::uint8_t> value) {
+    ByteReader r(value);
+    std::u16string text;
+    while (r.remaining() >= 2) {
+        const char16_t ch = r.u16();
+        if (ch == 0) {
+            break;
+        }
+        text.push_back(ch);
+    }
+    return utf16_to_utf8(text);
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<VersionInfo> VersionInfo::parse(std::span<const std::uint8_t> data) {
+    std::size_t offset = 0;
+    auto root = read_node(data, offset);
+    if (!root || root->key != "VS_VERSION_INFO") {
+        return std::nullopt;
+    }
+    VersionInfo info;
+    if (root->value.size() >= 52) {
+        ByteReader r(root->value);
+        FixedFileInfo f;
+        f.signature = r.u32();
+        f.struct_version = r.u32();
+        f.file_version_ms = r.u32();
+        f.file_version_ls = r.u32();
+        f.product_version_ms = r.u32();
+        f.product_version_ls = r.u32();
+        f.file_flags_mask = r.u32();
+        f.file_flags = r.u32();
+        f.file_os = r.u32();
+        f.file_type = r.u32();
+        f.file_subtype = r.u32();
+        f.file_date_ms = r.u32();
+        f.file_date_ls = r.u32();
+        if (f.signature == k_fixed_file_info_signature) {
+            info.m_fixed = f;
+        }
+    }
+    for (const auto& child : read_children(root->children)) {
+        if (child.key == "StringFileInfo") {
+            for (const auto& table : read_children(child.children)) {
+                StringTable parsed{table.key, {}};
+                for (const auto& entry : read_children(table.children)) {
+                    parsed.values.emplace_back(entry.key, text_value(entry.value));
+                }
+                info.m_tables.push_back(std::move(parsed));
+            }
+        } else if (child.key == "VarFileInfo") {
+            for (const auto& var : read_children(child.children)) {
+                if (var.key != "Translation") {
+                    continue;
+                }
+                ByteReader r(var.value);
+                while (r.remaining() >= 4) {
+                    const WORD language = r.u16();
+                    const WORD code_page = r.u16();
+                    info.m_translations.push_back({language, code_page});
+                }
+            }
+        }
+    }
+    return info;
+}
+
+std::optional<VersionInfo> VersionInfo::load(WORD id) {
+    const auto* entry = find_resource(NameOrId::ordinal(RT_VERSION_ID), NameOrId::ordinal(id));
+    if (!entry) {
+        return std::nullopt;
+    }
+    return parse(entry->data);
+}
+
+const VersionInfo::StringTable* VersionInfo::table(std::string_view name) const {
+    for (const auto& t : m_tables) {
+        if (same_ignoring_case(t.name, name)) {
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string> VersionInfo::string(std::string_view table_name,
+                                               std::string_view key) const {
+    const auto* t = table(table_name);
+    if (!t) {
+        return std::nullopt;
+    }
+    for (const auto& [k, v] : t->values) {
+        if (k == key) {
+            return v;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> VersionInfo::string_tables() const {
+    std::vector<std::string> names;
+    for (const auto& t : m_tables) {
+        names.push_back(t.name);
+    }
+    return names;
+}
+
+std::vector<std::pair<std::string, std::string>> VersionInfo::strings(std::string_view name) const {
+    const auto* t = table(name);
+    return t ? t->values : std::vector<std::pair<std::string, std::string>>{};
+}
+
+} // namespace quendrel::res

@@ -1,0 +1,286 @@
+// Where windows are: frames, client areas, coordinate conversions and the
+// windows under a point.
+
+#include "platform/win/window_internal.h"
+
+#include <algorithm>
+
+namespace quendrel::win {
+
+namespace {
+
+bool has_dialog_frame(DWORD style, DWORD exStyle) {
+    if ((exStyle & WS_EX_DLGMODALFRAME) != 0) {
+        return true;
+    }
+    // DS_MODALFRAME shares its bit with control styles, so it counts only for
+    // top-level windows (dialogs).
+    if ((style & WS_CHILD) == 0 && (style & DS_MODALFRAME) != 0) {
+        return true;
+    }
+    return (style & WS_DLGFRAME) != 0 && (style & WS_BORDER) == 0;
+}
+
+} // namespace
+
+FrameInsets frame_insets(DWORD style, DWORD exStyle) {
+    int frame = 0;
+    if ((style & WS_THICKFRAME) != 0) {
+        frame = kThickFrame;
+    } else if (has_dialog_frame(style, exStyle)) {
+        frame = kDialogFrame;
+    } else if ((style & WS_BORDER) != 0) {
+        frame = 1;
+    }
+    int edge = 0;
+    if ((exStyle & WS_EX_STATICEDGE) != 0) {
+        edge += 1;
+    }
+    if ((exStyle & WS_EX_CLIENTEDGE) != 0) {
+        edge += 2;
+    }
+    FrameInsets in;
+    in.caption = (style & WS_CAPTION) == WS_CAPTION ? kCaptionHeight : 0;
+    in.frame = frame;
+    in.left = in.right = in.bottom = frame + edge;
+    in.top = frame + in.caption + edge;
+    return in;
+}
+
+FrameInsets insets_of(const Window& w) {
+    return frame_insets(w.style, w.exStyle);
+}
+
+CRect client_rect_of(const Window& w) {
+    const FrameInsets in = insets_of(w);
+    return CRect(0, 0, std::max(0, w.rect.Width() - in.left - in.right),
+                 std::max(0, w.rect.Height() - in.top - in.bottom));
+}
+
+HWND root_of(HWND hwnd) {
+    Window* w = find(hwnd);
+    while (w != nullptr && w->is_child()) {
+        Window* p = find(w->parent);
+        if (p == nullptr) {
+            break;
+        }
+        w = p;
+    }
+    return w == nullptr ? nullptr : w->handle;
+}
+
+CPoint client_origin_on_screen(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return {};
+    }
+    const FrameInsets in = insets_of(*w);
+    CPoint origin(w->rect.left + in.left, w->rect.top + in.top);
+    if (w->is_child()) {
+        origin = origin + client_origin_on_screen(w->parent);
+    }
+    return origin;
+}
+
+CPoint window_origin_in_image(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr || !w->is_child()) {
+        return {};
+    }
+    return client_origin_in_image(w->parent) + w->rect.TopLeft();
+}
+
+CPoint client_origin_in_image(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return {};
+    }
+    const FrameInsets in = insets_of(*w);
+    return window_origin_in_image(hwnd) + CPoint(in.left, in.top);
+}
+
+bool visible_chain(HWND hwnd) {
+    for (Window* w = find(hwnd); w != nullptr; w = w->is_child() ? find(w->parent) : nullptr) {
+        if ((w->style & WS_VISIBLE) == 0) {
+            return false;
+        }
+    }
+    return find(hwnd) != nullptr;
+}
+
+bool enabled_chain(HWND hwnd) {
+    for (Window* w = find(hwnd); w != nullptr; w = w->is_child() ? find(w->parent) : nullptr) {
+        if ((w->style & WS_DISABLED) != 0) {
+            return false;
+        }
+    }
+    return find(hwnd) != nullptr;
+}
+
+CRect client_clip_in_image(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr || !visible_chain(hwnd)) {
+        return {};
+    }
+    CRect clip(client_origin_in_image(hwnd), client_rect_of(*w).Size());
+    for (Window* p = w->is_child() ? find(w->parent) : nullptr; p != nullptr;
+         p = p->is_child() ? find(p->parent) : nullptr) {
+        const CRect parentClip(client_origin_in_image(p->handle), client_rect_of(*p).Size());
+        CRect both;
+        both.IntersectRect(clip, parentClip);
+        clip = both;
+    }
+    return clip;
+}
+
+std::vector<HWND> top_level_windows() {
+    return state().topLevels;
+}
+
+HWND top_level_at(POINT screenPoint) {
+    const auto& tops = state().topLevels;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* w = find(*it);
+        if (w != nullptr && (w->style & WS_VISIBLE) != 0 && w->rect.PtInRect(screenPoint)) {
+            return w->handle;
+        }
+    }
+    return nullptr;
+}
+
+LRESULT frame_hit_test(HWND hwnd, POINT p) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return HTNOWHERE;
+    }
+    const CRect bounds(0, 0, w->rect.Width(), w->rect.Height());
+    if (!bounds.PtInRect(p)) {
+        return HTNOWHERE;
+    }
+    const FrameInsets in = insets_of(*w);
+    const CRect client(CPoint(in.left, in.top), client_rect_of(*w).Size());
+    if (client.PtInRect(p)) {
+        return HTCLIENT;
+    }
+    if (in.caption > 0) {
+        const int f = in.frame;
+        const CRect caption(f, f, bounds.right - f, f + in.caption);
+        if (caption.PtInRect(p)) {
+            if ((w->style & WS_SYSMENU) != 0) {
+                const CRect close(caption.right - 2 - 16, caption.top + 2, caption.right - 2,
+                                  caption.top + 2 + 14);
+                if (close.PtInRect(p)) {
+                    return HTCLOSE;
+                }
+                if (p.x < caption.left + 1 + 16) {
+                    return HTSYSMENU;
+                }
+            }
+            return HTCAPTION;
+        }
+    }
+    return HTBORDER;
+}
+
+} // namespace quendrel::win
+
+using namespace quendrel::win;
+
+BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+    Window* w = find(hwnd);
+    if (w == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    CRect r = w->rect;
+    if (w->is_child()) {
+        r.OffsetRect(client_origin_on_screen(w->parent));
+    }
+    *rect = r;
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    Window* w = find(hwnd);
+    if (w == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    *rect = client_rect_of(*w);
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
+    if (find(hwnd) == nullptr || point == nullptr) {
+        return FALSE;
+    }
+    const CPoint origin = client_origin_on_screen(hwnd);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
+    if (find(hwnd) == nullptr || point == nullptr) {
+        return FALSE;
+    }
+    const CPoint origin = client_origin_on_screen(hwnd);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+    const CPoint a = from != nullptr ? client_origin_on_screen(from) : CPoint();
+    const CPoint b = to != nullptr ? client_origin_on_screen(to) : CPoint();
+    const int dx = a.x - b.x;
+    const int dy = a.y - b.y;
+    for (UINT i = 0; points != nullptr && i < count; ++i) {
+        points[i].x += dx;
+        points[i].y += dy;
+    }
+    return static_cast<int>(static_cast<std::uint16_t>(dx) |
+                            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16));
+}
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD exStyle) {
+    if (rect == nullptr) {
+        return FALSE;
+    }
+    const FrameInsets in = frame_insets(style, exStyle);
+    rect->left -= in.left;
+    rect->top -= in.top;
+    rect->right += in.right;
+    rect->bottom += in.bottom;
+    return TRUE;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
+    Window* p = find(parent);
+    if (p == nullptr) {
+        return nullptr;
+    }
+    if (!client_rect_of(*p).PtInRect(clientPoint)) {
+        return nullptr;
+    }
+    for (auto it = p->children.rbegin(); it != p->children.rend(); ++it) {
+        Window* c = find(*it);
+        if (c != nullptr && (c->style & WS_VISIBLE) != 0 && c->rect.PtInRect(clientPoint)) {
+            return c->handle;
+        }
+    }
+    return parent;
+}
+
+HWND WindowFromPoint(POINT screenPoint) {
+    HWND hwnd = top_level_at(screenPoint);
+    // Descend through the topmost visible child under the point at each level.
+    while (hwnd != nullptr) {
+        POINT local = screenPoint;
+        ScreenToClient(hwnd, &local);
+        HWND child = ChildWindowFromPoint(hwnd, local);
+        if (child == nullptr || child == hwnd) {
+            return hwnd;
+        }
+        hwnd = child;
+    }
+    return nullptr;
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The window system's internal state: the window table, the classes, the
+// queue and the timers. Private to platform/win.
+//
+// Handlers may destroy any window at any time, so code here never keeps a
+// Window reference across a message send: it keeps the handle and looks the
+// window up again.
+
+#include "platform/core/geometry.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/win/backend.h"
+#include "platform/win/window_system.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quendrel::win {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    HBRUSH brush = nullptr;
+    WNDPROC proc = nullptr;
+    HICON icon = nullptr;
+    HCURSOR cursor = nullptr;
+    int windowExtra = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    std::shared_ptr<const WindowClass> cls;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string text;
+    HWND parent = nullptr; // children only
+    HWND owner = nullptr;  // top-level windows only
+    UINT_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    // Screen coordinates for a top-level window, the parent's client
+    // coordinates for a child.
+    CRect rect;
+    // Stacking order among siblings: the last is on top.
+    std::vector<HWND> children;
+
+    // The part of the client area waiting for WM_PAINT (its bounding box, in
+    // client coordinates), whether erasing was asked, and whether the frame
+    // needs drawing.
+    CRect update;
+    bool erase = false;
+    bool frameDirty = false;
+
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    LONG_PTR userData = 0;
+    std::vector<LONG_PTR> extra; // GetWindowLongPtr at non-negative offsets
+
+    // Top-level windows: the composed image and whether it changed since it
+    // was last presented.
+    std::shared_ptr<gfx::Bitmap> image;
+    bool imageDirty = false;
+    bool backendWindow = false;
+    bool closePressed = false; // the close box is held down
+
+    bool destroying = false;
+    bool created = false; // WM_NCCREATE and WM_CREATE succeeded
+
+    bool is_child() const { return (style & WS_CHILD) != 0; }
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT_PTR id = 0;
+    UINT interval = 0;
+    std::uint64_t due = 0;
+    TIMERPROC proc = nullptr;
+    std::uint64_t order = 0; // creation order breaks ties between equal due times
+};
+
+struct State {
+    std::shared_ptr<Backend> backend;
+    std::map<std::string, std::shared_ptr<const WindowClass>> classes;
+    std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
+    std::uintptr_t nextHandle = 0x10000;
+    std::vector<HWND> topLevels; // bottom of the stack first
+    std::deque<MSG> queue;
+    bool quit = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    std::uint64_t timerOrder = 0;
+    UINT_PTR nextThreadTimerId = 0x7000;
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    HWND hover = nullptr;
+    std::function<void(HWND)> createHook;
+    std::map<int, std::function<void(HWND)>> destroyObservers;
+    std::map<int, MessageFilter> filters;
+    int nextHookId = 1;
+    WindowMenuHook windowMenuHook;
+    MoveHook moveHook;
+    std::vector<const MSG*> current; // messages being handled, innermost last
+    std::uint32_t buttons = 0;       // mouse buttons held (bit per button)
+};
+
+State& state();
+Window* find(HWND hwnd);
+Backend& active_backend();
+std::uint64_t now();
+
+// Geometry.
+FrameInsets insets_of(const Window& w);
+CRect client_rect_of(const Window& w); // (0, 0, width, height)
+// The top-level window a window belongs to (itself for a top-level one).
+HWND root_of(HWND hwnd);
+// Screen position of a window's client area's top-left.
+CPoint client_origin_on_screen(HWND hwnd);
+// Where a window's own top-left (frame included) lies in its root's image.
+CPoint window_origin_in_image(HWND hwnd);
+// The part of the root's image a window may draw its client area into: its
+// client area clipped by its ancestors' client areas; empty when it or an
+// ancestor is hidden.
+CRect client_clip_in_image(HWND hwnd);
+bool visible_chain(HWND hwnd);
+bool enabled_chain(HWND hwnd);
+
+// Painting.
+void invalidate(HWND hwnd, const CRect* clientRect, bool erase);
+void invalidate_frame(HWND hwnd);
+// After a window's area changed (moved, resized, shown or hidden), repaint
+// what it covered and what it covers now.
+void invalidate_area_in_parent(HWND hwnd, const CRect& windowRectInParent);
+// Sends the next pending paint (WM_NCPAINT directly, or fills `msg` with a
+// WM_PAINT to dispatch). True when there was one.
+bool next_paint(MSG& msg);
+void present_dirty();
+void resize_image(Window& w);
+void draw_frame(HWND hwnd);
+
+// Messages.
+LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// Fills `msg` with the next message, waiting on the backend when `wait`.
+enum class Fetch { Message, Quit, Nothing, Stalled };
+Fetch fetch(MSG& msg, bool wait);
+bool run_filters(MSG& msg);
+
+// Timers.
+bool next_timer(MSG& msg);
+// Milliseconds until the next timer is due (0 if one is due now), -1 if none.
+int ms_to_next_timer();
+void kill_timers_of(HWND hwnd);
+
+// Activation and focus.
+void activate(HWND hwnd, UINT how);
+void forget_window(HWND hwnd); // drops focus/capture/active references before it dies
+void set_iconic(HWND hwnd, bool iconic);
+
+// Frame drawing needs the caption metrics.
+inline constexpr int kCaptionHeight = 18;
+inline constexpr int kDialogFrame = 3;
+inline constexpr int kThickFrame = 4;
+
+} // namespace quendrel::win

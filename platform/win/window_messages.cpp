@@ -1,0 +1,295 @@
+// Sending and posting messages, the queue, and the loop that fetches the next
+// message: posted messages and input first, then WM_QUIT, then paints, then
+// timers, and only then a wait on the backend.
+
+#include "platform/win/window_internal.h"
+
+namespace quendrel::win {
+
+namespace {
+
+class CurrentMessage {
+public:
+    explicit CurrentMessage(const MSG* msg) { state().current.push_back(msg); }
+    ~CurrentMessage() { state().current.pop_back(); }
+    CurrentMessage(const CurrentMessage&) = delete;
+    CurrentMessage& operator=(const CurrentMessage&) = delete;
+};
+
+void poll_backend() {
+    std::vector<InputEvent> events;
+    active_backend().wait_events(0, events);
+    for (const InputEvent& e : events) {
+        deliver_input(e);
+    }
+}
+
+} // namespace
+
+LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = find(hwnd);
+    if (w == nullptr || w->proc == nullptr) {
+        return 0;
+    }
+    WNDPROC proc = w->proc;
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    CurrentMessage scope(&msg);
+    return proc(hwnd, message, wParam, lParam);
+}
+
+void post(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = static_cast<DWORD>(now());
+    state().queue.push_back(msg);
+}
+
+const MSG* current_message() {
+    const auto& current = state().current;
+    return current.empty() ? nullptr : current.back();
+}
+
+Fetch fetch(MSG& msg, bool wait) {
+    auto& s = state();
+    poll_backend();
+    if (!s.queue.empty()) {
+        msg = s.queue.front();
+        s.queue.pop_front();
+        return Fetch::Message;
+    }
+    if (s.quit) {
+        msg = MSG{};
+        msg.message = WM_QUIT;
+        msg.wParam = static_cast<WPARAM>(s.quitCode);
+        return Fetch::Quit;
+    }
+    if (next_paint(msg)) {
+        return Fetch::Message;
+    }
+    present_dirty();
+    if (next_timer(msg)) {
+        return Fetch::Message;
+    }
+    if (!wait) {
+        return Fetch::Nothing;
+    }
+    std::vector<InputEvent> events;
+    const bool more = active_backend().wait_events(ms_to_next_timer(), events);
+    for (const InputEvent& e : events) {
+        deliver_input(e);
+    }
+    // The caller checks its condition again before fetching once more: an
+    // idle hook may have ended a modal loop without posting anything.
+    return more || !events.empty() ? Fetch::Nothing : Fetch::Stalled;
+}
+
+bool run_filters(MSG& msg) {
+    // Filters may add or remove filters while running.
+    const auto filters = state().filters;
+    for (const auto& [id, filter] : filters) {
+        if (filter && filter(msg)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+LoopExit run_loop(const std::function<bool()>& keep_going) {
+    while (keep_going()) {
+        MSG msg;
+        switch (fetch(msg, true)) {
+        case Fetch::Message:
+            if (!run_filters(msg)) {
+                DispatchMessageA(&msg);
+            }
+            break;
+        case Fetch::Quit:
+            return LoopExit::Quit;
+        case Fetch::Stalled:
+            return LoopExit::Stalled;
+        case Fetch::Nothing:
+            break;
+        }
+    }
+    return LoopExit::Done;
+}
+
+int pump_ready() {
+    int count = 0;
+    MSG msg;
+    while (fetch(msg, false) == Fetch::Message) {
+        if (!run_filters(msg)) {
+            DispatchMessageA(&msg);
+        }
+        ++count;
+    }
+    present_dirty();
+    return count;
+}
+
+bool quit_requested() {
+    return state().quit;
+}
+
+int take_quit() {
+    auto& s = state();
+    s.quit = false;
+    return s.quitCode;
+}
+
+int add_message_filter(MessageFilter filter) {
+    const int id = state().nextHookId++;
+    state().filters.emplace(id, std::move(filter));
+    return id;
+}
+
+void remove_message_filter(int id) {
+    state().filters.erase(id);
+}
+
+bool has_message_filter(int id) {
+    return state().filters.count(id) != 0;
+}
+
+void set_next_create_hook(std::function<void(HWND)> hook) {
+    state().createHook = std::move(hook);
+}
+
+int add_destroy_observer(std::function<void(HWND)> observer) {
+    const int id = state().nextHookId++;
+    state().destroyObservers.emplace(id, std::move(observer));
+    return id;
+}
+
+void remove_destroy_observer(int id) {
+    state().destroyObservers.erase(id);
+}
+
+void set_window_menu_hook(WindowMenuHook hook) {
+    state().windowMenuHook = std::move(hook);
+}
+
+void set_move_hook(MoveHook hook) {
+    state().moveHook = std::move(hook);
+}
+
+WNDPROC window_proc(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w == nullptr ? nullptr : w->proc;
+}
+
+WNDPROC class_proc(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w == nullptr ? nullptr : w->cls->proc;
+}
+
+} // namespace quendrel::win
+
+using namespace quendrel::win;
+
+LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return send(hwnd, message, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd != nullptr && find(hwnd) == nullptr) {
+        return FALSE;
+    }
+    post(hwnd, message, wParam, lParam);
+    return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+    state().quit = true;
+    state().quitCode = exitCode;
+}
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (proc == nullptr) {
+        return 0;
+    }
+    return proc(hwnd, message, wParam, lParam);
+}
+
+BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
+    if (msg == nullptr) {
+        return -1;
+    }
+    for (;;) {
+        switch (fetch(*msg, true)) {
+        case Fetch::Message:
+            return TRUE;
+        case Fetch::Quit:
+            take_quit();
+            return FALSE;
+        case Fetch::Stalled:
+            return -1;
+        case Fetch::Nothing:
+            break;
+        }
+    }
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT remove) {
+    if (msg == nullptr) {
+        return FALSE;
+    }
+    if ((remove & PM_REMOVE) == 0) {
+        auto& s = state();
+        if (!s.queue.empty()) {
+            *msg = s.queue.front();
+            return TRUE;
+        }
+        if (s.quit) {
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = static_cast<WPARAM>(s.quitCode);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    switch (fetch(*msg, false)) {
+    case Fetch::Message:
+        return TRUE;
+    case Fetch::Quit:
+        take_quit();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    return msg != nullptr && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN);
+}
+
+LRESULT DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr || msg->hwnd == nullptr) {
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam != 0) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(now()));
+        return 0;
+    }
+    if (msg->message != WM_PAINT) {
+        return send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    }
+    Window* w = find(msg->hwnd);
+    const CRect before = w != nullptr ? w->update : CRect();
+    const LRESULT result = send(msg->hwnd, WM_PAINT, msg->wParam, msg->lParam);
+    // A paint handler that never validates would be asked again forever;
+    // treat its area as painted.
+    if (Window* after = find(msg->hwnd); after != nullptr && after->update == before) {
+        after->update.SetRectEmpty();
+        after->erase = false;
+    }
+    return result;
+}

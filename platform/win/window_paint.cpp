@@ -1,0 +1,364 @@
+// Invalidation, paint generation and window surfaces.
+//
+// Every window of a top-level window draws into that window's one backing
+// image, in a defined order: a parent first, then its children from the
+// bottom of the stack to the top. A window's surface is clipped to its client
+// area and its ancestors' client areas, but not away from the windows above
+// it; instead, invalidating an area also invalidates it in every window drawn
+// later over it, so after the paints the image always equals drawing every
+// window in that order.
+
+#include "platform/gfx/gdi.h"
+#include "platform/gfx/target_dc.h"
+#include "platform/win/window_internal.h"
+
+namespace quendrel::win {
+
+namespace {
+
+CRect unite(const CRect& a, const CRect& b) {
+    if (a.IsRectEmpty()) {
+        return b;
+    }
+    if (b.IsRectEmpty()) {
+        return a;
+    }
+    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom));
+}
+
+CRect intersect(const CRect& a, const CRect& b) {
+    CRect r;
+    r.IntersectRect(a, b);
+    return r;
+}
+
+// Visible windows of a tree in drawing order. The children of an iconic
+// top-level window are not drawn.
+void collect(HWND hwnd, std::vector<HWND>& out) {
+    Window* w = find(hwnd);
+    if (w == nullptr || (w->style & WS_VISIBLE) == 0) {
+        return;
+    }
+    out.push_back(hwnd);
+    if (!w->is_child() && (w->style & WS_MINIMIZE) != 0) {
+        return;
+    }
+    for (HWND child : w->children) {
+        collect(child, out);
+    }
+}
+
+std::vector<HWND> drawing_order(HWND root) {
+    std::vector<HWND> order;
+    collect(root, order);
+    return order;
+}
+
+// A window's whole rectangle (frame included) in its root's image, clipped by
+// its parent's client area.
+CRect window_clip_in_image(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr || !visible_chain(hwnd)) {
+        return {};
+    }
+    const CRect r(window_origin_in_image(hwnd), w->rect.Size());
+    return w->is_child() ? intersect(r, client_clip_in_image(w->parent)) : r;
+}
+
+void mark_image_dirty(HWND hwnd) {
+    if (Window* root = find(root_of(hwnd))) {
+        root->imageDirty = true;
+    }
+}
+
+HDC surface(HWND hwnd, CPoint origin, CRect clip) {
+    Window* root = find(root_of(hwnd));
+    if (root == nullptr || root->image == nullptr) {
+        return nullptr;
+    }
+    root->imageDirty = true;
+    return gfx::create_target_dc(root->image, origin, clip);
+}
+
+} // namespace
+
+void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
+    Window* w = find(hwnd);
+    if (w == nullptr || !visible_chain(hwnd)) {
+        return;
+    }
+    const CRect client = client_rect_of(*w);
+    const CRect r = clientRect != nullptr ? intersect(*clientRect, client) : client;
+    if (r.IsRectEmpty()) {
+        return;
+    }
+    w->update = unite(w->update, r);
+    w->erase = w->erase || erase;
+
+    CRect area = r;
+    area.OffsetRect(client_origin_in_image(hwnd));
+    area = intersect(area, client_clip_in_image(hwnd));
+    if (area.IsRectEmpty()) {
+        return;
+    }
+    const std::vector<HWND> order = drawing_order(root_of(hwnd));
+    bool later = false;
+    for (HWND other : order) {
+        if (other == hwnd) {
+            later = true;
+            continue;
+        }
+        if (!later) {
+            continue;
+        }
+        Window* v = find(other);
+        const CRect whole = intersect(window_clip_in_image(other), area);
+        if (whole.IsRectEmpty()) {
+            continue;
+        }
+        CRect inClient = intersect(client_clip_in_image(other), area);
+        if (!(inClient == whole)) {
+            v->frameDirty = true;
+        }
+        if (!inClient.IsRectEmpty()) {
+            const CPoint origin = client_origin_in_image(other);
+            inClient.OffsetRect(-origin.x, -origin.y);
+            v->update = unite(v->update, inClient);
+            v->erase = v->erase || erase;
+        }
+    }
+}
+
+void invalidate_frame(HWND hwnd) {
+    if (Window* w = find(hwnd)) {
+        w->frameDirty = true;
+    }
+}
+
+void invalidate_area_in_parent(HWND hwnd, const CRect& rectInParent) {
+    Window* w = find(hwnd);
+    if (w == nullptr || !w->is_child()) {
+        return;
+    }
+    if (Window* p = find(w->parent)) {
+        // The parent's frame may not cover it, but its client area does.
+        invalidate(p->handle, &rectInParent, true);
+    }
+}
+
+bool next_paint(MSG& msg) {
+    auto& s = state();
+    for (bool again = true; again;) {
+        again = false;
+        const std::vector<HWND> tops = s.topLevels;
+        for (HWND top : tops) {
+            for (HWND hwnd : drawing_order(top)) {
+                Window* w = find(hwnd);
+                if (w == nullptr) {
+                    continue;
+                }
+                if (!w->update.IsRectEmpty()) {
+                    msg = MSG{};
+                    msg.hwnd = hwnd;
+                    msg.message = WM_PAINT;
+                    msg.time = static_cast<DWORD>(now());
+                    return true;
+                }
+                if (w->frameDirty) {
+                    w->frameDirty = false;
+                    send(hwnd, WM_NCPAINT, 1, 0);
+                    mark_image_dirty(hwnd);
+                    // The handler may have changed anything: look again.
+                    again = true;
+                    break;
+                }
+            }
+            if (again) {
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+void present_dirty() {
+    auto& s = state();
+    const std::vector<HWND> tops = s.topLevels;
+    for (HWND top : tops) {
+        Window* w = find(top);
+        if (w != nullptr && w->imageDirty && w->backendWindow && (w->style & WS_VISIBLE) != 0) {
+            w->imageDirty = false;
+            active_backend().present(top, *w->image);
+        }
+    }
+}
+
+std::shared_ptr<gfx::Bitmap> window_image(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w == nullptr || w->is_child() ? nullptr : w->image;
+}
+
+} // namespace quendrel::win
+
+using namespace quendrel::win;
+
+HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+    Window* w = find(hwnd);
+    if (w == nullptr || paint == nullptr) {
+        return nullptr;
+    }
+    if (w->frameDirty) {
+        w->frameDirty = false;
+        send(hwnd, WM_NCPAINT, 1, 0);
+        w = find(hwnd);
+        if (w == nullptr) {
+            return nullptr;
+        }
+    }
+    const CRect update = w->update;
+    const bool erase = w->erase;
+    w->update.SetRectEmpty();
+    w->erase = false;
+
+    const CPoint origin = client_origin_in_image(hwnd);
+    CRect clip = update;
+    clip.OffsetRect(origin);
+    clip.IntersectRect(clip, client_clip_in_image(hwnd));
+    *paint = PAINTSTRUCT{};
+    paint->hdc = surface(hwnd, origin, clip);
+    paint->rcPaint = update;
+    if (erase && paint->hdc != nullptr) {
+        paint->fErase =
+            send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) == 0 ? TRUE : FALSE;
+    }
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+    if (paint != nullptr && paint->hdc != nullptr) {
+        DeleteDC(paint->hdc);
+    }
+    return TRUE;
+}
+
+HDC GetDC(HWND hwnd) {
+    if (hwnd == nullptr) {
+        return CreateCompatibleDC(nullptr);
+    }
+    if (find(hwnd) == nullptr) {
+        return nullptr;
+    }
+    return surface(hwnd, client_origin_in_image(hwnd), client_clip_in_image(hwnd));
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    if (hwnd == nullptr) {
+        return CreateCompatibleDC(nullptr);
+    }
+    if (find(hwnd) == nullptr) {
+        return nullptr;
+    }
+    return surface(hwnd, window_origin_in_image(hwnd), window_clip_in_image(hwnd));
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    return dc != nullptr && DeleteDC(dc) ? 1 : 0;
+}
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    if (hwnd == nullptr) {
+        for (HWND top : state().topLevels) {
+            invalidate(top, nullptr, erase != FALSE);
+            invalidate_frame(top);
+        }
+        return TRUE;
+    }
+    if (find(hwnd) == nullptr) {
+        return FALSE;
+    }
+    const CRect r = rect != nullptr ? CRect(*rect) : CRect();
+    invalidate(hwnd, rect != nullptr ? &r : nullptr, erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    // The update area is kept as one rectangle, so only a validation that
+    // covers it empties it.
+    CRect covered;
+    if (rect == nullptr || (covered.IntersectRect(w->update, *rect) && covered == w->update)) {
+        w->update.SetRectEmpty();
+        w->erase = false;
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    if (rect != nullptr) {
+        *rect = w->update;
+    }
+    return w->update.IsRectEmpty() ? FALSE : TRUE;
+}
+
+namespace {
+
+void update_now(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr || (w->style & WS_VISIBLE) == 0) {
+        return;
+    }
+    if (!w->update.IsRectEmpty()) {
+        MSG msg;
+        msg.hwnd = hwnd;
+        msg.message = WM_PAINT;
+        DispatchMessageA(&msg);
+    } else if (w->frameDirty) {
+        w->frameDirty = false;
+        send(hwnd, WM_NCPAINT, 1, 0);
+        mark_image_dirty(hwnd);
+    }
+    w = find(hwnd);
+    if (w == nullptr || (!w->is_child() && (w->style & WS_MINIMIZE) != 0)) {
+        return;
+    }
+    const std::vector<HWND> children = w->children;
+    for (HWND child : children) {
+        update_now(child);
+    }
+}
+
+} // namespace
+
+BOOL UpdateWindow(HWND hwnd) {
+    if (find(hwnd) == nullptr) {
+        return FALSE;
+    }
+    // The window and everything drawn within it, in drawing order.
+    update_now(hwnd);
+    present_dirty();
+    return TRUE;
+}
+
+BOOL RedrawWindow(HWND hwnd, const RECT* rect, void*, UINT flags) {
+    if (find(hwnd) == nullptr) {
+        return FALSE;
+    }
+    if ((flags & RDW_INVALIDATE) != 0) {
+        InvalidateRect(hwnd, rect, (flags & RDW_ERASE) != 0 ? TRUE : FALSE);
+    }
+    if ((flags & RDW_FRAME) != 0) {
+        invalidate_frame(hwnd);
+    }
+    if ((flags & RDW_UPDATENOW) != 0) {
+        UpdateWindow(hwnd);
+    }
+    return TRUE;
+}

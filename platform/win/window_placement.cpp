@@ -1,0 +1,292 @@
+// Showing, hiding, moving, sizing, stacking, enabling and iconifying windows.
+
+#include "platform/win/window_internal.h"
+
+#include <algorithm>
+
+namespace quendrel::win {
+
+namespace {
+
+void show(HWND hwnd, bool activateIt) {
+    Window* w = find(hwnd);
+    if (w == nullptr || (w->style & WS_VISIBLE) != 0) {
+        return;
+    }
+    send(hwnd, WM_SHOWWINDOW, TRUE, 0);
+    w = find(hwnd);
+    if (w == nullptr) {
+        return;
+    }
+    w->style |= WS_VISIBLE;
+    w->frameDirty = true;
+    invalidate(hwnd, nullptr, true);
+    if (!w->is_child()) {
+        w->imageDirty = true;
+        active_backend().show_window(hwnd, true);
+        if (activateIt && (w->style & WS_DISABLED) == 0) {
+            activate(hwnd, WA_ACTIVE);
+        }
+    }
+}
+
+void hide(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr || (w->style & WS_VISIBLE) == 0) {
+        return;
+    }
+    send(hwnd, WM_SHOWWINDOW, FALSE, 0);
+    w = find(hwnd);
+    if (w == nullptr) {
+        return;
+    }
+    auto& s = state();
+    if (s.focus != nullptr && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
+        SetFocus(w->is_child() ? w->parent : nullptr);
+    }
+    w = find(hwnd);
+    if (w == nullptr) {
+        return;
+    }
+    w->style &= ~WS_VISIBLE;
+    if (w->is_child()) {
+        invalidate_area_in_parent(hwnd, w->rect);
+    } else {
+        active_backend().show_window(hwnd, false);
+        if (s.active == hwnd) {
+            HWND next = nullptr;
+            if (Window* o = find(w->owner);
+                o != nullptr && (o->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE) {
+                next = w->owner;
+            }
+            s.active = nullptr;
+            send(hwnd, WM_NCACTIVATE, FALSE, 0);
+            send(hwnd, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+            if (next != nullptr) {
+                activate(next, WA_ACTIVE);
+            }
+        }
+    }
+}
+
+void restack(HWND hwnd, HWND insertAfter) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return;
+    }
+    auto& list = w->is_child() ? find(w->parent)->children : state().topLevels;
+    list.erase(std::remove(list.begin(), list.end(), hwnd), list.end());
+    if (insertAfter == HWND_TOP) {
+        list.push_back(hwnd);
+    } else if (insertAfter == HWND_BOTTOM) {
+        list.insert(list.begin(), hwnd);
+    } else {
+        // Just below `insertAfter`, as the original platform orders it.
+        auto at = std::find(list.begin(), list.end(), insertAfter);
+        list.insert(at, hwnd);
+    }
+    if (w->is_child()) {
+        w->frameDirty = true;
+        invalidate(hwnd, nullptr, true);
+    } else if (insertAfter == HWND_TOP) {
+        active_backend().raise_window(hwnd);
+    }
+}
+
+} // namespace
+
+void resize_image(Window& w) {
+    if (w.image == nullptr) {
+        return;
+    }
+    auto image = std::make_shared<gfx::Bitmap>(w.rect.Width(), w.rect.Height());
+    const int width = std::min(image->width(), w.image->width());
+    const int height = std::min(image->height(), w.image->height());
+    for (int y = 0; y < height; ++y) {
+        std::copy(w.image->row(y), w.image->row(y) + width, image->row(y));
+    }
+    w.image = std::move(image);
+    w.imageDirty = true;
+}
+
+void set_iconic(HWND hwnd, bool iconic) {
+    Window* w = find(hwnd);
+    if (w == nullptr || ((w->style & WS_MINIMIZE) != 0) == iconic) {
+        return;
+    }
+    if (iconic) {
+        w->style |= WS_MINIMIZE;
+    } else {
+        w->style &= ~WS_MINIMIZE;
+    }
+    const CRect client = client_rect_of(*w);
+    send(hwnd, WM_SIZE, iconic ? SIZE_MINIMIZED : SIZE_RESTORED,
+         iconic
+             ? 0
+             : MAKELPARAM(static_cast<WORD>(client.Width()), static_cast<WORD>(client.Height())));
+    if (Window* again = find(hwnd)) {
+        again->frameDirty = true;
+        invalidate(hwnd, nullptr, true);
+    }
+}
+
+} // namespace quendrel::win
+
+using namespace quendrel::win;
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    const BOOL wasVisible = (w->style & WS_VISIBLE) != 0 ? TRUE : FALSE;
+    switch (command) {
+    case SW_HIDE:
+        hide(hwnd);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        show(hwnd, command == SW_SHOWMINIMIZED);
+        if (find(hwnd) != nullptr && !find(hwnd)->is_child()) {
+            active_backend().minimize_window(hwnd);
+        }
+        set_iconic(hwnd, true);
+        break;
+    case SW_RESTORE:
+        show(hwnd, true);
+        if (find(hwnd) != nullptr && !find(hwnd)->is_child()) {
+            active_backend().restore_window(hwnd);
+        }
+        set_iconic(hwnd, false);
+        break;
+    case SW_SHOWNA:
+        show(hwnd, false);
+        break;
+    default:
+        show(hwnd, true);
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    return visible_chain(hwnd) ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    const bool wasDisabled = (w->style & WS_DISABLED) != 0;
+    if (wasDisabled == (enable == FALSE)) {
+        return wasDisabled ? TRUE : FALSE;
+    }
+    auto& s = state();
+    if (enable != FALSE) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+        // A disabled window cannot keep the keyboard or the mouse.
+        if (s.focus != nullptr && (s.focus == hwnd || IsChild(hwnd, s.focus))) {
+            SetFocus(nullptr);
+        }
+        if (s.capture != nullptr && (s.capture == hwnd || IsChild(hwnd, s.capture))) {
+            ReleaseCapture();
+        }
+    }
+    send(hwnd, WM_ENABLE, enable != FALSE ? TRUE : FALSE, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w != nullptr && (w->style & WS_DISABLED) == 0 ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w != nullptr && (w->style & WS_MINIMIZE) != 0 ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND hwnd) {
+    Window* w = find(hwnd);
+    return w != nullptr && (w->style & WS_MAXIMIZE) != 0 ? TRUE : FALSE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return FALSE;
+    }
+    const CRect old = w->rect;
+    CRect now = old;
+    if ((flags & SWP_NOMOVE) == 0) {
+        now.OffsetRect(x - old.left, y - old.top);
+    }
+    if ((flags & SWP_NOSIZE) == 0) {
+        now.right = now.left + std::max(0, width);
+        now.bottom = now.top + std::max(0, height);
+    }
+    const bool sized = now.Width() != old.Width() || now.Height() != old.Height();
+    const bool moved = now.left != old.left || now.top != old.top;
+    const CRect oldClient = client_rect_of(*w);
+    w->rect = now;
+    if (!w->is_child() && (sized || moved)) {
+        if (sized) {
+            resize_image(*w);
+        }
+        active_backend().set_window_rect(hwnd, now);
+    }
+    if ((flags & SWP_NOZORDER) == 0) {
+        restack(hwnd, insertAfter);
+    }
+    if (sized) {
+        w = find(hwnd);
+        const CRect client = client_rect_of(*w);
+        w->frameDirty = true;
+        if ((w->cls->style & (CS_HREDRAW | CS_VREDRAW)) != 0 || w->is_child()) {
+            invalidate(hwnd, nullptr, true);
+        } else {
+            // Only what the growth uncovered.
+            if (client.Width() > oldClient.Width()) {
+                const CRect strip(oldClient.Width(), 0, client.Width(), client.Height());
+                invalidate(hwnd, &strip, true);
+            }
+            if (client.Height() > oldClient.Height()) {
+                const CRect strip(0, oldClient.Height(), client.Width(), client.Height());
+                invalidate(hwnd, &strip, true);
+            }
+        }
+        send(hwnd, WM_SIZE, IsIconic(hwnd) ? SIZE_MINIMIZED : SIZE_RESTORED,
+             MAKELPARAM(static_cast<WORD>(client.Width()), static_cast<WORD>(client.Height())));
+    }
+    if (moved && find(hwnd) != nullptr) {
+        const FrameInsets in = insets_of(*find(hwnd));
+        send(
+            hwnd, WM_MOVE, 0,
+            MAKELPARAM(static_cast<WORD>(now.left + in.left), static_cast<WORD>(now.top + in.top)));
+    }
+    w = find(hwnd);
+    if (w != nullptr && w->is_child() && (sized || moved) && (w->style & WS_VISIBLE) != 0) {
+        // The pixels stay where they were drawn: repaint what it uncovered
+        // and the whole window where it is now.
+        invalidate_area_in_parent(hwnd, old);
+        w->frameDirty = true;
+        invalidate(hwnd, nullptr, true);
+    }
+    if ((flags & SWP_SHOWWINDOW) != 0) {
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
+    } else if ((flags & SWP_HIDEWINDOW) != 0) {
+        ShowWindow(hwnd, SW_HIDE);
+    }
+    return TRUE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
+    return SetWindowPos(hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}

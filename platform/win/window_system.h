@@ -1,0 +1,183 @@
+#pragma once
+// The window system's own face, for the other platform rooms (dialogs,
+// framework, backends, tests): class registration, the message loop
+// primitive, hooks into input dispatch and the window menu, the composed
+// backing images, and the backend that shows them.
+
+#include "platform/core/geometry.h"
+#include "platform/core/win_types.h"
+#include "platform/win/win_user.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quendrel::gfx {
+class Bitmap;
+}
+
+namespace quendrel::win {
+
+class Backend;
+
+// --- Backend ---------------------------------------------------------------
+
+// Installs the backend that shows top-level windows and supplies input and the
+// clock. Install before creating windows; without one, a built-in offscreen
+// backend with a frozen clock is used. Replacing a backend while windows exist
+// is not supported.
+void set_backend(std::shared_ptr<Backend> backend);
+Backend& backend();
+bool has_backend();
+
+// Destroys every window, kills every timer and drops queued messages, hooks
+// and the quit request: a clean slate (tests call it between cases).
+void reset();
+
+// --- Classes ---------------------------------------------------------------
+
+// Registers a window class with its class procedure. `brush` is the
+// background WM_ERASEBKGND fills with (null: erasing does nothing); it may be
+// a system colour index + 1, as on the original platform. False if the name
+// is taken.
+bool register_class(const std::string& name, UINT style, HBRUSH brush, WNDPROC proc);
+bool is_class_registered(const std::string& name);
+
+// --- Creation and procedures ------------------------------------------------
+
+// Called once with the next window created, right after its handle exists and
+// before it receives any message (WM_NCCREATE), so a framework object can be
+// attached to it and its procedure replaced. Cleared when it has run.
+void set_next_create_hook(std::function<void(HWND)> hook);
+
+// Called with every window handle when it stops naming a window (after its
+// WM_NCDESTROY). Returns an id for remove_destroy_observer.
+int add_destroy_observer(std::function<void(HWND)> observer);
+void remove_destroy_observer(int id);
+
+WNDPROC window_proc(HWND hwnd);
+WNDPROC class_proc(HWND hwnd);
+// The message currently being handled by the innermost procedure call, or
+// null when none is.
+const MSG* current_message();
+
+// --- Message loop -----------------------------------------------------------
+
+enum class LoopExit {
+    Done,    // the predicate turned false
+    Quit,    // WM_QUIT arrived (it stays pending for enclosing loops)
+    Stalled, // nothing can ever arrive again (headless backend, nothing to do)
+};
+
+// Pumps messages, paints and timers while `keep_going()` is true, sleeping on
+// the backend until the next input or timer is due. Nestable: a modal loop is
+// a run_loop inside a handler.
+LoopExit run_loop(const std::function<bool()>& keep_going);
+
+// Dispatches everything that is ready now (posted messages, input already
+// received, paints, due timers) without waiting, then presents. Returns the
+// number of messages dispatched.
+int pump_ready();
+
+// Milliseconds until the next timer is due (0 when one is due now), -1 when
+// there is no timer.
+int ms_until_next_timer();
+
+// True when WM_QUIT has been requested and not yet taken; take_quit clears it
+// and returns its exit code.
+bool quit_requested();
+int take_quit();
+
+// Filters run on every retrieved message before it is dispatched (in order of
+// installation); one returning true consumes it. A dialog manager handles
+// Tab/Enter/Escape/Alt+letter here.
+using MessageFilter = std::function<bool(MSG&)>;
+int add_message_filter(MessageFilter filter);
+void remove_message_filter(int id);
+bool has_message_filter(int id);
+
+// --- Window menu and moving --------------------------------------------------
+
+// Opens the window menu of a top-level window. Default processing calls it
+// for WM_SYSCOMMAND SC_MOUSEMENU (icon click, `byKeyboard` false, `screenPoint`
+// the click) and SC_KEYMENU with ' ' (Alt+Space, `byKeyboard` true), and for a
+// right click on the caption. Without a hook nothing opens.
+using WindowMenuHook = std::function<void(HWND hwnd, POINT screenPoint, bool byKeyboard)>;
+void set_window_menu_hook(WindowMenuHook hook);
+
+// Default processing of SC_MOVE calls it (a keyboard move, say). Mouse moves
+// of the caption are done by the desktop (or the headless backend) itself.
+using MoveHook = std::function<void(HWND hwnd)>;
+void set_move_hook(MoveHook hook);
+
+// --- Composition --------------------------------------------------------------
+
+// The backing image of a top-level window (frame included); null for a child
+// or an unknown handle. Children paint into their top-level's image.
+std::shared_ptr<gfx::Bitmap> window_image(HWND hwnd);
+// Where the window's client area's top-left lies in its top-level's image.
+CPoint client_origin_in_image(HWND hwnd);
+// The top-level window at a screen point, topmost first; null if none.
+HWND top_level_at(POINT screenPoint);
+// The top-level windows, bottom of the stack first.
+std::vector<HWND> top_level_windows();
+
+// Non-client thickness of a window, per side, from its styles.
+struct FrameInsets {
+    int left = 0;
+    int top = 0; // the caption included
+    int right = 0;
+    int bottom = 0;
+    int caption = 0; // caption bar height (0 without WS_CAPTION)
+    int frame = 0;   // border or dialog frame alone, outside the caption and edges
+};
+FrameInsets frame_insets(DWORD style, DWORD exStyle);
+// Hit test of the frame of a top-level window at a point in window
+// coordinates (its image's), answered without sending messages: HTCAPTION,
+// HTCLOSE, HTSYSMENU, HTBORDER, HTCLIENT or HTNOWHERE.
+LRESULT frame_hit_test(HWND hwnd, POINT windowPoint);
+
+// The icons set by WM_SETICON (null when unset).
+HICON window_icon(HWND hwnd, bool big);
+
+// --- Input from the backend ---------------------------------------------------
+
+enum : UINT {
+    kModShift = 1,
+    kModControl = 2,
+    kModAlt = 4,
+};
+
+// What a backend reports. Positions are in the top-level window's own
+// coordinates (frame included), or in screen coordinates for Moved.
+struct InputEvent {
+    enum class Kind {
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        KeyDown,
+        KeyUp,
+        Text,       // one character typed, UTF-8
+        Moved,      // the desktop moved the window to `point` (screen)
+        Minimized,  // the desktop iconified it
+        Restored,   // and restored it
+        Activated,  // the desktop gave it the input focus
+        CloseAsked, // the desktop asked to close it
+        Exposed,    // the desktop lost its pixels: present again
+    };
+    Kind kind = Kind::MouseMove;
+    HWND window = nullptr;
+    POINT point;
+    int button = 0; // 0 left, 1 right, 2 middle
+    UINT vk = 0;
+    UINT modifiers = 0; // kMod*
+    std::string text;
+};
+
+// Turns one backend event into window messages (posted, as input is). The
+// backend's wait_events returns events; the loop calls this for each.
+void deliver_input(const InputEvent& event);
+
+} // namespace quendrel::win

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# End to end: the real demonstration program on a real X server (Xvfb).
+#   demo_e2e.sh PROGRAM SHOT_DIR
+# Clicks "&Run/Stop", checks from screenshots that white trace pixels appear in
+# the chart and move left, opens the About box from the window menu with
+# Alt+Space, closes it with Escape, closes the program with Escape and checks
+# that it ends with status 0 within a second. Screenshots are left in SHOT_DIR.
+set -euo pipefail
+program=$(realpath "$1")
+shots=$2
+mkdir -p "$shots"
+
+for tool in Xvfb xdotool import convert xdpyinfo; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (packages xvfb, xdotool, imagemagick, x11-utils)"
+        exit 77
+    fi
+done
+
+display_number=$((200 + RANDOM % 300))
+while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
+export DISPLAY=:$display_number
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
+xvfb=$!
+app=""
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+find_window() { # title
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Screenshot of the whole screen, and the white pixels within a screen rectangle.
+shot() { import -window root "$shots/$1.png"; }
+white_columns() { # file x y w h -> the x of every white pixel, one per line
+    convert "$shots/$1.png" -crop "$4x$5+$2+$3" +repage txt:- |
+        awk -F'[,: ]+' '/#FFFFFF/ {print $1}'
+}
+
+"$program" >"$shots/program.log" 2>&1 &
+app=$!
+main=$(find_window "Quendrel") || fail "the main window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+main_x=$X
+main_y=$Y
+echo "main window $main at $main_x,$main_y, $WIDTH x $HEIGHT"
+
+# Where things are inside the window (frame included), from the dialog's
+# template in dialog units and the platform's frame: see docs/platform-dialogs.md.
+source "$(dirname "$0")/demo_layout.sh"
+
+sleep 0.5
+shot stopped
+[ -z "$(white_columns stopped $((main_x + chart_x)) $((main_y + chart_y)) $chart_w $chart_h)" ] ||
+    fail "white pixels in the chart before Run/Stop"
+
+xdotool mousemove $((main_x + run_x)) $((main_y + run_y)) click 1
+sleep 1.5
+shot running-1
+sleep 1.0
+shot running-2
+first=$(white_columns running-1 $((main_x + chart_x)) $((main_y + chart_y)) $chart_w $chart_h | sort -n | head -n 1)
+second=$(white_columns running-2 $((main_x + chart_x)) $((main_y + chart_y)) $chart_w $chart_h | sort -n | head -n 1)
+[ -n "$first" ] || fail "no white trace pixels after Run/Stop"
+[ -n "$second" ] && [ "$second" -lt "$first" ] ||
+    fail "the trace did not move left (leftmost white column $first, then ${second:-none})"
+echo "trace: leftmost white column $first, one second later $second"
+
+xdotool key --window "$main" alt+space
+sleep 0.3
+shot window-menu
+xdotool key a
+about=$(find_window "About Quendrel") || fail "the About box did not open"
+sleep 0.3
+shot about
+xdotool key --window "$about" Escape
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || break
+    sleep 0.05
+done
+! xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || fail "Escape did not close the About box"
+
+xdotool key --window "$main" Escape
+start=$(date +%s%N)
+status=0
+for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.01
+done
+kill -0 "$app" 2>/dev/null && fail "the program did not end within a second of Escape"
+wait "$app" || status=$?
+app=""
+elapsed=$((($(date +%s%N) - start) / 1000000))
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+echo "closed with Escape: status 0 after ${elapsed} ms"
+echo "1 passed, 0 failed"
