@@ -30,6 +30,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Tests look at the chart and the run state through this.
+    friend class CChartDemoDlgInspector;
+
     void AddAboutItem();
 
     HICON m_hIcon;

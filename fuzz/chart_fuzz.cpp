@@ -158,8 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     {
         CWnd host;
-        host.CreateEx(0, AfxRegisterWndClass(0), "Host", WS_POPUP | WS_VISIBLE, 0, 0,
-                      kHostWidth, kHostHeight, nullptr, nullptr);
+        host.CreateEx(0, AfxRegisterWndClass(0), "Host", WS_POPUP | WS_VISIBLE, 0, 0, kHostWidth,
+                      kHostHeight, nullptr, nullptr);
         CStripChartCtrl chart;
         const CSize initial = consume_size(input);
         const CRect rect(10, 10, 10 + initial.cx, 10 + initial.cy);

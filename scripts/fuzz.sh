@@ -11,12 +11,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 build="${QUENDREL_FUZZ_BUILD_DIR:-$root/build/fuzz}"
+# Edge coverage for everything, without comparison tracing: that would run on
+# every pixel of the raster loops and cost most of the speed.
+coverage="-fsanitize=fuzzer-no-link -fno-sanitize-coverage=trace-cmp"
 
 cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
+    -DCMAKE_C_FLAGS="$coverage" \
+    -DCMAKE_CXX_FLAGS="$coverage" \
     -DQUENDREL_BUILD_FUZZ=ON -DQUENDREL_BUILD_TESTS=OFF -DQUENDREL_BUILD_BENCH=OFF \
     -DQUENDREL_SANITIZE=ON >/dev/null
 cmake --build "$build" --target chart_fuzz

@@ -36,6 +36,11 @@ public:
 
     // Total time of work[i] over the run, in seconds.
     double total(std::size_t i) const { return m_total[i]; }
+    // Mean time of one run of work[i], in nanoseconds.
+    double mean_ns(std::size_t i, const benchmark::State& state) const {
+        return state.iterations() > 0 ? m_total[i] * 1e9 / static_cast<double>(state.iterations())
+                                      : 0;
+    }
     // Time of work[0] over the time of work[i].
     double ratio_to(std::size_t i) const { return m_total[i] > 0 ? m_total[0] / m_total[i] : 0; }
 

@@ -1,8 +1,8 @@
 // The chart's cost per sample beside the least memory work it can take (its
 // bound) and beside the same picture drawn with cairo, all timed in the same
 // run, alternating, and reported as counters:
-//   bound_ratio  our time / the memmove-and-copy bound
-//   cairo_ratio  our time / cairo's time for the same picture
+//   bound_ratio  our time / the memmove-and-copy bound (bound_ns: the bound's time)
+//   cairo_ratio  our time / cairo's time for the same picture (cairo_ns: cairo's time)
 //   ratio        a push of a far-out sample / a push of an ordinary one
 
 #include "bench/chart/alternating.h"
@@ -34,6 +34,7 @@ void BM_PushSample(benchmark::State& state) {
     });
     runs.run(state);
     state.counters["bound_ratio"] = runs.ratio_to(1);
+    state.counters["bound_ns"] = runs.mean_ns(1, state);
 }
 
 // The paint as the window system runs it for a pending update: WM_PAINT
@@ -59,6 +60,8 @@ void BM_PushAndPaint(benchmark::State& state) {
     runs.run(state);
     state.counters["bound_ratio"] = runs.ratio_to(1);
     state.counters["cairo_ratio"] = runs.ratio_to(2);
+    state.counters["bound_ns"] = runs.mean_ns(1, state);
+    state.counters["cairo_ns"] = runs.mean_ns(2, state);
 }
 
 // The same through the headless message pump, which also presents the host
@@ -84,6 +87,8 @@ void BM_PushAndPump(benchmark::State& state) {
     runs.run(state);
     state.counters["bound_ratio"] = runs.ratio_to(1);
     state.counters["cairo_ratio"] = runs.ratio_to(2);
+    state.counters["bound_ns"] = runs.mean_ns(1, state);
+    state.counters["cairo_ns"] = runs.mean_ns(2, state);
 }
 
 // Samples of ±1e300 put both ends of every segment some two billion rows

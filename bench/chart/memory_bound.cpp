@@ -20,8 +20,8 @@ void scramble(Bitmap& image, Pixel seed) {
 
 MemoryBound::MemoryBound(CSize client, CRect plot, CSize window)
     : m_plot(plot), m_trace(client.cx, client.cy), m_scale(client.cx, client.cy),
-      m_composed(client.cx, client.cy), m_window(std::max(window.cx, client.cx),
-                                                std::max(window.cy, client.cy)) {
+      m_composed(client.cx, client.cy),
+      m_window(std::max(window.cx, client.cx), std::max(window.cy, client.cy)) {
     scramble(m_trace, 1);
     scramble(m_scale, 2);
 }

@@ -9,7 +9,7 @@ namespace quendrel::dlg {
 
 namespace {
 
-constexpr const char* k_substitute = "Liberation Sans";
+constexpr const char* k_substitute = "DejaVu Sans Condensed";
 constexpr int k_default_points = 8;
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {

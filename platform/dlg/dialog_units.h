@@ -14,9 +14,10 @@ namespace quendrel::dlg {
 
 // The faces templates name that are not installed here map to a metric-alike
 // installed face: "MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System",
-// "Microsoft Sans Serif" and "Tahoma" become "Liberation Sans" (the Arial
-// metrics), which at 8 points gives base units of 6 × 12 px, close to the
-// 6 × 13 of the original face. Other names pass through to fontconfig.
+// "Microsoft Sans Serif" and "Tahoma" become "DejaVu Sans Condensed", which at
+// 8 points measures the base units of the original face, 6 × 13 px, so
+// templates keep the proportions they were laid out in. Other names pass
+// through to fontconfig.
 std::string substitute_face(std::string_view face);
 
 // Point size to the (negative, em) height at 96 dots per inch: 8 pt → -11 px.

@@ -81,6 +81,39 @@ HDC surface(HWND hwnd, CPoint origin, CRect clip) {
     return gfx::create_target_dc(root->image, origin, clip);
 }
 
+// Adds `area` (image coordinates) to the update of every window drawn after
+// `origin`, walking the tree in drawing order. Allocates nothing: charts
+// invalidate on every sample.
+void mark_later(HWND hwnd, HWND origin, const CRect& area, bool erase, bool& later) {
+    Window* v = find(hwnd);
+    if (v == nullptr || (v->style & WS_VISIBLE) == 0) {
+        return;
+    }
+    if (hwnd == origin) {
+        later = true;
+    } else if (later) {
+        const CRect whole = intersect(window_clip_in_image(hwnd), area);
+        if (!whole.IsRectEmpty()) {
+            CRect inClient = intersect(client_clip_in_image(hwnd), area);
+            if (!(inClient == whole)) {
+                v->frameDirty = true;
+            }
+            if (!inClient.IsRectEmpty()) {
+                const CPoint clientOrigin = client_origin_in_image(hwnd);
+                inClient.OffsetRect(-clientOrigin.x, -clientOrigin.y);
+                v->update = unite(v->update, inClient);
+                v->erase = v->erase || erase;
+            }
+        }
+    }
+    if (!v->is_child() && (v->style & WS_MINIMIZE) != 0) {
+        return;
+    }
+    for (HWND child : v->children) {
+        mark_later(child, origin, area, erase, later);
+    }
+}
+
 } // namespace
 
 void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
@@ -102,32 +135,8 @@ void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
     if (area.IsRectEmpty()) {
         return;
     }
-    const std::vector<HWND> order = drawing_order(root_of(hwnd));
     bool later = false;
-    for (HWND other : order) {
-        if (other == hwnd) {
-            later = true;
-            continue;
-        }
-        if (!later) {
-            continue;
-        }
-        Window* v = find(other);
-        const CRect whole = intersect(window_clip_in_image(other), area);
-        if (whole.IsRectEmpty()) {
-            continue;
-        }
-        CRect inClient = intersect(client_clip_in_image(other), area);
-        if (!(inClient == whole)) {
-            v->frameDirty = true;
-        }
-        if (!inClient.IsRectEmpty()) {
-            const CPoint origin = client_origin_in_image(other);
-            inClient.OffsetRect(-origin.x, -origin.y);
-            v->update = unite(v->update, inClient);
-            v->erase = v->erase || erase;
-        }
-    }
+    mark_later(root_of(hwnd), hwnd, area, erase, later);
 }
 
 void invalidate_frame(HWND hwnd) {

@@ -55,11 +55,15 @@ class Xvfb {
 public:
     bool start(const std::string& binary) {
         for (int n = 90; n < 190; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+            char lock[64];
+            char socket[64];
+            char display[16];
+            std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
+            std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
+            std::snprintf(display, sizeof display, ":%d", n);
+            if (fs::exists(lock) || fs::exists(socket)) {
                 continue;
             }
-            const std::string display = ":" + std::to_string(n);
             std::vector<std::string> args = {binary,       display,     "-screen", "0",
                                              "320x240x24", "-nolisten", "tcp"};
             std::vector<char*> argv;
@@ -71,7 +75,7 @@ public:
                 return false;
             }
             for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+                if (fs::exists(socket)) {
                     m_display = display;
                     std::this_thread::sleep_for(100ms);
                     return true;

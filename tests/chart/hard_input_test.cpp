@@ -35,12 +35,13 @@ TEST_F(ChartTest, SamplesBeyondAnyRowAreClearedAndNaNLeavesAGap) {
     }
     m_headless->pump();
 
-    // A NaN sample has no row: neither segment touching it is drawn.
-    CreateReferenceChart();
+    // A NaN sample has no row: neither segment touching it is drawn. (The
+    // segment before them ends in column 280 by now.)
+    m_chart->PushSample(5.0);
     m_chart->PushSample(5.0);
     m_chart->PushSample(kNaN);
     m_chart->PushSample(5.0);
-    EXPECT_TRUE(PixelsOf(Trace(), kTrace, CRect(280, 0, 300, 100)).empty());
+    EXPECT_TRUE(PixelsOf(Trace(), kTrace, CRect(281, 0, 300, 100)).empty());
     m_chart->PushSample(5.0);
     EXPECT_FALSE(PixelsOf(Trace(), kTrace, CRect(284, 27, 288, 28)).empty());
 }

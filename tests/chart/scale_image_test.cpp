@@ -91,8 +91,9 @@ TEST_F(ChartTest, HorizontalTitleIsCentredUnderThePlot) {
 TEST_F(ChartTest, VerticalTitleReadsUpwardsLeftOfItsBaseline) {
     CreateReferenceChart();
     // "Y units" turned anticlockwise: its baseline runs up column 18 and its
-    // glyphs stand to the left of it, centred on row 42.
-    const CRect ink = InkBox(Scale(), kScale, CRect(0, 18, 26, 66));
+    // glyphs stand to the left of it, centred on row 42. The rows searched
+    // leave out the limit labels above and below it.
+    const CRect ink = InkBox(Scale(), kScale, CRect(0, 25, 30, 63));
     ASSERT_FALSE(ink.IsRectEmpty());
     EXPECT_LE(ink.right, 18);
     EXPECT_GE(ink.right, 16);

@@ -37,8 +37,9 @@ TEST_F(ChartTest, FirstSegmentRunsFromZeroToTheFirstSample) {
     EXPECT_LE(ink.right, 289);
 }
 
-// Each case pushes `first` then `second`, and checks what the second segment
-// (from column 284 to 288) left in the five segment columns.
+// Each case pushes `first` twice, so that the segment before lies along its
+// row, then `second`, and checks what the last segment (from column 284 to 288)
+// left in the five segment columns.
 struct SegmentCase {
     const char* name;
     double first, second;
@@ -50,6 +51,7 @@ class SegmentTest : public ChartTest, public ::testing::WithParamInterface<Segme
 TEST_P(SegmentTest, KeepsOnlyTheTraceArea) {
     const SegmentCase& c = GetParam();
     CreateReferenceChart();
+    m_chart->PushSample(c.first);
     m_chart->PushSample(c.first);
     m_chart->PushSample(c.second);
     const CRect ink = InkBox(Trace(), kTrace, CRect(284, 0, 289, 100));
@@ -115,9 +117,9 @@ TEST_F(ChartTest, RunAtTheUpperLimitLeavesAGap) {
         m_chart->PushSample(10.0);
     }
     // The segment from 5.0 up to 10.0 has moved four steps left (to columns
-    // 268...271); the four segments along row 10 after it are gone.
-    EXPECT_FALSE(InkBox(Trace(), kTrace, CRect(268, 0, 272, 100)).IsRectEmpty());
-    EXPECT_TRUE(PixelsOf(Trace(), kTrace, CRect(272, 0, 300, 100)).empty());
+    // 268...272); the four segments along row 10 after it are gone.
+    EXPECT_FALSE(InkBox(Trace(), kTrace, CRect(268, 0, 273, 100)).IsRectEmpty());
+    EXPECT_TRUE(PixelsOf(Trace(), kTrace, CRect(273, 0, 300, 100)).empty());
 }
 
 TEST_F(ChartTest, RebuildErasesTheTraceButTheNextSegmentStartsFromTheLastSample) {

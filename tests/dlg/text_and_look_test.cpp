@@ -151,8 +151,8 @@ TEST(StaticLook, BlackFrameAndSunkenEdge) {
 }
 
 TEST(DialogUnits, FontSubstituteAndConversion) {
-    EXPECT_EQ(dlg::substitute_face("MS Sans Serif"), "Liberation Sans");
-    EXPECT_EQ(dlg::substitute_face("ms shell dlg"), "Liberation Sans");
+    EXPECT_EQ(dlg::substitute_face("MS Sans Serif"), "DejaVu Sans Condensed");
+    EXPECT_EQ(dlg::substitute_face("ms shell dlg"), "DejaVu Sans Condensed");
     EXPECT_EQ(dlg::substitute_face("DejaVu Serif"), "DejaVu Serif");
     EXPECT_EQ(dlg::point_size_to_height(8), -11);
     EXPECT_EQ(dlg::dialog_units_to_pixels(63, 80, 50, 14, {6, 13}), CRect(95, 130, 170, 153));

@@ -10,6 +10,12 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 cmake -S "$example" -B "$scratch/example" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
 cmake --build "$scratch/example" >/dev/null
-# Headless, the program shows its window, finds nothing more can arrive and ends.
-QUENDREL_BACKEND=headless timeout 20 "$scratch/example/two_charts"
+# Headless, the program opens its window and feeds its charts until stopped;
+# two seconds of that, ended by the timeout (status 124), show that it runs.
+status=0
+QUENDREL_BACKEND=headless timeout 2 "$scratch/example/two_charts" || status=$?
+if [ "$status" -ne 0 ] && [ "$status" -ne 124 ]; then
+    echo "the example ended with status $status" >&2
+    exit 1
+fi
 echo "the example built against the installed package and ran"
