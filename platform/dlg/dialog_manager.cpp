@@ -478,6 +478,11 @@ void control_focus_changed(HWND control, HWND new_focus) {
 }
 
 bool is_dialog_message(HWND dialog, MSG& msg) {
+    // A menu or a keyboard move opened from the dialog runs its own loop; the
+    // keys it is waiting for (arrows, Enter, Escape, letters) are its own.
+    if (menu_loop_active()) {
+        return false;
+    }
     if (!msg.hwnd || (msg.hwnd != dialog && !IsChild(dialog, msg.hwnd))) {
         return false;
     }

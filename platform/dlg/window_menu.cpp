@@ -45,6 +45,7 @@ struct Tracking {
 };
 
 Tracking* g_tracking = nullptr;
+int g_keyboard_moves = 0; // keyboard moves in progress
 
 HFONT make_menu_font(int weight) {
     return CreateFontA(point_size_to_height(8), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
@@ -373,6 +374,9 @@ HMENU system_menu(HWND hwnd, bool revert) {
     if (it != menus.end() && find_menu(it->second)) {
         return it->second;
     }
+    // The menu goes with its window, so the observer must be in place even when
+    // no dialog has installed it yet.
+    install_window_menu();
     HMENU menu = build_system_menu(style);
     menus[hwnd] = menu;
     return menu;
@@ -416,6 +420,10 @@ UINT track_popup_menu(HMENU menu, POINT screen, HWND owner, bool keyboard) {
 
 HWND tracked_menu_window() {
     return g_tracking ? g_tracking->popup : nullptr;
+}
+
+bool menu_loop_active() {
+    return g_tracking != nullptr || g_keyboard_moves > 0;
 }
 
 void open_window_menu(HWND hwnd, POINT screen, bool by_keyboard) {
@@ -493,7 +501,9 @@ void keyboard_move(HWND hwnd) {
         }
         return false;
     });
+    ++g_keyboard_moves;
     win::run_loop([&] { return !done && IsWindow(hwnd); });
+    --g_keyboard_moves;
     win::remove_message_filter(filter);
 }
 

@@ -30,6 +30,10 @@ void open_window_menu(HWND hwnd, POINT screen, bool by_keyboard);
 // The popup shown by the innermost tracking, or null.
 HWND tracked_menu_window();
 
+// True while a popup menu is tracked or a keyboard move runs: their loops own
+// the keyboard, so the dialog keyboard interface stands aside meanwhile.
+bool menu_loop_active();
+
 // Moves a top-level window with the arrow keys (8 pixels a press) until Enter
 // keeps the place or Escape puts it back.
 void keyboard_move(HWND hwnd);

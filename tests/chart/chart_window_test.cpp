@@ -42,6 +42,9 @@ std::ostream& operator<<(std::ostream& os, const LiveCounts& c) {
 
 } // namespace
 
+// The sanitizers bring allocators of their own; the count is taken in the
+// plain build only.
+#if !defined(__SANITIZE_ADDRESS__)
 void* operator new(std::size_t size) {
     if (g_countAllocations) {
         ++g_allocations;
@@ -53,6 +56,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 TEST_F(ChartTest, PaintComposesTheTraceOverTheScale) {
     const struct {
@@ -173,6 +177,7 @@ TEST_F(ChartTest, FailedCreateDestroysCleanly) {
     EXPECT_EQ(LiveCounts::Now(), before);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 TEST_F(ChartTest, PushingAllocatesNothing) {
     CreateReferenceChart();
     m_chart->PushSample(1.0); // warm up whatever the first push looks up
@@ -184,3 +189,4 @@ TEST_F(ChartTest, PushingAllocatesNothing) {
     g_countAllocations = false;
     EXPECT_EQ(g_allocations.load(), 0);
 }
+#endif

@@ -34,7 +34,7 @@ protected:
             menu->GetMenuString(SC_CLOSE, close_text, MF_BYCOMMAND);
             default_item = menu->GetDefaultItem(0);
             menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
-            menu->AppendMenu(MF_STRING, k_about, "&About...");
+            menu->AppendMenu(MF_STRING, k_about, "&About Quendrel...");
         }
         return TRUE;
     }
@@ -75,6 +75,8 @@ TEST_F(WindowMenuTest, FixedDialogHasMoveAndCloseThenTheAppendedItems) {
     CMenuDlg dialog;
     std::vector<UINT> ids;
     bool menu_shown = false;
+    bool closed_by_escape = false;
+    int cancels_after_escape = -1;
     CRect before, after_move, after_escape;
     std::vector<std::function<void()>> steps = {
         [&] {
@@ -90,6 +92,21 @@ TEST_F(WindowMenuTest, FixedDialogHasMoveAndCloseThenTheAppendedItems) {
             headless->key_press(VK_UP); // from the first item round to the last: About
         },
         [&] { headless->key_press(VK_RETURN); },
+        // Down past Close and the separator to About.
+        [&] { headless->key_press(VK_SPACE, win::kModAlt); },
+        [&] { headless->key_press(VK_DOWN); },
+        [&] { headless->key_press(VK_DOWN); },
+        [&] { headless->key_press(VK_RETURN); },
+        // About by its mnemonic.
+        [&] { headless->key_press(VK_SPACE, win::kModAlt); },
+        [&] { headless->type_text("a"); },
+        // Escape closes the menu and nothing else: the dialog stays.
+        [&] { headless->key_press(VK_SPACE, win::kModAlt); },
+        [&] { headless->key_press(VK_ESCAPE); },
+        [&] {
+            closed_by_escape = dlg::tracked_menu_window() == nullptr;
+            cancels_after_escape = dialog.cancels;
+        },
         // Move by keyboard: two steps right, kept.
         [&] { headless->key_press(VK_SPACE, win::kModAlt); },
         [&] { headless->type_text("m"); },
@@ -129,14 +146,19 @@ TEST_F(WindowMenuTest, FixedDialogHasMoveAndCloseThenTheAppendedItems) {
     EXPECT_EQ(dialog.default_item, SC_CLOSE);
     EXPECT_EQ(ids, (std::vector<UINT>{SC_MOVE, SC_CLOSE, 0, k_about}));
     EXPECT_TRUE(menu_shown);
-    ASSERT_GE(dialog.commands.size(), 1u);
-    EXPECT_EQ(dialog.commands[0], k_about);
+    // Alt+Space reaches the window as SC_KEYMENU, whose default processing
+    // opens the menu; the chosen item follows as a command of its own.
+    EXPECT_EQ(dialog.commands,
+              (std::vector<UINT>{SC_KEYMENU, k_about, SC_KEYMENU, k_about, SC_KEYMENU, k_about,
+                                 SC_KEYMENU, SC_KEYMENU, SC_MOVE, SC_KEYMENU, SC_MOVE, SC_KEYMENU,
+                                 SC_CLOSE}));
+    EXPECT_TRUE(closed_by_escape);
+    EXPECT_EQ(cancels_after_escape, 0);
     EXPECT_EQ(after_move.left - before.left, 2 * dlg::k_keyboard_move_step);
     EXPECT_EQ(after_move.top, before.top);
     EXPECT_EQ(after_escape, after_move);
     EXPECT_EQ(dialog.cancels, 1);
     EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(dialog.commands.back(), SC_CLOSE);
 }
 
 TEST(Menu, ItemsFlagsAndStrings) {

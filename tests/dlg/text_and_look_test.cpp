@@ -119,8 +119,11 @@ TEST(PushButtonLook, RaisedDefaultPushedAndFocused) {
     dlg::paint_push_button(s.dc, r, "OK", def);
     EXPECT_EQ(s.at(0, 0), classic::k_frame);
     EXPECT_EQ(s.at(74, 22), classic::k_frame);
+    // Inside the black frame, the same raised edges one pixel in.
     EXPECT_EQ(s.at(1, 1), classic::k_highlight);
-    EXPECT_EQ(s.at(72, 20), classic::k_dark_shadow);
+    EXPECT_EQ(s.at(2, 2), classic::k_light);
+    EXPECT_EQ(s.at(73, 21), classic::k_dark_shadow);
+    EXPECT_EQ(s.at(72, 20), classic::k_shadow);
     // The dotted focus rectangle four pixels in: every other pixel.
     EXPECT_EQ(s.at(4, 4), classic::k_text);
     EXPECT_EQ(s.at(5, 4), classic::k_face);

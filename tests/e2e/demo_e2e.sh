@@ -5,10 +5,16 @@
 # the chart and move left, opens the About box from the window menu with
 # Alt+Space, closes it with Escape, closes the program with Escape and checks
 # that it ends with status 0 within a second. Screenshots are left in SHOT_DIR.
+#
+# QUENDREL_E2E_RUNNER runs the program under a tool (valgrind, say), and
+# QUENDREL_E2E_SLOWDOWN stretches every wait by a whole factor to match.
 set -euo pipefail
 program=$(realpath "$1")
 shots=$2
 mkdir -p "$shots"
+read -r -a runner <<<"${QUENDREL_E2E_RUNNER:-}"
+slowdown=${QUENDREL_E2E_SLOWDOWN:-1}
+pause() { sleep "$(awk -v s="$1" -v k="$slowdown" 'BEGIN { print s * k }')"; }
 
 for tool in Xvfb xdotool import convert xdpyinfo; do
     if ! command -v "$tool" >/dev/null; then
@@ -37,7 +43,7 @@ fail() {
 
 find_window() { # title
     local id=""
-    for _ in $(seq 100); do
+    for _ in $(seq $((100 * slowdown))); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
@@ -52,7 +58,7 @@ white_columns() { # file x y w h -> the x of every white pixel, one per line
         awk -F'[,: ]+' '/#FFFFFF/ {print $1}'
 }
 
-"$program" >"$shots/program.log" 2>&1 &
+"${runner[@]}" "$program" >"$shots/program.log" 2>&1 &
 app=$!
 main=$(find_window "Quendrel") || fail "the main window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -64,16 +70,19 @@ echo "main window $main at $main_x,$main_y, $WIDTH x $HEIGHT"
 # template in dialog units and the platform's frame: see docs/platform-dialogs.md.
 source "$(dirname "$0")/demo_layout.sh"
 
-sleep 0.5
+pause 0.5
 shot stopped
 [ -z "$(white_columns stopped $((main_x + chart_x)) $((main_y + chart_y)) $chart_w $chart_h)" ] ||
     fail "white pixels in the chart before Run/Stop"
 
 xdotool mousemove $((main_x + run_x)) $((main_y + run_y)) click 1
-sleep 1.5
+pause 1.5
 shot running-1
-sleep 1.0
+pause 1.0
 shot running-2
+# The picture of the main window the README shows.
+convert "$shots/running-2.png" -crop "${WIDTH}x${HEIGHT}+${main_x}+${main_y}" +repage \
+    "$shots/main-window.png"
 first=$(white_columns running-1 $((main_x + chart_x)) $((main_y + chart_y)) $chart_w $chart_h | sort -n | head -n 1)
 second=$(white_columns running-2 $((main_x + chart_x)) $((main_y + chart_y)) $chart_w $chart_h | sort -n | head -n 1)
 [ -n "$first" ] || fail "no white trace pixels after Run/Stop"
@@ -82,27 +91,30 @@ second=$(white_columns running-2 $((main_x + chart_x)) $((main_y + chart_y)) $ch
 echo "trace: leftmost white column $first, one second later $second"
 
 xdotool key --window "$main" alt+space
-sleep 0.3
+pause 0.3
 shot window-menu
-xdotool key a
+xdotool key --window "$main" a
 about=$(find_window "About Quendrel") || fail "the About box did not open"
-sleep 0.3
+pause 0.3
 shot about
 xdotool key --window "$about" Escape
-for _ in $(seq 40); do
+for _ in $(seq $((40 * slowdown))); do
     xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || break
     sleep 0.05
 done
 ! xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || fail "Escape did not close the About box"
 
+# Xvfb runs no window manager: give the main window the keyboard back, as a
+# desktop does when a dialog above it closes.
+xdotool windowfocus --sync "$main" 2>/dev/null || true
 xdotool key --window "$main" Escape
 start=$(date +%s%N)
 status=0
-for _ in $(seq 100); do
+for _ in $(seq $((100 * slowdown))); do
     kill -0 "$app" 2>/dev/null || break
     sleep 0.01
 done
-kill -0 "$app" 2>/dev/null && fail "the program did not end within a second of Escape"
+kill -0 "$app" 2>/dev/null && fail "the program did not end within $slowdown s of Escape"
 wait "$app" || status=$?
 app=""
 elapsed=$((($(date +%s%N) - start) / 1000000))
