@@ -17,7 +17,8 @@ void replicate_pixels(const std::uint32_t* source, int width, int height, int so
     }
     auto* base = reinterpret_cast<unsigned char*>(target.pixels);
     for (int y = 0; y < outHeight; y += factor) {
-        const std::uint32_t* in = source + static_cast<std::ptrdiff_t>(y / factor) * sourcePitchPixels;
+        const std::uint32_t* in =
+            source + static_cast<std::ptrdiff_t>(y / factor) * sourcePitchPixels;
         auto* first = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) *
                                                                   target.pitchBytes);
         for (int x = 0; x < outWidth; ++x) {

@@ -2,9 +2,16 @@
 // image. The platform draws frames and captions itself; dragging the caption
 // is left to the desktop through SDL's hit test, and the loop sleeps in
 // SDL_WaitEventTimeout until input arrives or a timer is due.
+//
+// On a dense screen each desktop window is a whole factor larger than its
+// image and shows every image pixel as a square block. The window system
+// never sees the factor: positions, sizes and mouse coordinates cross this
+// file in unscaled units, divided by the factor of the window's display.
 
 #include "platform/backend/sdl_backend.h"
 
+#include "platform/backend/display_scale.h"
+#include "platform/backend/pixel_replicate.h"
 #include "platform/backend/sdl_keys.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/win_user.h"
@@ -12,8 +19,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace quendrel::backend {
 
@@ -21,16 +31,26 @@ namespace {
 
 using win::InputEvent;
 
+struct SdlWindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct SdlSurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+// Rounds towards minus infinity, so that a captured mouse left or above the
+// window still maps to the unscaled pixel it is over.
+int unscale(int physical, int factor) {
+    return physical >= 0 ? physical / factor : -((-physical + factor - 1) / factor);
+}
+
 class SdlBackend final : public win::Backend {
 public:
-    SdlBackend() = default;
+    explicit SdlBackend(std::optional<int> forcedScale) : m_forcedScale(forcedScale) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
     ~SdlBackend() override {
-        for (auto& [hwnd, window] : m_windows) {
-            SDL_DestroyWindow(window);
-        }
         m_windows.clear();
         // SDL stays initialised: shutting it down unloads the display
         // libraries, and a later backend would only load them again.
@@ -39,16 +59,27 @@ public:
     const char* name() const override { return "sdl"; }
 
     bool create_window(HWND hwnd, const CRect& r, const std::string& title) override {
-        SDL_Window* window =
-            SDL_CreateWindow(title.c_str(), r.left, r.top, std::max(1, r.Width()),
-                             std::max(1, r.Height()), SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        // The primary display's factor places the window; once SDL knows
+        // which display holds it, that display's factor sizes it.
+        const int guess = scale_of_display(0);
+        std::unique_ptr<SDL_Window, SdlWindowDeleter> window(SDL_CreateWindow(
+            title.c_str(), r.left * guess, r.top * guess, std::max(1, r.Width()) * guess,
+            std::max(1, r.Height()) * guess, window_flags(hwnd)));
         if (window == nullptr) {
             return false;
         }
-        SDL_SetWindowHitTest(window, &SdlBackend::hit_test, nullptr);
-        SDL_SetWindowData(window, "hwnd", hwnd);
-        m_windows[hwnd] = window;
-        m_byId[SDL_GetWindowID(window)] = hwnd;
+        SDL_SetWindowHitTest(window.get(), &SdlBackend::hit_test, this);
+        SDL_SetWindowData(window.get(), "hwnd", hwnd);
+        m_byId[SDL_GetWindowID(window.get())] = hwnd;
+        DesktopWindow& d = m_windows[hwnd];
+        d.window = std::move(window);
+        d.scale = guess;
+        d.rect = r;
+        const int actual = scale_of_display(SDL_GetWindowDisplayIndex(d.window.get()));
+        if (actual != guess) {
+            d.scale = actual;
+            place(d);
+        }
         return true;
     }
 
@@ -57,15 +88,14 @@ public:
         if (it == m_windows.end()) {
             return;
         }
-        m_byId.erase(SDL_GetWindowID(it->second));
-        SDL_DestroyWindow(it->second);
+        m_byId.erase(SDL_GetWindowID(it->second.window.get()));
         m_windows.erase(it);
     }
 
     void set_window_rect(HWND hwnd, const CRect& r) override {
-        if (SDL_Window* w = window(hwnd)) {
-            SDL_SetWindowPosition(w, r.left, r.top);
-            SDL_SetWindowSize(w, std::max(1, r.Width()), std::max(1, r.Height()));
+        if (DesktopWindow* d = desktop(hwnd)) {
+            d->rect = r;
+            place(*d);
         }
     }
 
@@ -75,6 +105,14 @@ public:
                 SDL_ShowWindow(w);
             } else {
                 SDL_HideWindow(w);
+                // Without a window manager SDL gives every window it shows the
+                // input focus, popup menus too, and nobody gives it back when
+                // they go: the active window takes it again.
+                if (never_activates(hwnd)) {
+                    if (SDL_Window* active = window(GetActiveWindow()); active && active != w) {
+                        SDL_SetWindowInputFocus(active);
+                    }
+                }
             }
         }
     }
@@ -94,6 +132,12 @@ public:
     void raise_window(HWND hwnd) override {
         if (SDL_Window* w = window(hwnd)) {
             SDL_RaiseWindow(w);
+            // Raising asks the window manager for the focus; without one, the
+            // focus stays where the last closed window left it (nowhere) unless
+            // it is given explicitly.
+            if ((SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0 && !never_activates(hwnd)) {
+                SDL_SetWindowInputFocus(w);
+            }
         }
     }
 
@@ -129,25 +173,35 @@ public:
     }
 
     void present(HWND hwnd, const gfx::Bitmap& image) override {
-        SDL_Window* w = window(hwnd);
-        if (w == nullptr || image.empty()) {
+        DesktopWindow* d = desktop(hwnd);
+        if (d == nullptr || image.empty()) {
             return;
         }
-        SDL_Surface* target = SDL_GetWindowSurface(w);
+        SDL_Surface* target = SDL_GetWindowSurface(d->window.get());
         if (target == nullptr) {
             return;
         }
-        // The composed image is XRGB8888 already; the blit converts only if
-        // the window surface differs.
-        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<gfx::Pixel*>(image.pixels().data()), image.width(), image.height(), 32,
-            image.width() * 4, SDL_PIXELFORMAT_XRGB8888);
-        if (source == nullptr) {
-            return;
+        if (d->scale == 1) {
+            // The composed image is XRGB8888 already; the blit converts only
+            // if the window surface differs.
+            std::unique_ptr<SDL_Surface, SdlSurfaceDeleter> source(
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::Pixel*>(image.pixels().data()),
+                                                   image.width(), image.height(), 32,
+                                                   image.width() * 4, SDL_PIXELFORMAT_XRGB8888));
+            if (source != nullptr) {
+                SDL_BlitSurface(source.get(), nullptr, target, nullptr);
+            }
+        } else if (target->format->format == SDL_PIXELFORMAT_XRGB8888 &&
+                   SDL_LockSurface(target) == 0) {
+            replicate_pixels(
+                image.pixels().data(), image.width(), image.height(), image.width(),
+                {static_cast<std::uint32_t*>(target->pixels), target->w, target->h, target->pitch},
+                d->scale);
+            SDL_UnlockSurface(target);
+        } else {
+            blit_enlarged(*d, image, target);
         }
-        SDL_BlitSurface(source, nullptr, target, nullptr);
-        SDL_FreeSurface(source);
-        SDL_UpdateWindowSurface(w);
+        SDL_UpdateWindowSurface(d->window.get());
     }
 
     bool wait_events(int timeoutMs, std::vector<InputEvent>& out) override {
@@ -169,25 +223,132 @@ public:
         if (SDL_GetDisplayBounds(0, &bounds) != 0) {
             return {1024, 768};
         }
-        return {bounds.w, bounds.h};
+        const int scale = scale_of_display(0);
+        return {bounds.w / scale, bounds.h / scale};
     }
 
     std::uint64_t now_ms() const override { return SDL_GetTicks64(); }
 
 private:
-    static SDL_HitTestResult hit_test(SDL_Window* window, const SDL_Point* area, void*) {
+    static bool never_activates(HWND hwnd) {
+        return (static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)) & WS_EX_NOACTIVATE) != 0;
+    }
+
+    // Popup menus float above everything, out of the window manager's hands.
+    static Uint32 window_flags(HWND hwnd) {
+        Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        if (never_activates(hwnd)) {
+            flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+        }
+        return flags;
+    }
+
+    static SDL_HitTestResult hit_test(SDL_Window* window, const SDL_Point* area, void* self) {
         auto hwnd = static_cast<HWND>(SDL_GetWindowData(window, "hwnd"));
         if (hwnd == nullptr || !IsWindowEnabled(hwnd)) {
             return SDL_HITTEST_NORMAL;
         }
-        return win::frame_hit_test(hwnd, POINT{area->x, area->y}) == HTCAPTION
+        const int scale = static_cast<const SdlBackend*>(self)->scale_of(hwnd);
+        return win::frame_hit_test(hwnd, POINT{unscale(area->x, scale), unscale(area->y, scale)}) ==
+                       HTCAPTION
                    ? SDL_HITTEST_DRAGGABLE
                    : SDL_HITTEST_NORMAL;
     }
 
-    SDL_Window* window(HWND hwnd) const {
+    struct DesktopWindow {
+        std::unique_ptr<SDL_Window, SdlWindowDeleter> window;
+        int scale = 1;
+        CRect rect; // unscaled, as the window system last placed it
+        // The enlarged image, when the window surface cannot take it directly.
+        std::unique_ptr<SDL_Surface, SdlSurfaceDeleter> staging;
+    };
+
+    DesktopWindow* desktop(HWND hwnd) {
         auto it = m_windows.find(hwnd);
-        return it == m_windows.end() ? nullptr : it->second;
+        return it == m_windows.end() ? nullptr : &it->second;
+    }
+
+    // For window surfaces of another pixel format: enlarge into a surface of
+    // our own, which the blit then converts.
+    static void blit_enlarged(DesktopWindow& d, const gfx::Bitmap& image, SDL_Surface* target) {
+        const int w = image.width() * d.scale;
+        const int h = image.height() * d.scale;
+        if (d.staging == nullptr || d.staging->w != w || d.staging->h != h) {
+            d.staging.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888));
+            if (d.staging == nullptr) {
+                return;
+            }
+        }
+        SDL_LockSurface(d.staging.get());
+        replicate_pixels(image.pixels().data(), image.width(), image.height(), image.width(),
+                         {static_cast<std::uint32_t*>(d.staging->pixels), w, h, d.staging->pitch},
+                         d.scale);
+        SDL_UnlockSurface(d.staging.get());
+        SDL_BlitSurface(d.staging.get(), nullptr, target, nullptr);
+    }
+
+    SDL_Window* window(HWND hwnd) {
+        DesktopWindow* d = desktop(hwnd);
+        return d == nullptr ? nullptr : d->window.get();
+    }
+
+    int scale_of(HWND hwnd) const {
+        auto it = m_windows.find(hwnd);
+        return it == m_windows.end() ? 1 : it->second.scale;
+    }
+
+    // The setting if given, else what the display's density asks for.
+    int scale_of_display(int index) const {
+        if (m_forcedScale) {
+            return *m_forcedScale;
+        }
+        float hdpi = 0.0f;
+        float vdpi = 0.0f;
+        if (index < 0 || SDL_GetDisplayDPI(index, nullptr, &hdpi, &vdpi) != 0) {
+            return 1;
+        }
+        // Blocks are square: the sparser direction decides.
+        return scale_for_dpi(std::min(hdpi, vdpi));
+    }
+
+    static void place(DesktopWindow& d) {
+        SDL_SetWindowPosition(d.window.get(), d.rect.left * d.scale, d.rect.top * d.scale);
+        SDL_SetWindowSize(d.window.get(), std::max(1, d.rect.Width()) * d.scale,
+                          std::max(1, d.rect.Height()) * d.scale);
+    }
+
+    // A window that moved onto a display of another density takes its
+    // factor; the window system hears of the new unscaled position and
+    // shows the image again.
+    void follow_display(HWND hwnd, std::vector<InputEvent>& out) {
+        DesktopWindow* d = desktop(hwnd);
+        if (d == nullptr) {
+            return;
+        }
+        const int now = scale_of_display(SDL_GetWindowDisplayIndex(d->window.get()));
+        if (now == d->scale) {
+            return;
+        }
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(d->window.get(), &x, &y);
+        d->scale = now;
+        d->rect.OffsetRect(unscale(x, now) - d->rect.left, unscale(y, now) - d->rect.top);
+        place(*d);
+        InputEvent moved;
+        moved.kind = InputEvent::Kind::Moved;
+        moved.window = hwnd;
+        moved.point = POINT{d->rect.left, d->rect.top};
+        out.push_back(moved);
+        InputEvent exposed;
+        exposed.kind = InputEvent::Kind::Exposed;
+        exposed.window = hwnd;
+        out.push_back(exposed);
+    }
+
+    POINT unscaled(HWND hwnd, int x, int y) const {
+        const int scale = scale_of(hwnd);
+        return POINT{unscale(x, scale), unscale(y, scale)};
     }
 
     HWND hwnd_of(Uint32 id) const {
@@ -201,14 +362,14 @@ private:
         case SDL_MOUSEMOTION:
             ev.kind = InputEvent::Kind::MouseMove;
             ev.window = hwnd_of(e.motion.windowID);
-            ev.point = POINT{e.motion.x, e.motion.y};
+            ev.point = unscaled(ev.window, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
                                                     : InputEvent::Kind::MouseUp;
             ev.window = hwnd_of(e.button.windowID);
-            ev.point = POINT{e.button.x, e.button.y};
+            ev.point = unscaled(ev.window, e.button.x, e.button.y);
             ev.button = e.button.button == SDL_BUTTON_RIGHT    ? 1
                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                : 0;
@@ -232,8 +393,14 @@ private:
             switch (e.window.event) {
             case SDL_WINDOWEVENT_MOVED:
                 ev.kind = InputEvent::Kind::Moved;
-                ev.point = POINT{e.window.data1, e.window.data2};
+                ev.point = unscaled(ev.window, e.window.data1, e.window.data2);
+                if (DesktopWindow* d = desktop(ev.window)) {
+                    d->rect.OffsetRect(ev.point.x - d->rect.left, ev.point.y - d->rect.top);
+                }
                 break;
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                follow_display(ev.window, out);
+                return;
             case SDL_WINDOWEVENT_MINIMIZED:
                 ev.kind = InputEvent::Kind::Minimized;
                 break;
@@ -260,11 +427,16 @@ private:
         if (ev.window == nullptr) {
             return;
         }
-        ev.modifiers = modifiers_of(static_cast<Uint16>(SDL_GetModState()));
+        // A key carries the modifiers of its own moment: by the time a burst of
+        // events is translated, the current state may be past a quick Alt+Space.
+        const bool key = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP;
+        const Uint16 mod = key ? e.key.keysym.mod : static_cast<Uint16>(SDL_GetModState());
+        ev.modifiers = modifiers_of(mod);
         out.push_back(std::move(ev));
     }
 
-    std::map<HWND, SDL_Window*> m_windows;
+    std::optional<int> m_forcedScale;
+    std::map<HWND, DesktopWindow> m_windows;
     std::map<Uint32, HWND> m_byId;
 };
 
@@ -297,6 +469,10 @@ std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Windows show the platform's own pixels: the desktop's plain framebuffer
+    // (shared memory on X11) presents them, with no GL renderer, its threads
+    // and its tens of megabytes behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -305,7 +481,11 @@ std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
         return nullptr;
     }
     SDL_StartTextInput();
-    return std::make_shared<SdlBackend>();
+    const ScaleOverride forced = parse_scale_override(std::getenv(kScaleVariable));
+    if (!forced.complaint.empty()) {
+        std::fprintf(stderr, "%s\n", forced.complaint.c_str());
+    }
+    return std::make_shared<SdlBackend>(forced.factor);
 }
 
 } // namespace quendrel::backend

@@ -440,3 +440,8 @@ inline constexpr UINT BN_UNPUSHED = 3;
 inline constexpr UINT VK_HOME = 0x24;
 inline constexpr UINT VK_END = 0x23;
 inline constexpr UINT VK_F10 = 0x79;
+
+// Extended styles of windows that float above the others without taking the
+// activation (popup menus).
+inline constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+inline constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;

@@ -238,10 +238,12 @@ bool track_filter(Tracking& t, MSG& msg) {
             }
             break;
         case VK_ESCAPE:
-        case VK_MENU:
         case VK_F10:
             t.done = true;
             break;
+        // Alt alone does not dismiss: the Alt of Alt+Space is still held when
+        // the menu comes up, and a desktop reports held modifiers again as
+        // pressed whenever its focus moves between windows.
         default:
             break;
         }
@@ -400,8 +402,10 @@ UINT track_popup_menu(HMENU menu, POINT screen, HWND owner, bool keyboard) {
     int y = std::max(0, std::min<int>(screen.y, screen_h - size.cy));
     t.outer = g_tracking;
     g_tracking = &t;
-    t.popup = CreateWindowExA(WS_EX_TOPMOST, k_menu_class, "", WS_POPUP, x, y, size.cx, size.cy,
-                              owner, nullptr, nullptr, nullptr);
+    // The menu never takes the activation: the window it belongs to stays active
+    // (caption, focused control) while the menu has the keyboard.
+    t.popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, k_menu_class, "",
+                              WS_POPUP, x, y, size.cx, size.cy, owner, nullptr, nullptr, nullptr);
     if (t.popup) {
         ShowWindow(t.popup, SW_SHOWNA);
         if (keyboard) {

@@ -8,6 +8,7 @@
 #include "platform/core/win_types.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quendrel::gfx {
@@ -24,11 +25,29 @@ constexpr COLORREF colorref_from_pixel(Pixel p) {
 }
 inline constexpr Pixel kPixelMask = 0x00FFFFFFu;
 
+// An allocator whose elements start uninitialised unless given a value, so a
+// bitmap that is about to be drawn over whole need not be cleared first.
+template <class T> struct DefaultInitAllocator : std::allocator<T> {
+    template <class U> struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+using PixelBuffer = std::vector<Pixel, DefaultInitAllocator<Pixel>>;
+
 class Bitmap {
 public:
     Bitmap() = default;
     // Negative sizes are treated as zero. Pixels start as `fill`.
     Bitmap(int width, int height, Pixel fill = 0);
+    // Pixels undefined until drawn.
+    struct Uninitialized {};
+    Bitmap(int width, int height, Uninitialized);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -43,8 +62,8 @@ public:
     Pixel& at(int x, int y) { return row(y)[x]; }
     Pixel at(int x, int y) const { return row(y)[x]; }
 
-    std::vector<Pixel>& pixels() { return m_pixels; }
-    const std::vector<Pixel>& pixels() const { return m_pixels; }
+    PixelBuffer& pixels() { return m_pixels; }
+    const PixelBuffer& pixels() const { return m_pixels; }
 
     void fill(Pixel p);
 
@@ -53,7 +72,7 @@ public:
 private:
     int m_width = 0;
     int m_height = 0;
-    std::vector<Pixel> m_pixels;
+    PixelBuffer m_pixels;
 };
 
 } // namespace quendrel::gfx

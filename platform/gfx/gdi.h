@@ -62,8 +62,8 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
                   DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName);
-// A bitmap of `width` × `height` 32-bit pixels, black until drawn. A zero or
-// negative size gives the stock 1×1 bitmap, as on the original platform.
+// A bitmap of `width` × `height` 32-bit pixels, undefined until drawn. A zero
+// or negative size gives the stock 1×1 bitmap, as on the original platform.
 HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height);
 // Only 32 bits per pixel in one plane are accepted; `bits` (may be null) holds
 // rows top-down of 0x00RRGGBB values (the byte order of a 32-bit DIB).

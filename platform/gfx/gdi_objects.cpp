@@ -218,7 +218,9 @@ HBITMAP CreateCompatibleBitmap(HDC /*reference*/, int width, int height) {
     if (std::int64_t{width} * height > kMaxBitmapPixels) {
         return nullptr;
     }
-    return create_bitmap(std::make_shared<Bitmap>(width, height, 0));
+    // Its pixels are undefined until drawn, as callers of a compatible bitmap
+    // expect: most are drawn over whole at once (a paint's composing image).
+    return create_bitmap(std::make_shared<Bitmap>(width, height, Bitmap::Uninitialized{}));
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {

@@ -107,7 +107,8 @@ void mouse(const InputEvent& e) {
             }
             return;
         }
-        if (down && root_of(target) != s.active) {
+        const Window* root = find(root_of(target));
+        if (down && root_of(target) != s.active && (root->exStyle & WS_EX_NOACTIVATE) == 0) {
             activate(root_of(target), WA_CLICKACTIVE);
             if (find(target) == nullptr) {
                 return;
@@ -283,7 +284,9 @@ void deliver_input(const InputEvent& e) {
         }
         break;
     case InputEvent::Kind::Activated:
-        if (w != nullptr) {
+        // A desktop without a window manager hands the focus to every window
+        // it shows, popup menus included; those never take the activation.
+        if (w != nullptr && (w->exStyle & WS_EX_NOACTIVATE) == 0) {
             if ((w->style & WS_DISABLED) == 0) {
                 activate(e.window, WA_ACTIVE);
             } else if (HWND modal = enabled_owned(e.window)) {

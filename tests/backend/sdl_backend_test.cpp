@@ -1,6 +1,8 @@
 // The SDL backend on a real X server (Xvfb, started here on a free display):
-// the desktop shows exactly the pixels the headless backend composes. Also
-// how programs fail when no display can be reached.
+// the desktop shows exactly the pixels the headless backend composes, at
+// their own size or enlarged into square blocks, and input on the enlarged
+// window lands on the unscaled points. Also how programs fail when no
+// display can be reached.
 
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_backend.h"
@@ -17,6 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -65,7 +70,7 @@ public:
                 continue;
             }
             std::vector<std::string> args = {binary,       display,     "-screen", "0",
-                                             "320x240x24", "-nolisten", "tcp"};
+                                             "640x480x24", "-nolisten", "tcp"};
             std::vector<char*> argv;
             for (auto& a : args) {
                 argv.push_back(a.data());
@@ -107,7 +112,24 @@ private:
     std::string m_display;
 };
 
+// What the last mouse presses reached, in the receiving window's coordinates.
+struct Presses {
+    HWND window = nullptr;
+    POINT client{-1, -1};
+    int count = 0;
+    int onFrame = 0;
+};
+Presses g_presses;
+
 LRESULT colour_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_LBUTTONDOWN) {
+        g_presses.window = hwnd;
+        g_presses.client = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ++g_presses.count;
+    }
+    if (message == WM_NCLBUTTONDOWN) {
+        ++g_presses.onFrame;
+    }
     if (message == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -127,8 +149,13 @@ LRESULT colour_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+struct Scene {
+    HWND top = nullptr;
+    HWND overlapping = nullptr; // the child drawn above the other
+};
+
 // A captioned window with two overlapping children, at (20, 30) on screen.
-HWND build_scene() {
+Scene build_scene() {
     quendrel::win::register_class("scene", 0, nullptr, &colour_proc);
     HWND top = CreateWindowExA(0, "scene", "Scene",
                                WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 20,
@@ -141,87 +168,17 @@ HWND build_scene() {
                              nullptr, nullptr);
     SetWindowLongPtrA(b, GWLP_USERDATA, RGB(0x00, 0x40, 0xFF));
     InvalidateRect(top, nullptr, TRUE);
-    return top;
+    return {top, b};
 }
 
-class SdlBackend : public ::testing::Test {
-protected:
-    // Windows go before the server does, even when an assertion ends the test.
-    void TearDown() override {
-        quendrel::win::reset();
-        quendrel::win::set_backend(nullptr);
-    }
-    Xvfb server;
-};
-
-TEST_F(SdlBackend, TheDesktopShowsTheComposedPixels) {
-    const std::string xvfb = find_program("Xvfb");
-    if (xvfb.empty()) {
-        GTEST_SKIP()
-            << "Xvfb is not installed (Debian package xvfb); the real-window test needs it";
-    }
-    const std::string import = find_program("import");
-    ASSERT_FALSE(import.empty()) << "ImageMagick's import is needed to read the X server's pixels";
-
-    // The headless composition first.
+quendrel::gfx::Bitmap headless_composition() {
     auto headless = quendrel::backend::install_headless(CSize(320, 240));
-    HWND top = build_scene();
+    const HWND top = build_scene().top;
     headless->pump();
-    const quendrel::gfx::Bitmap expected = headless->snapshot(top);
-    ASSERT_EQ(expected.width(), 160);
-    quendrel::win::reset();
-
-    ASSERT_TRUE(server.start(xvfb)) << "could not start " << xvfb;
-    const char* oldDisplay = std::getenv("DISPLAY");
-    const std::string saved = oldDisplay != nullptr ? oldDisplay : "";
-    setenv("DISPLAY", server.display().c_str(), 1);
-
-    std::string error;
-    auto sdl = quendrel::backend::create_sdl_backend(error);
-    ASSERT_NE(sdl, nullptr) << error;
-    quendrel::win::set_backend(sdl);
-    top = build_scene();
-    // Let the server map the window, then show the image once more.
-    const auto until = std::chrono::steady_clock::now() + 700ms;
-    while (std::chrono::steady_clock::now() < until) {
-        quendrel::win::pump_ready();
-        std::vector<quendrel::win::InputEvent> events;
-        sdl->wait_events(20, events);
-        for (const auto& e : events) {
-            quendrel::win::deliver_input(e);
-        }
-    }
-    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
-    quendrel::win::pump_ready();
-
-    const fs::path shot =
-        fs::temp_directory_path() / ("quendrel-xvfb-" + std::to_string(getpid()) + ".png");
-    const std::string command = import + " -display " + server.display() +
-                                " -window root png24:" + shot.string() + " 2>/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const auto screen = quendrel::gfx::read_png(shot.string());
-    fs::remove(shot);
-    ASSERT_TRUE(screen.has_value());
-
-    int mismatches = 0;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            if ((screen->at(20 + x, 30 + y) & 0xFFFFFF) != expected.at(x, y)) {
-                ++mismatches;
-            }
-        }
-    }
-    EXPECT_EQ(mismatches, 0);
-    // Outside the window the server's black background stays.
-    EXPECT_EQ(screen->at(10, 10) & 0xFFFFFF, 0u);
-
+    quendrel::gfx::Bitmap image = headless->snapshot(top);
     quendrel::win::reset();
     quendrel::win::set_backend(nullptr);
-    if (saved.empty()) {
-        unsetenv("DISPLAY");
-    } else {
-        setenv("DISPLAY", saved.c_str(), 1);
-    }
+    return image;
 }
 
 std::string run(const std::string& command, int& status) {
@@ -237,6 +194,229 @@ std::string run(const std::string& command, int& status) {
     }
     status = pclose(pipe);
     return output;
+}
+
+// Sets an environment variable for the length of a test, or removes it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_saved = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_saved) {
+            setenv(m_name, m_saved->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_saved;
+};
+
+class SdlBackend : public ::testing::Test {
+protected:
+    // Windows go before the server does, even when an assertion ends the test.
+    void TearDown() override {
+        quendrel::win::reset();
+        quendrel::win::set_backend(nullptr);
+        m_display.reset();
+    }
+    // SDL keeps its display connection for the life of the process, so all
+    // tests of a process share one server, stopped after the last.
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    // Starts the server and an SDL backend on it; m_sdl stays null (and the
+    // test is skipped or failed) when that cannot be done.
+    void open_desktop(const char* scale) {
+        const std::string xvfb = find_program("Xvfb");
+        if (xvfb.empty()) {
+            GTEST_SKIP()
+                << "Xvfb is not installed (Debian package xvfb); the real-window test needs it";
+        }
+        m_import = find_program("import");
+        EXPECT_FALSE(m_import.empty())
+            << "ImageMagick's import is needed to read the X server's pixels";
+        if (s_server == nullptr) {
+            s_server = std::make_unique<Xvfb>();
+            EXPECT_TRUE(s_server->start(xvfb)) << "could not start " << xvfb;
+        }
+        if (m_import.empty() || s_server->display().empty()) {
+            return;
+        }
+        m_display.emplace("DISPLAY", s_server->display().c_str());
+        const ScopedEnv setting("QUENDREL_SCALE", scale);
+        std::string error;
+        m_sdl = quendrel::backend::create_sdl_backend(error);
+        EXPECT_NE(m_sdl, nullptr) << error;
+        if (m_sdl != nullptr) {
+            quendrel::win::set_backend(m_sdl);
+        }
+    }
+
+    // Runs the loop's work and the desktop's events for a while, or until
+    // `done` says so.
+    void pump_for(std::chrono::milliseconds span, const std::function<bool()>& done = {}) {
+        const auto until = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < until && !(done && done())) {
+            quendrel::win::pump_ready();
+            std::vector<quendrel::win::InputEvent> events;
+            m_sdl->wait_events(20, events);
+            for (const auto& e : events) {
+                quendrel::win::deliver_input(e);
+            }
+        }
+        quendrel::win::pump_ready();
+    }
+
+    // Lets the server map the window, then shows the image once more.
+    void settle(HWND top) {
+        pump_for(700ms);
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        quendrel::win::pump_ready();
+    }
+
+    std::optional<quendrel::gfx::Bitmap> grab_screen() {
+        const fs::path shot =
+            fs::temp_directory_path() / ("quendrel-xvfb-" + std::to_string(getpid()) + ".png");
+        const std::string command = m_import + " -display " + s_server->display() +
+                                    " -window root png24:" + shot.string() + " 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        auto screen = quendrel::gfx::read_png(shot.string());
+        fs::remove(shot);
+        return screen;
+    }
+
+    void xdotool(const std::string& arguments) {
+        const std::string command =
+            "xdotool " + arguments + " >/dev/null 2>&1"; // DISPLAY is ours by now
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    // How many screen pixels of the window at `at` (physical) differ from
+    // `image` enlarged `factor` times.
+    static int mismatches(const quendrel::gfx::Bitmap& screen, const quendrel::gfx::Bitmap& image,
+                          POINT at, int factor) {
+        int wrong = 0;
+        for (int y = 0; y < image.height() * factor; ++y) {
+            for (int x = 0; x < image.width() * factor; ++x) {
+                if ((screen.at(at.x + x, at.y + y) & 0xFFFFFF) !=
+                    image.at(x / factor, y / factor)) {
+                    ++wrong;
+                }
+            }
+        }
+        return wrong;
+    }
+
+    static inline std::unique_ptr<Xvfb> s_server;
+    std::string m_import;
+    std::optional<ScopedEnv> m_display;
+    std::shared_ptr<quendrel::win::Backend> m_sdl;
+};
+
+TEST_F(SdlBackend, TheDesktopShowsTheComposedPixels) {
+    const quendrel::gfx::Bitmap expected = headless_composition();
+    ASSERT_EQ(expected.width(), 160);
+    open_desktop(nullptr);
+    if (m_sdl == nullptr) {
+        return;
+    }
+    const HWND top = build_scene().top;
+    settle(top);
+    const auto screen = grab_screen();
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(mismatches(*screen, expected, POINT{20, 30}, 1), 0);
+    // Outside the window the server's black background stays.
+    EXPECT_EQ(screen->at(10, 10) & 0xFFFFFF, 0u);
+    EXPECT_EQ(screen->at(20 + 160, 30 + 120) & 0xFFFFFF, 0u);
+}
+
+TEST_F(SdlBackend, ScaledEachPixelIsASquareBlockAndInputMapsBack) {
+    const quendrel::gfx::Bitmap expected = headless_composition();
+    open_desktop("2");
+    if (m_sdl == nullptr) {
+        return;
+    }
+    // The window system keeps its own units: the screen is half the server's.
+    EXPECT_EQ(m_sdl->screen_size(), CSize(320, 240));
+    const Scene scene = build_scene();
+    settle(scene.top);
+    auto screen = grab_screen();
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(mismatches(*screen, expected, POINT{40, 60}, 2), 0);
+    EXPECT_EQ(screen->at(39, 59) & 0xFFFFFF, 0u);
+    EXPECT_EQ(screen->at(40 + 320, 60 + 240) & 0xFFFFFF, 0u);
+
+    g_presses = {};
+    // The caption's middle is draggable for the desktop, so SDL keeps that
+    // press to itself. A hit test fed screen pixels unmapped would read that
+    // point as client area and let the press through.
+    RECT frame;
+    GetWindowRect(scene.top, &frame);
+    const int captionY = (frame.top + 3 + 9) * 2;
+    xdotool("mousemove " + std::to_string((frame.left + 80) * 2) + " " + std::to_string(captionY) +
+            " click 1");
+
+    // The odd screen pixel of a block still belongs to that block's point.
+    POINT target{7, 5};
+    ClientToScreen(scene.overlapping, &target);
+    xdotool("mousemove " + std::to_string(target.x * 2 + 1) + " " +
+            std::to_string(target.y * 2 + 1) + " click 1");
+    pump_for(3s, [] { return g_presses.count > 0; });
+    EXPECT_EQ(g_presses.window, scene.overlapping);
+    EXPECT_EQ(g_presses.client.x, 7);
+    EXPECT_EQ(g_presses.client.y, 5);
+    EXPECT_EQ(g_presses.onFrame, 0);
+    EXPECT_EQ(g_presses.count, 1);
+
+    // Placing the window places it at twice the position; the desktop's own
+    // moves come back halved.
+    SetWindowPos(scene.top, nullptr, 50, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    settle(scene.top);
+    screen = grab_screen();
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(mismatches(*screen, expected, POINT{100, 80}, 2), 0);
+
+    xdotool("search --name '^Scene$' windowmove 121 61");
+    RECT moved{};
+    pump_for(3s, [&] {
+        GetWindowRect(scene.top, &moved);
+        return moved.left != 50;
+    });
+    EXPECT_EQ(moved.left, 60);
+    EXPECT_EQ(moved.top, 30);
+    EXPECT_EQ(moved.right - moved.left, 160);
+}
+
+TEST_F(SdlBackend, AnUnusableScaleSettingIsNamedOnceAndIgnored) {
+    open_desktop(nullptr);
+    if (m_sdl == nullptr) {
+        return;
+    }
+    int status = 0;
+    const std::string out =
+        run("env -u QUENDREL_BACKEND QUENDREL_SCALE=big " QUENDREL_MAIN_PROBE " 2>&1", status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Exactly one line names the setting, however much else the desktop
+    // libraries may print.
+    const std::string line =
+        "quendrel: ignoring QUENDREL_SCALE=\"big\": it must be a whole number from 1 to 8\n";
+    const std::size_t at = out.find(line);
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_TRUE(at == 0 || out[at - 1] == '\n') << out;
+    EXPECT_EQ(out.find("QUENDREL_SCALE", at + line.size()), std::string::npos) << out;
 }
 
 TEST(ProgramEntry, WithoutADisplayItSaysWhatItTriedAndFails) {
