@@ -76,9 +76,10 @@ shot stopped
     fail "white pixels in the chart before Run/Stop"
 
 xdotool mousemove $((main_x + run_x)) $((main_y + run_y)) click 1
-pause 1.5
+# The feed runs on the clock, not on the program's speed: these waits are not stretched.
+sleep 1.5
 shot running-1
-pause 1.0
+sleep 1.0
 shot running-2
 # The picture of the main window the README shows.
 convert "$shots/running-2.png" -crop "${WIDTH}x${HEIGHT}+${main_x}+${main_y}" +repage \
@@ -90,24 +91,21 @@ second=$(white_columns running-2 $((main_x + chart_x)) $((main_y + chart_y)) $ch
     fail "the trace did not move left (leftmost white column $first, then ${second:-none})"
 echo "trace: leftmost white column $first, one second later $second"
 
-xdotool key --window "$main" alt+space
+xdotool key alt+space
 pause 0.3
 shot window-menu
-xdotool key --window "$main" a
+xdotool key a
 about=$(find_window "About Quendrel") || fail "the About box did not open"
 pause 0.3
 shot about
-xdotool key --window "$about" Escape
+xdotool key Escape
 for _ in $(seq $((40 * slowdown))); do
     xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || break
     sleep 0.05
 done
 ! xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || fail "Escape did not close the About box"
 
-# Xvfb runs no window manager: give the main window the keyboard back, as a
-# desktop does when a dialog above it closes.
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key --window "$main" Escape
+xdotool key Escape
 start=$(date +%s%N)
 status=0
 for _ in $(seq $((100 * slowdown))); do
