@@ -19,8 +19,8 @@ constexpr int kLabelGap = 4;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CStripChartCtrl, CWnd)
-    ON_WM_PAINT()
-    ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CStripChartCtrl::CStripChartCtrl()
@@ -115,8 +115,7 @@ void CStripChartCtrl::SetBackColor(COLORREF color) {
     RebuildDisplay();
 }
 
-void CStripChartCtrl::CreateImage(CDC& reference, CDC& image, CBitmap& bitmap,
-                                  CBitmap*& previous) {
+void CStripChartCtrl::CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous) {
     image.Attach(::CreateCompatibleDC(reference.GetSafeHdc()));
     bitmap.Attach(::CreateCompatibleBitmap(reference.GetSafeHdc(), m_clientWidth, m_clientHeight));
     previous = image.SelectObject(&bitmap);
@@ -166,8 +165,8 @@ void CStripChartCtrl::RebuildDisplay() {
     axisFont.CreateFont(kAxisFontHeight, 0, 0, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
                         ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                         FF_SWISS | DEFAULT_PITCH, "Arial");
-    verticalFont.CreateFont(kAxisFontHeight, 0, kUpwardEscapement, 0, kAxisFontWeight, FALSE,
-                            FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+    verticalFont.CreateFont(kAxisFontHeight, 0, kUpwardEscapement, 0, kAxisFontWeight, FALSE, FALSE,
+                            FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                             DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH, "Arial");
 
     CFont* previousFont = m_scaleDC.SelectObject(&axisFont);

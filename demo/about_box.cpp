@@ -4,7 +4,9 @@
 
 CAboutBox::CAboutBox() : CDialog(IDD_ABOUT_BOX, nullptr) {}
 
-void CAboutBox::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CAboutBox::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+}
 
 BEGIN_MESSAGE_MAP(CAboutBox, CDialog)
 END_MESSAGE_MAP()

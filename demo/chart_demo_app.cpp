@@ -3,7 +3,7 @@
 #include "demo/chart_demo_dlg.h"
 
 BEGIN_MESSAGE_MAP(CChartDemoApp, CWinApp)
-    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CChartDemoApp::CChartDemoApp() = default;

@@ -25,13 +25,15 @@ CChartDemoDlg::CChartDemoDlg(CWnd* pParent)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
-void CChartDemoDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
+void CChartDemoDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+}
 
 BEGIN_MESSAGE_MAP(CChartDemoDlg, CDialog)
-    ON_WM_SYSCOMMAND()
-    ON_WM_PAINT()
-    ON_WM_QUERYDRAGICON()
-    ON_WM_TIMER()
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 BOOL CChartDemoDlg::OnInitDialog() {
@@ -119,4 +121,6 @@ void CChartDemoDlg::OnPaint() {
     dc.DrawIcon(x, y, m_hIcon);
 }
 
-HCURSOR CChartDemoDlg::OnQueryDragIcon() { return m_hIcon; }
+HCURSOR CChartDemoDlg::OnQueryDragIcon() {
+    return m_hIcon;
+}

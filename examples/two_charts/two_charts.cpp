@@ -67,8 +67,8 @@ private:
 };
 
 BEGIN_MESSAGE_MAP(CTwoChartsWnd, CWnd)
-    ON_WM_TIMER()
-    ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 class CTwoChartsApp : public CWinApp {

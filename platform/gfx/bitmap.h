@@ -28,9 +28,7 @@ inline constexpr Pixel kPixelMask = 0x00FFFFFFu;
 // An allocator whose elements start uninitialised unless given a value, so a
 // bitmap that is about to be drawn over whole need not be cleared first.
 template <class T> struct DefaultInitAllocator : std::allocator<T> {
-    template <class U> struct rebind {
-        using other = DefaultInitAllocator<U>;
-    };
+    template <class U> struct rebind { using other = DefaultInitAllocator<U>; };
     using std::allocator<T>::allocator;
     template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
     template <class U, class... Args> void construct(U* p, Args&&... args) {

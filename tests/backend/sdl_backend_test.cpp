@@ -25,6 +25,7 @@
 #include <string>
 #include <thread>
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,43 +59,49 @@ std::string find_program(const std::string& name) {
 // An X server of our own for the length of the test.
 class Xvfb {
 public:
+    // Xvfb chooses a free display number itself and writes it to the pipe
+    // (-displayfd), so test processes running side by side never share one.
     bool start(const std::string& binary) {
-        for (int n = 90; n < 190; ++n) {
-            char lock[64];
-            char socket[64];
-            char display[16];
-            std::snprintf(lock, sizeof lock, "/tmp/.X%d-lock", n);
-            std::snprintf(socket, sizeof socket, "/tmp/.X11-unix/X%d", n);
-            std::snprintf(display, sizeof display, ":%d", n);
-            if (fs::exists(lock) || fs::exists(socket)) {
-                continue;
-            }
-            std::vector<std::string> args = {binary,       display,     "-screen", "0",
-                                             "640x480x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            if (posix_spawn(&m_pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-                return false;
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists(socket)) {
-                    m_display = display;
-                    std::this_thread::sleep_for(100ms);
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                    m_pid = 0;
-                    break; // lost a race for this number: try the next
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-            stop();
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
         }
-        return false;
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {binary,    "-displayfd", fd,    "-screen",
+                                         "0",       "640x480x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int spawned =
+            posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            m_pid = 0;
+            close(fds[0]);
+            return false;
+        }
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        while (poll(&ready, 1, 10000) > 0) {
+            char ch = 0;
+            if (read(fds[0], &ch, 1) != 1 || ch == '\n') {
+                break;
+            }
+            number += ch;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            stop();
+            return false;
+        }
+        m_display = ":" + number;
+        return true;
     }
     void stop() {
         if (m_pid > 0) {

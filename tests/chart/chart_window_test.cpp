@@ -35,9 +35,9 @@ struct LiveCounts {
 };
 
 std::ostream& operator<<(std::ostream& os, const LiveCounts& c) {
-    return os << "pens " << c.counts[0] << ", brushes " << c.counts[1] << ", fonts "
-              << c.counts[2] << ", bitmaps " << c.counts[3] << ", surfaces " << c.counts[4]
-              << ", icons " << c.counts[5];
+    return os << "pens " << c.counts[0] << ", brushes " << c.counts[1] << ", fonts " << c.counts[2]
+              << ", bitmaps " << c.counts[3] << ", surfaces " << c.counts[4] << ", icons "
+              << c.counts[5];
 }
 
 } // namespace
@@ -54,8 +54,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #endif
 
 TEST_F(ChartTest, PaintComposesTheTraceOverTheScale) {

@@ -16,8 +16,7 @@ constexpr COLORREF kTrace = 0xFFFFFF;
 // No trace pixel on or above the plot's top row or below its bottom row.
 void ExpectNothingOutsideTheTraceArea(const quendrel::gfx::Bitmap& trace, CRect plot,
                                       const char* what) {
-    EXPECT_TRUE(PixelsOf(trace, kTrace, CRect(0, 0, trace.width(), plot.top + 1)).empty())
-        << what;
+    EXPECT_TRUE(PixelsOf(trace, kTrace, CRect(0, 0, trace.width(), plot.top + 1)).empty()) << what;
     EXPECT_TRUE(
         PixelsOf(trace, kTrace, CRect(0, plot.bottom + 1, trace.width(), trace.height())).empty())
         << what;
@@ -27,8 +26,8 @@ void ExpectNothingOutsideTheTraceArea(const quendrel::gfx::Bitmap& trace, CRect 
 
 TEST_F(ChartTest, SamplesBeyondAnyRowAreClearedAndNaNLeavesAGap) {
     CreateReferenceChart();
-    const double samples[] = {1e308, -1e308, kInf, -kInf, 3e9, -3e9, kNaN,
-                              5.0,   kNaN,   2.0,  1e300, -5e-324};
+    const double samples[] = {1e308, -1e308, kInf, -kInf, 3e9,   -3e9,
+                              kNaN,  5.0,    kNaN, 2.0,   1e300, -5e-324};
     for (double s : samples) {
         m_chart->PushSample(s);
         ExpectNothingOutsideTheTraceArea(Trace(), Inspect().PlotRect(), "after a push");
@@ -52,8 +51,8 @@ TEST_F(ChartTest, UnvalidatedSettingsNeverFault) {
         double lower, upper;
         int decimals;
     } limits[] = {
-        {5.0, 5.0, 1},       {10.0, -10.0, 1}, {kNaN, 1.0, 2},   {-kInf, kInf, 3},
-        {-1e308, 1e308, 1},  {0.0, 0.0, 0},    {-1.0, 1.0, -7},  {-1.0, 1.0, INT_MAX},
+        {5.0, 5.0, 1},        {10.0, -10.0, 1},    {kNaN, 1.0, 2},  {-kInf, kInf, 3},
+        {-1e308, 1e308, 1},   {0.0, 0.0, 0},       {-1.0, 1.0, -7}, {-1.0, 1.0, INT_MAX},
         {-1.0, 1.0, INT_MIN}, {1e-300, 2e-300, 4},
     };
     for (const auto& l : limits) {

@@ -122,12 +122,9 @@ TEST_F(ChartTest, EveryRebuildLeavesTheTraceBlank) {
     }
     ASSERT_FALSE(PixelsOf(Trace(), 0xFFFFFF, CRect(0, 0, 300, 100)).empty());
     const std::function<void()> settings[] = {
-        [&] { m_chart->SetLimits(-10.0, 10.0, 2); },
-        [&] { m_chart->SetHorizontalTitle("Time"); },
-        [&] { m_chart->SetVerticalTitle("Amps"); },
-        [&] { m_chart->SetBackColor(0x400000); },
-        [&] { m_chart->SetScaleColor(0xFFC0C0); },
-        [&] { m_chart->SetTraceColor(0x00FF00); },
+        [&] { m_chart->SetLimits(-10.0, 10.0, 2); }, [&] { m_chart->SetHorizontalTitle("Time"); },
+        [&] { m_chart->SetVerticalTitle("Amps"); },  [&] { m_chart->SetBackColor(0x400000); },
+        [&] { m_chart->SetScaleColor(0xFFC0C0); },   [&] { m_chart->SetTraceColor(0x00FF00); },
     };
     for (const auto& change : settings) {
         m_chart->PushSample(3.0);

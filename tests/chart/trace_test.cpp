@@ -76,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"below the bottom", 5.0, -12.0, 27, 75},
         // Two ends on row 10 (the upper limit): the whole segment is cleared.
         SegmentCase{"along the top", 10.0, 10.0, -1, -1},
-        SegmentCase{"both beyond", 15.0, 20.0, -1, -1},
-        SegmentCase{"inside", 5.0, -5.0, 27, 58}),
+        SegmentCase{"both beyond", 15.0, 20.0, -1, -1}, SegmentCase{"inside", 5.0, -5.0, 27, 58}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) {

@@ -10,6 +10,7 @@
 #include "platform/gfx/gdi.h"
 #include "platform/win/window_system.h"
 #include "res/resource.h"
+#include "tests/support/headless_dialog_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <vector>
 
 namespace win = quendrel::win;
-using quendrel::backend::HeadlessBackend;
 
 class CChartDemoDlgInspector {
 public:
@@ -55,30 +55,13 @@ protected:
     }
 };
 
-class DemoTest : public ::testing::Test {
+class DemoTest : public HeadlessDialogTest {
 protected:
-    void SetUp() override {
-        win::reset();
-        headless = quendrel::backend::install_headless();
-    }
-    void TearDown() override {
-        headless->on_idle(nullptr);
-        win::reset();
-    }
-
-    // Runs the dialog modally with `steps` performed one per idle turn of the
-    // innermost loop; a dialog still open afterwards is ended with kNotEnded.
-    INT_PTR Run(CChartDemoDlg& dialog, std::vector<std::function<void()>> steps) {
-        std::size_t next = 0;
-        headless->on_idle([&, steps] {
-            if (next < steps.size()) {
-                steps[next++]();
-            } else if (dialog.GetSafeHwnd()) {
-                dialog.EndDialog(kNotEnded);
-            }
-        });
+    // Runs the dialog as the program's main window through `steps`; a dialog
+    // still open afterwards is ended with kNotEnded.
+    INT_PTR Run(CChartDemoDlg& dialog, Steps steps) {
         theTestApp.m_pMainWnd = &dialog;
-        const INT_PTR result = dialog.DoModal();
+        const INT_PTR result = RunScript(dialog, std::move(steps), kNotEnded);
         theTestApp.m_pMainWnd = nullptr;
         // The main window's end asks the application to quit; the next case
         // starts afresh.
@@ -108,8 +91,6 @@ protected:
             headless->click(r.CenterPoint());
         };
     }
-
-    std::shared_ptr<HeadlessBackend> headless;
 };
 
 // The visible top-level window with this title, or null.
@@ -230,14 +211,14 @@ TEST_F(DemoTest, WindowMenuEndsWithTheAboutItem) {
     UINT lastId = 0, separatorId = 1, separatorState = 0;
     CString lastText;
     Run(dialog, {[&] {
-        CMenu* menu = dialog.GetSystemMenu(FALSE);
-        ASSERT_NE(menu, nullptr);
-        count = menu->GetMenuItemCount();
-        lastId = menu->GetMenuItemID(count - 1);
-        separatorId = menu->GetMenuItemID(count - 2);
-        separatorState = menu->GetMenuState(count - 2, MF_BYPOSITION);
-        menu->GetMenuString(count - 1, lastText, MF_BYPOSITION);
-    }});
+            CMenu* menu = dialog.GetSystemMenu(FALSE);
+            ASSERT_NE(menu, nullptr);
+            count = menu->GetMenuItemCount();
+            lastId = menu->GetMenuItemID(count - 1);
+            separatorId = menu->GetMenuItemID(count - 2);
+            separatorState = menu->GetMenuState(count - 2, MF_BYPOSITION);
+            menu->GetMenuString(count - 1, lastText, MF_BYPOSITION);
+        }});
     EXPECT_GE(count, 4) << "the platform's Move and Close, then the separator and the item";
     EXPECT_EQ(lastId, static_cast<UINT>(IDM_ABOUT_BOX));
     EXPECT_EQ(lastText, "&About Quendrel...");
@@ -253,16 +234,15 @@ TEST_F(DemoTest, AboutBoxIsModalWhileTheTraceKeepsRunning) {
     bool mainEnabledAfter = false;
     double before = 0.0;
     Run(dialog,
-        {ClickButton(dialog, IDOK),
-         [&] { dialog.PostMessage(WM_SYSCOMMAND, IDM_ABOUT_BOX, 0); },
+        {ClickButton(dialog, IDOK), [&] { dialog.PostMessage(WM_SYSCOMMAND, IDM_ABOUT_BOX, 0); },
          [&] {
              // Now inside the About box's own loop.
              aboutOpen = FindTopLevel("About Quendrel") != nullptr;
              mainEnabledDuringAbout = dialog.IsWindowEnabled() != FALSE;
              before = LastSample(dialog);
          },
-         Advance(500), [&] { fedDuringAbout = LastSample(dialog) != before; },
-         Key(VK_ESCAPE), [&] { mainEnabledAfter = dialog.IsWindowEnabled() != FALSE; }});
+         Advance(500), [&] { fedDuringAbout = LastSample(dialog) != before; }, Key(VK_ESCAPE),
+         [&] { mainEnabledAfter = dialog.IsWindowEnabled() != FALSE; }});
     EXPECT_TRUE(aboutOpen);
     EXPECT_FALSE(mainEnabledDuringAbout);
     EXPECT_TRUE(fedDuringAbout);

@@ -6,6 +6,7 @@
 #include "platform/dlg/window_menu.h"
 #include "platform/win/window_system.h"
 #include "tests/dlg/dlg_test_resources.h"
+#include "tests/support/headless_dialog_test.h"
 
 #include <gtest/gtest.h>
 
@@ -60,36 +61,17 @@ ON_WM_SYSCOMMAND()
 ON_COMMAND(IDC_APPLY, OnApply)
 END_MESSAGE_MAP()
 
-class DialogTest : public testing::Test {
+class DialogTest : public HeadlessDialogTest {
 protected:
-    void SetUp() override {
-        win::reset();
-        headless = quendrel::backend::install_headless();
-    }
-    void TearDown() override {
-        headless->on_idle(nullptr);
-        win::reset();
-    }
-
     // Runs the dialog with `steps` performed one per idle turn of its loop; a
     // dialog still open afterwards is ended with k_not_ended.
-    INT_PTR run(CKeysDlg& dialog, std::vector<std::function<void()>> steps) {
-        std::size_t next = 0;
-        headless->on_idle([&, steps] {
-            if (next < steps.size()) {
-                steps[next++]();
-            } else if (dialog.GetSafeHwnd()) {
-                dialog.EndDialog(k_not_ended);
-            }
-        });
-        return dialog.DoModal();
+    INT_PTR run(CKeysDlg& dialog, Steps steps) {
+        return RunScript(dialog, std::move(steps), k_not_ended);
     }
 
     std::function<void()> key(UINT vk, UINT modifiers = 0) {
         return [this, vk, modifiers] { headless->key_press(vk, modifiers); };
     }
-
-    std::shared_ptr<HeadlessBackend> headless;
 };
 
 int focused_id() {

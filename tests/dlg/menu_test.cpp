@@ -6,6 +6,7 @@
 #include "platform/dlg/window_menu.h"
 #include "platform/win/window_system.h"
 #include "tests/dlg/dlg_test_resources.h"
+#include "tests/support/headless_dialog_test.h"
 
 #include <gtest/gtest.h>
 
@@ -58,18 +59,7 @@ END_MESSAGE_MAP()
 
 } // namespace
 
-class WindowMenuTest : public testing::Test {
-protected:
-    void SetUp() override {
-        win::reset();
-        headless = quendrel::backend::install_headless();
-    }
-    void TearDown() override {
-        headless->on_idle(nullptr);
-        win::reset();
-    }
-    std::shared_ptr<quendrel::backend::HeadlessBackend> headless;
-};
+class WindowMenuTest : public HeadlessDialogTest {};
 
 TEST_F(WindowMenuTest, FixedDialogHasMoveAndCloseThenTheAppendedItems) {
     CMenuDlg dialog;

@@ -23,11 +23,12 @@ for tool in Xvfb xdotool import convert xdpyinfo; do
     fi
 done
 
-display_number=$((200 + RANDOM % 300))
-while [ -e "/tmp/.X${display_number}-lock" ]; do display_number=$((display_number + 1)); done
-export DISPLAY=:$display_number
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to the file.
+rm -f "$shots/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$shots/display" >"$shots/xvfb.log" 2>&1 &
 xvfb=$!
+for _ in $(seq 200); do [ -s "$shots/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n 1 "$shots/display")
 app=""
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
