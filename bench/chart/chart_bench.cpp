@@ -37,16 +37,16 @@ void BM_PushSample(benchmark::State& state) {
     state.counters["bound_ns"] = runs.mean_ns(1, state);
 }
 
-// The paint as the window system runs it for a pending update: WM_PAINT
-// straight to the chart's OnPaint.
-void BM_PushAndPaint(benchmark::State& state) {
+// A push and a paint, beside the bound and the cairo peer; `paint` shows the
+// pushed sample.
+template <class Paint> void PushAndShow(benchmark::State& state, Paint paint) {
     BenchChart host(client_of(state));
     MemoryBound bound(client_of(state), host.plot(), host.window());
     CairoPeer cairo(client_of(state), host.plot(), host.window());
     Alternating<3> runs({
         [&] {
             host.chart().PushSample(host.next_sample());
-            host.chart().UpdateWindow();
+            paint(host);
         },
         [&] {
             bound.scroll(kStep);
@@ -64,31 +64,16 @@ void BM_PushAndPaint(benchmark::State& state) {
     state.counters["cairo_ns"] = runs.mean_ns(2, state);
 }
 
+// The paint as the window system runs it for a pending update: WM_PAINT
+// straight to the chart's OnPaint.
+void BM_PushAndPaint(benchmark::State& state) {
+    PushAndShow(state, [](BenchChart& host) { host.chart().UpdateWindow(); });
+}
+
 // The same through the headless message pump, which also presents the host
 // window's image, as a desktop would be handed it.
 void BM_PushAndPump(benchmark::State& state) {
-    BenchChart host(client_of(state));
-    MemoryBound bound(client_of(state), host.plot(), host.window());
-    CairoPeer cairo(client_of(state), host.plot(), host.window());
-    Alternating<3> runs({
-        [&] {
-            host.chart().PushSample(host.next_sample());
-            host.headless().pump();
-        },
-        [&] {
-            bound.scroll(kStep);
-            bound.compose();
-        },
-        [&] {
-            cairo.push(host.row_of(host.next_sample()));
-            cairo.paint();
-        },
-    });
-    runs.run(state);
-    state.counters["bound_ratio"] = runs.ratio_to(1);
-    state.counters["cairo_ratio"] = runs.ratio_to(2);
-    state.counters["bound_ns"] = runs.mean_ns(1, state);
-    state.counters["cairo_ns"] = runs.mean_ns(2, state);
+    PushAndShow(state, [](BenchChart& host) { host.headless().pump(); });
 }
 
 // Samples of ±1e300 put both ends of every segment some two billion rows

@@ -4,6 +4,7 @@
 #include "platform/dlg/classic_look.h"
 #include "platform/dlg/control_paint.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/window_query.h"
 #include "platform/gfx/gdi.h"
 #include "platform/win/window_system.h"
 
@@ -33,18 +34,6 @@ std::map<HWND, ControlState>& states() {
 
 ControlState& state(HWND hwnd) {
     return states()[hwnd];
-}
-
-DWORD style_of(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
-
-std::string text_of(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
-    const int got = GetWindowTextA(hwnd, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(0, got)));
-    return text;
 }
 
 RECT client_rect(HWND hwnd) {

@@ -6,6 +6,7 @@
 #include "platform/dlg/controls.h"
 #include "platform/dlg/mnemonic.h"
 #include "platform/dlg/window_menu.h"
+#include "platform/dlg/window_query.h"
 #include "platform/gfx/gdi.h"
 #include "platform/res/resource_file.h"
 #include "platform/res/win_resources.h"
@@ -52,18 +53,6 @@ void drop_state(HWND hwnd) {
 
 // Shift is tracked from the key messages themselves, for Shift+Tab.
 bool g_shift_down = false;
-
-DWORD style_of(HWND hwnd) {
-    return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-}
-
-std::string text_of(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(static_cast<std::size_t>(std::max(0, length)) + 1, '\0');
-    const int got = GetWindowTextA(hwnd, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(std::max(0, got)));
-    return text;
-}
 
 bool class_is(HWND hwnd, const char* name) {
     char buffer[32] = {};
