@@ -13,5 +13,14 @@ export QUENDREL_E2E_RUNNER="valgrind --tool=memcheck --error-exitcode=42 --leak-
 --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
 --suppressions=tests/e2e/system-libraries.supp --log-file=$log_dir/memcheck.log"
 export QUENDREL_E2E_SLOWDOWN=${QUENDREL_E2E_SLOWDOWN:-20}
-tests/e2e/demo_e2e.sh "$program" "$log_dir/shots"
+# A program slowed down this much on a busy machine may not show its window in
+# time; that alone (status 3) earns one more try. Any memory error fails at once.
+status=0
+tests/e2e/demo_e2e.sh "$program" "$log_dir/shots" || status=$?
+if [ "$status" -eq 3 ]; then
+    echo "the window did not appear under memcheck; trying once more"
+    status=0
+    tests/e2e/demo_e2e.sh "$program" "$log_dir/shots" || status=$?
+fi
 grep -E "ERROR SUMMARY|definitely lost|indirectly lost" "$log_dir/memcheck.log" || true
+exit "$status"

@@ -5,6 +5,7 @@
 # the chart and move left, opens the About box from the window menu with
 # Alt+Space, closes it with Escape, closes the program with Escape and checks
 # that it ends with status 0 within a second. Screenshots are left in SHOT_DIR.
+# Exits 3 when the program's window never appeared, 1 on any other failure.
 #
 # QUENDREL_E2E_RUNNER runs the program under a tool (valgrind, say), and
 # QUENDREL_E2E_SLOWDOWN stretches every wait by a whole factor to match.
@@ -61,7 +62,11 @@ white_columns() { # file x y w h -> the x of every white pixel, one per line
 
 "${runner[@]}" "$program" >"$shots/program.log" 2>&1 &
 app=$!
-main=$(find_window "Quendrel") || fail "the main window did not appear"
+if ! main=$(find_window "Quendrel"); then
+    echo "FAIL: the main window did not appear; windows on $DISPLAY:" >&2
+    xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20 >&2 || true
+    exit 3
+fi
 eval "$(xdotool getwindowgeometry --shell "$main")"
 main_x=$X
 main_y=$Y
