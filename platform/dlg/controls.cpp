@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace quendrel::dlg {
@@ -121,17 +122,13 @@ bool is_push_button(HWND hwnd) {
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
-LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+// What buttons and statics answer alike: the paint covers every pixel, the
+// font is kept, and a new text or enabled state repaints. Empty for the rest.
+std::optional<LRESULT> common_control_message(HWND hwnd, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
     switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_BUTTON |
-               ((style_of(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
-                                                                   : DLGC_UNDEFPUSHBUTTON);
-    case WM_PAINT:
-        paint_button(hwnd);
-        return 0;
     case WM_ERASEBKGND:
-        return 1; // the paint covers every pixel
+        return 1;
     case WM_SETFONT:
         state(hwnd).font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam)) {
@@ -140,6 +137,34 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(state(hwnd).font);
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_SETTEXT: {
+        const LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return r;
+    }
+    case WM_NCDESTROY:
+        states().erase(hwnd);
+        return std::nullopt; // and default processing
+    default:
+        return std::nullopt;
+    }
+}
+
+LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto handled = common_control_message(hwnd, message, wParam, lParam)) {
+        return *handled;
+    }
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_BUTTON |
+               ((style_of(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
+                                                                   : DLGC_UNDEFPUSHBUTTON);
+    case WM_PAINT:
+        paint_button(hwnd);
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         focus_control(hwnd);
@@ -204,14 +229,6 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         control_focus_changed(hwnd, reinterpret_cast<HWND>(wParam));
         return 0;
     }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_SETTEXT: {
-        const LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
     case BM_CLICK:
         if (IsWindowEnabled(hwnd)) {
             notify_click(hwnd);
@@ -233,9 +250,6 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTATE:
         set_pushed(hwnd, wParam != 0);
         return 0;
-    case WM_NCDESTROY:
-        states().erase(hwnd);
-        break;
     default:
         break;
     }
@@ -243,25 +257,18 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (auto handled = common_control_message(hwnd, message, wParam, lParam)) {
+        return *handled;
+    }
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case WM_PAINT:
         paint_static(hwnd);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_NCHITTEST:
         // Statics let clicks through to the dialog, as on the original platform.
         return HTCLIENT;
-    case WM_SETFONT:
-        state(hwnd).font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) {
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(state(hwnd).font);
     case STM_SETICON: {
         auto& s = state(hwnd);
         HICON previous = s.icon;
@@ -282,17 +289,6 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case STM_GETICON:
         return reinterpret_cast<LRESULT>(state(hwnd).icon);
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_SETTEXT: {
-        const LRESULT r = DefWindowProcA(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return r;
-    }
-    case WM_NCDESTROY:
-        states().erase(hwnd);
-        break;
     default:
         break;
     }
