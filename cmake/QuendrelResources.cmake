@@ -118,7 +118,10 @@ function(quendrel_add_resources target rc_file)
         foreach(dir ${include_dirs})
             list(APPEND rc_flags /I ${dir})
         endforeach()
-        set(rc_command ${QUENDREL_LLVM_RC} /FO ${res_file} ${rc_flags} ${rc_path})
+        # llvm-rc reads any argument that starts with a slash as an option, so an
+        # absolute script path such as /check/x.rc would be taken for /C (code
+        # page); "--" ends the options before the script.
+        set(rc_command ${QUENDREL_LLVM_RC} /FO ${res_file} ${rc_flags} -- ${rc_path})
     else()
         set(rc_flags "")
         foreach(dir ${include_dirs})
