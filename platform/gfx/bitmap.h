@@ -41,9 +41,15 @@ using PixelBuffer = std::vector<Pixel, DefaultInitAllocator<Pixel>>;
 class Bitmap {
 public:
     Bitmap() = default;
+    // A large store goes back for reuse (see spare_pixels.h).
+    ~Bitmap();
+    Bitmap(const Bitmap&) = default;
+    Bitmap(Bitmap&&) = default;
+    Bitmap& operator=(const Bitmap&) = default;
+    Bitmap& operator=(Bitmap&&) = default;
     // Negative sizes are treated as zero. Pixels start as `fill`.
     Bitmap(int width, int height, Pixel fill = 0);
-    // Pixels undefined until drawn.
+    // Pixels undefined until drawn; the store may be one a released bitmap left.
     struct Uninitialized {};
     Bitmap(int width, int height, Uninitialized);
 

@@ -1,0 +1,62 @@
+#include "platform/gfx/spare_pixels.h"
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+namespace quendrel::gfx::spare_pixels {
+
+namespace {
+
+// Below this many pixels a store is not worth keeping.
+constexpr std::size_t kSmallestKept = 4096;
+
+class Spare {
+public:
+    ~Spare() { s_gone = true; }
+
+    PixelBuffer take(std::size_t count) {
+        std::lock_guard lock(m_mutex);
+        if (m_pixels.capacity() >= count && m_pixels.capacity() <= 2 * count) {
+            return std::exchange(m_pixels, {});
+        }
+        return {};
+    }
+
+    void give(PixelBuffer&& pixels) {
+        PixelBuffer replaced;
+        std::lock_guard lock(m_mutex);
+        replaced = std::exchange(m_pixels, std::move(pixels));
+    }
+
+    // True once the keeper has been destroyed at exit: bitmaps that outlive it
+    // free their pixels themselves.
+    static bool gone() { return s_gone; }
+
+private:
+    static inline constinit std::atomic<bool> s_gone = false;
+    std::mutex m_mutex;
+    PixelBuffer m_pixels;
+};
+
+Spare& spare() {
+    static Spare keeper;
+    return keeper;
+}
+
+} // namespace
+
+PixelBuffer take(std::size_t count) {
+    PixelBuffer pixels =
+        count >= kSmallestKept && !Spare::gone() ? spare().take(count) : PixelBuffer{};
+    pixels.resize(count);
+    return pixels;
+}
+
+void give(PixelBuffer&& pixels) {
+    if (pixels.capacity() >= kSmallestKept && !Spare::gone()) {
+        spare().give(std::move(pixels));
+    }
+}
+
+} // namespace quendrel::gfx::spare_pixels
