@@ -9,18 +9,25 @@ cd "$(dirname "$0")/.."
 program=${1:-build/release/demo/quendrel}
 log_dir=build/memcheck
 mkdir -p "$log_dir"
-export QUENDREL_E2E_RUNNER="valgrind --tool=memcheck --error-exitcode=42 --leak-check=full \
+memcheck_flags="--tool=memcheck --error-exitcode=42 --leak-check=full \
 --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
---suppressions=tests/e2e/system-libraries.supp --log-file=$log_dir/memcheck.log"
+--suppressions=tests/e2e/system-libraries.supp"
 export QUENDREL_E2E_SLOWDOWN=${QUENDREL_E2E_SLOWDOWN:-20}
+# One run; each attempt keeps its own screenshots and memcheck log.
+attempt() { # number
+    QUENDREL_E2E_RUNNER="valgrind $memcheck_flags --log-file=$log_dir/memcheck-$1.log" \
+        tests/e2e/demo_e2e.sh "$program" "$log_dir/shots-$1"
+}
 # A program slowed down this much on a busy machine may not show its window in
 # time; that alone (status 3) earns one more try. Any memory error fails at once.
 status=0
-tests/e2e/demo_e2e.sh "$program" "$log_dir/shots" || status=$?
+last=1
+attempt 1 || status=$?
 if [ "$status" -eq 3 ]; then
     echo "the window did not appear under memcheck; trying once more"
     status=0
-    tests/e2e/demo_e2e.sh "$program" "$log_dir/shots" || status=$?
+    last=2
+    attempt 2 || status=$?
 fi
-grep -E "ERROR SUMMARY|definitely lost|indirectly lost" "$log_dir/memcheck.log" || true
+grep -E "ERROR SUMMARY|definitely lost|indirectly lost" "$log_dir/memcheck-$last.log" || true
 exit "$status"

@@ -24,6 +24,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace quendrel::backend {
 
@@ -440,28 +442,57 @@ private:
     std::map<Uint32, HWND> m_byId;
 };
 
+bool is_set(const char* value) {
+    return value != nullptr && *value != '\0';
+}
+
 std::string describe_failure() {
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     std::string what;
-    what += display != nullptr && *display != '\0'
-                ? std::string("X display ") + display + " unreachable"
-                : std::string("no X display (DISPLAY is unset)");
-    what += wayland != nullptr && *wayland != '\0'
-                ? std::string(" and Wayland display ") + wayland + " unreachable"
-                : std::string(" and no Wayland display");
+    what += is_set(display) ? std::string("X display ") + display + " unreachable"
+                            : std::string("no X display (DISPLAY is unset)");
+    what += is_set(wayland) ? std::string(" and Wayland display ") + wayland + " unreachable"
+                            : std::string(" and no Wayland display");
     return what;
+}
+
+// Starts SDL's video on the desktop the environment names. Left to itself, SDL
+// goes on from a display it cannot reach to its off-screen driver, and the
+// program would run with a window nobody can see; a driver the user names in
+// SDL_VIDEODRIVER is SDL's to choose as usual.
+bool init_desktop_video(std::string& error) {
+    if (is_set(std::getenv("SDL_VIDEODRIVER"))) {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        error = std::string("SDL_VIDEODRIVER=") + std::getenv("SDL_VIDEODRIVER") +
+                " did not start (SDL: " + SDL_GetError() + ")";
+        return false;
+    }
+    std::string reasons;
+    const std::pair<const char*, const char*> desktops[] = {{"x11", "DISPLAY"},
+                                                            {"wayland", "WAYLAND_DISPLAY"}};
+    for (const auto& [driver, variable] : desktops) {
+        if (!is_set(std::getenv(variable))) {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        reasons += std::string(reasons.empty() ? "" : "; ") + driver + ": " + SDL_GetError();
+    }
+    error = describe_failure() + (reasons.empty() ? "" : " (SDL: " + reasons + ")");
+    return false;
 }
 
 } // namespace
 
 std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const bool noDesktop = (display == nullptr || *display == '\0') &&
-                           (wayland == nullptr || *wayland == '\0') &&
-                           (driver == nullptr || *driver == '\0');
+    const bool noDesktop = !is_set(std::getenv("DISPLAY")) &&
+                           !is_set(std::getenv("WAYLAND_DISPLAY")) &&
+                           !is_set(std::getenv("SDL_VIDEODRIVER"));
     if (noDesktop) {
         // Without a desktop SDL would go on to try the console's graphics
         // devices; a desktop program has no business there.
@@ -476,8 +507,7 @@ std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        error = describe_failure() + " (SDL: " + SDL_GetError() + ")";
+    if (!init_desktop_video(error)) {
         return nullptr;
     }
     SDL_StartTextInput();

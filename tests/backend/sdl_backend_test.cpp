@@ -67,8 +67,8 @@ public:
             return false;
         }
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {binary,    "-displayfd", fd,    "-screen",
-                                         "0",       "640x480x24", "-nolisten", "tcp"};
+        std::vector<std::string> args = {binary, "-displayfd", fd,          "-screen",
+                                         "0",    "640x480x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& a : args) {
             argv.push_back(a.data());
@@ -426,15 +426,32 @@ TEST_F(SdlBackend, AnUnusableScaleSettingIsNamedOnceAndIgnored) {
     EXPECT_EQ(out.find("QUENDREL_SCALE", at + line.size()), std::string::npos) << out;
 }
 
-TEST(ProgramEntry, WithoutADisplayItSaysWhatItTriedAndFails) {
-    int status = 0;
-    const std::string out = run("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u "
-                                "QUENDREL_BACKEND " QUENDREL_MAIN_PROBE " 2>&1",
-                                status);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_EQ(out, "quendrel: cannot open a window: no X display (DISPLAY is unset) and no "
-                   "Wayland display\n");
+TEST(ProgramEntry, WithoutAReachableDisplayItSaysWhatItTriedAndFails) {
+    struct Case {
+        const char* environment; // for env(1)
+        const char* says;        // the start of what the program prints
+    };
+    const Case cases[] = {
+        {"-u DISPLAY",
+         "quendrel: cannot open a window: no X display (DISPLAY is unset) and no Wayland "
+         "display\n"},
+        // No server listens there. SDL on its own would fall back to its
+        // off-screen driver and run the program with no window to be seen.
+        {"DISPLAY=:4999",
+         "quendrel: cannot open a window: X display :4999 unreachable and no Wayland display"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        int status = 0;
+        const std::string out =
+            run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u QUENDREL_BACKEND " +
+                    std::string(c.environment) + " " QUENDREL_MAIN_PROBE " 2>&1",
+                status);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
+        EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line only: " << out;
+    }
 }
 
 TEST(ProgramEntry, HeadlessItRunsToItsEnd) {

@@ -33,7 +33,9 @@ export DISPLAY=:$(head -n 1 "$shots/display")
 app=""
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    # Wait for the server to go: until it has, it still holds its display's
+    # socket, and the next run's server could take the same number from under it.
+    kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
@@ -48,6 +50,8 @@ find_window() { # title
     for _ in $(seq $((100 * slowdown))); do
         id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
+        # A program that has ended shows no more windows.
+        kill -0 "$app" 2>/dev/null || return 1
         sleep 0.05
     done
     return 1
@@ -65,6 +69,15 @@ app=$!
 if ! main=$(find_window "Quendrel"); then
     echo "FAIL: the main window did not appear; windows on $DISPLAY:" >&2
     xdotool search --name . getwindowname %@ 2>/dev/null | head -n 20 >&2 || true
+    if kill -0 "$app" 2>/dev/null; then
+        echo "the program is still running; it printed:" >&2
+    else
+        ended=0
+        wait "$app" || ended=$?
+        app=""
+        echo "the program ended with status $ended; it printed:" >&2
+    fi
+    tail -n 20 "$shots/program.log" >&2
     exit 3
 fi
 eval "$(xdotool getwindowgeometry --shell "$main")"
