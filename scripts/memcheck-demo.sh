@@ -13,7 +13,7 @@ memcheck_flags="--tool=memcheck --error-exitcode=42 --leak-check=full \
 --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
 --suppressions=tests/e2e/system-libraries.supp"
 export QUENDREL_E2E_SLOWDOWN=${QUENDREL_E2E_SLOWDOWN:-20}
-# One run; each attempt keeps its own screenshots and memcheck log.
+# One end-to-end run under memcheck; each attempt keeps its own screenshots and log.
 attempt() { # number
     QUENDREL_E2E_RUNNER="valgrind $memcheck_flags --log-file=$log_dir/memcheck-$1.log" \
         tests/e2e/demo_e2e.sh "$program" "$log_dir/shots-$1"
