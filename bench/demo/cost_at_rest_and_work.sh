@@ -14,7 +14,9 @@ soak_minutes=${3:-0}
 
 # Xvfb picks a free display itself and writes its number to the file.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+# -noreset: a server that resets when its last client leaves turns away a
+# program that connects meanwhile.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb=$!
 app=""
 trap 'kill $app "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT

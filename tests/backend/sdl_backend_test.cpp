@@ -67,7 +67,9 @@ public:
             return false;
         }
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> args = {binary, "-displayfd", fd,          "-screen",
+        // -noreset: the server would otherwise reset whenever its last client
+        // leaves and turn away whoever connects during it.
+        std::vector<std::string> args = {binary, "-displayfd", fd,          "-noreset", "-screen",
                                          "0",    "640x480x24", "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (auto& a : args) {

@@ -24,9 +24,12 @@ for tool in Xvfb xdotool import convert xdpyinfo; do
     fi
 done
 
-# Xvfb picks a free display itself and writes its number to the file.
+# Xvfb picks a free display itself and writes its number to the file. Without
+# -noreset it resets whenever its last client leaves (xdpyinfo below, say), and
+# a program that connects during the reset is turned away.
 rm -f "$shots/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$shots/display" >"$shots/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$shots/display" \
+    >"$shots/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 200); do [ -s "$shots/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -n 1 "$shots/display")
