@@ -4,6 +4,16 @@
 #include <mutex>
 #include <utility>
 
+// Under valgrind a reused store is marked undefined again, so memcheck still
+// reports pixels read before they were drawn. Outside valgrind the request
+// costs a few instructions.
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#define QUENDREL_MARK_UNDEFINED(data, bytes) ((void)VALGRIND_MAKE_MEM_UNDEFINED(data, bytes))
+#else
+#define QUENDREL_MARK_UNDEFINED(data, bytes) ((void)(data), (void)(bytes))
+#endif
+
 namespace quendrel::gfx::spare_pixels {
 
 namespace {
@@ -49,7 +59,11 @@ Spare& spare() {
 PixelBuffer take(std::size_t count) {
     PixelBuffer pixels =
         count >= kSmallestKept && !Spare::gone() ? spare().take(count) : PixelBuffer{};
+    const bool reused = pixels.capacity() != 0;
     pixels.resize(count);
+    if (reused) {
+        QUENDREL_MARK_UNDEFINED(pixels.data(), pixels.size() * sizeof(Pixel));
+    }
     return pixels;
 }
 
