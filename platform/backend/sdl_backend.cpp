@@ -13,6 +13,7 @@
 #include "platform/backend/display_scale.h"
 #include "platform/backend/pixel_replicate.h"
 #include "platform/backend/sdl_keys.h"
+#include "platform/backend/x11_error_guard.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/win_user.h"
 
@@ -462,6 +463,8 @@ std::string describe_failure() {
 // program would run with a window nobody can see; a driver the user names in
 // SDL_VIDEODRIVER is SDL's to choose as usual.
 bool init_desktop_video(std::string& error) {
+    // Before SDL opens an X connection, so that its own handler hands on to it.
+    install_x11_error_guard();
     if (is_set(std::getenv("SDL_VIDEODRIVER"))) {
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             return true;

@@ -11,6 +11,7 @@
 #include "platform/win/backend.h"
 #include "platform/win/win_user.h"
 #include "platform/win/window_system.h"
+#include "tests/backend/x11_gone_window.h"
 
 #include <gtest/gtest.h>
 
@@ -406,6 +407,18 @@ TEST_F(SdlBackend, ScaledEachPixelIsASquareBlockAndInputMapsBack) {
     EXPECT_EQ(moved.left, 60);
     EXPECT_EQ(moved.top, 30);
     EXPECT_EQ(moved.right - moved.left, 160);
+}
+
+// SDL wakes its wait with a message to its newest window over a second
+// connection; when the window goes first, the server answers BadWindow.
+TEST_F(SdlBackend, AMessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
+    open_desktop(nullptr);
+    if (m_sdl == nullptr) {
+        return;
+    }
+    // Xlib's own handler would end the process here.
+    send_message_to_a_gone_window(s_server->display());
+    SUCCEED();
 }
 
 TEST_F(SdlBackend, AnUnusableScaleSettingIsNamedOnceAndIgnored) {
