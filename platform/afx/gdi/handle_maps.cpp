@@ -9,11 +9,58 @@
 namespace quendrel::afx {
 namespace {
 
+// The wrappers of one kind of handle: those that registered themselves, and
+// those made on demand for handles no wrapper owns.
+template <class Wrapper> struct WrapperMap {
+    std::unordered_map<void*, Wrapper*> permanent;
+    std::unordered_map<void*, std::unique_ptr<Wrapper>> temporary;
+
+    void add(void* handle, Wrapper* wrapper) {
+        if (handle != nullptr) {
+            permanent[handle] = wrapper;
+        }
+    }
+
+    void remove(void* handle, Wrapper* wrapper) {
+        if (auto it = permanent.find(handle); it != permanent.end() && it->second == wrapper) {
+            permanent.erase(it);
+        }
+    }
+
+    // The wrapper for `handle`; the first time no wrapper owns it, `make` makes
+    // one (or null, when the handle names nothing of this kind).
+    template <class Make> Wrapper* find_or_make(void* handle, Make make) {
+        if (handle == nullptr) {
+            return nullptr;
+        }
+        if (auto it = permanent.find(handle); it != permanent.end()) {
+            return it->second;
+        }
+        if (auto it = temporary.find(handle); it != temporary.end()) {
+            return it->second.get();
+        }
+        std::unique_ptr<Wrapper> made = make();
+        if (!made) {
+            return nullptr;
+        }
+        Wrapper* raw = made.get();
+        temporary.emplace(handle, std::move(made));
+        return raw;
+    }
+
+    // Drops the temporary wrapper of a handle that is gone, after `detach` has
+    // cleared the handle from it so that it deletes nothing.
+    template <class Detach> void release(void* handle, Detach detach) {
+        if (auto it = temporary.find(handle); it != temporary.end()) {
+            detach(*it->second);
+            temporary.erase(it);
+        }
+    }
+};
+
 struct Maps {
-    std::unordered_map<void*, CGdiObject*> permanentObjects;
-    std::unordered_map<void*, std::unique_ptr<CGdiObject>> temporaryObjects;
-    std::unordered_map<void*, CDC*> permanentDCs;
-    std::unordered_map<void*, std::unique_ptr<CDC>> temporaryDCs;
+    WrapperMap<CGdiObject> objects;
+    WrapperMap<CDC> dcs;
 };
 
 void on_handle_released(void* handle);
@@ -31,15 +78,11 @@ Maps& maps() {
 
 void on_handle_released(void* handle) {
     Maps& m = maps();
-    if (auto it = m.temporaryObjects.find(handle); it != m.temporaryObjects.end()) {
-        it->second->m_hObject = nullptr; // the handle is gone; nothing to delete
-        m.temporaryObjects.erase(it);
-    }
-    if (auto it = m.temporaryDCs.find(handle); it != m.temporaryDCs.end()) {
-        it->second->m_hDC = nullptr;
-        it->second->m_hAttribDC = nullptr;
-        m.temporaryDCs.erase(it);
-    }
+    m.objects.release(handle, [](CGdiObject& wrapper) { wrapper.m_hObject = nullptr; });
+    m.dcs.release(handle, [](CDC& wrapper) {
+        wrapper.m_hDC = nullptr;
+        wrapper.m_hAttribDC = nullptr;
+    });
 }
 
 std::unique_ptr<CGdiObject> make_wrapper(HGDIOBJ handle) {
@@ -67,72 +110,36 @@ std::unique_ptr<CGdiObject> make_wrapper(HGDIOBJ handle) {
 } // namespace
 
 void register_permanent(HGDIOBJ handle, CGdiObject* wrapper) {
-    if (handle != nullptr) {
-        maps().permanentObjects[handle] = wrapper;
-    }
+    maps().objects.add(handle, wrapper);
 }
 
 void unregister_permanent(HGDIOBJ handle, CGdiObject* wrapper) {
-    auto& permanent = maps().permanentObjects;
-    if (auto it = permanent.find(handle); it != permanent.end() && it->second == wrapper) {
-        permanent.erase(it);
-    }
+    maps().objects.remove(handle, wrapper);
 }
 
 CGdiObject* wrapper_for(HGDIOBJ handle) {
-    if (handle == nullptr) {
-        return nullptr;
-    }
-    Maps& m = maps();
-    if (auto it = m.permanentObjects.find(handle); it != m.permanentObjects.end()) {
-        return it->second;
-    }
-    if (auto it = m.temporaryObjects.find(handle); it != m.temporaryObjects.end()) {
-        return it->second.get();
-    }
-    auto wrapper = make_wrapper(handle);
-    if (!wrapper) {
-        return nullptr; // not (or no longer) a drawing object
-    }
-    CGdiObject* raw = wrapper.get();
-    m.temporaryObjects.emplace(handle, std::move(wrapper));
-    return raw;
+    return maps().objects.find_or_make(handle, [&] { return make_wrapper(handle); });
 }
 
 void register_permanent(HDC handle, CDC* wrapper) {
-    if (handle != nullptr) {
-        maps().permanentDCs[handle] = wrapper;
-    }
+    maps().dcs.add(handle, wrapper);
 }
 
 void unregister_permanent(HDC handle, CDC* wrapper) {
-    auto& permanent = maps().permanentDCs;
-    if (auto it = permanent.find(handle); it != permanent.end() && it->second == wrapper) {
-        permanent.erase(it);
-    }
+    maps().dcs.remove(handle, wrapper);
 }
 
 CDC* wrapper_for(HDC handle) {
-    if (handle == nullptr) {
-        return nullptr;
-    }
-    Maps& m = maps();
-    if (auto it = m.permanentDCs.find(handle); it != m.permanentDCs.end()) {
-        return it->second;
-    }
-    if (auto it = m.temporaryDCs.find(handle); it != m.temporaryDCs.end()) {
-        return it->second.get();
-    }
-    const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(handle));
-    if (type != OBJ_DC && type != OBJ_MEMDC) {
-        return nullptr;
-    }
-    auto wrapper = std::make_unique<CDC>();
-    wrapper->m_hDC = handle;
-    wrapper->m_hAttribDC = handle;
-    CDC* raw = wrapper.get();
-    m.temporaryDCs.emplace(handle, std::move(wrapper));
-    return raw;
+    return maps().dcs.find_or_make(handle, [&]() -> std::unique_ptr<CDC> {
+        const DWORD type = GetObjectType(reinterpret_cast<HGDIOBJ>(handle));
+        if (type != OBJ_DC && type != OBJ_MEMDC) {
+            return nullptr;
+        }
+        auto wrapper = std::make_unique<CDC>();
+        wrapper->m_hDC = handle;
+        wrapper->m_hAttribDC = handle;
+        return wrapper;
+    });
 }
 
 } // namespace quendrel::afx
