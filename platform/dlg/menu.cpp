@@ -76,6 +76,25 @@ int live_menus() {
 using quendrel::dlg::find_item;
 using quendrel::dlg::find_menu;
 
+namespace {
+
+// Sets the bits of `mask` in an item's flags to those of `request` (which also
+// says how the item is named) and returns the bits they replace, or
+// k_not_found when the menu has no such item.
+UINT replace_item_flags(HMENU menu, UINT item, UINT request, UINT mask) {
+    auto* m = find_menu(menu);
+    const int index = m ? find_item(*m, item, request) : -1;
+    if (index < 0) {
+        return quendrel::dlg::k_not_found;
+    }
+    auto& it = m->items[static_cast<std::size_t>(index)];
+    const UINT previous = it.flags & mask;
+    it.flags = (it.flags & ~mask) | (request & mask);
+    return previous;
+}
+
+} // namespace
+
 HMENU CreatePopupMenu() {
     return quendrel::dlg::create_menu();
 }
@@ -177,27 +196,11 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
 }
 
 UINT EnableMenuItem(HMENU menu, UINT item, UINT enable) {
-    auto* m = find_menu(menu);
-    const int index = m ? find_item(*m, item, enable) : -1;
-    if (index < 0) {
-        return quendrel::dlg::k_not_found;
-    }
-    auto& it = m->items[static_cast<std::size_t>(index)];
-    const UINT previous = it.flags & (MF_GRAYED | MF_DISABLED);
-    it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    return previous;
+    return replace_item_flags(menu, item, enable, MF_GRAYED | MF_DISABLED);
 }
 
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT check) {
-    auto* m = find_menu(menu);
-    const int index = m ? find_item(*m, item, check) : -1;
-    if (index < 0) {
-        return quendrel::dlg::k_not_found;
-    }
-    auto& it = m->items[static_cast<std::size_t>(index)];
-    const DWORD previous = it.flags & MF_CHECKED;
-    it.flags = (it.flags & ~MF_CHECKED) | (check & MF_CHECKED);
-    return previous;
+    return replace_item_flags(menu, item, check, MF_CHECKED);
 }
 
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
