@@ -126,16 +126,16 @@ void HeadlessBackend::click_client(HWND hwnd, POINT client, int button) {
 }
 
 void HeadlessBackend::key_down(UINT vk, UINT modifiers) {
-    win::InputEvent e;
-    e.kind = win::InputEvent::Kind::KeyDown;
-    e.vk = vk;
-    e.modifiers = modifiers;
-    m_pending.push_back(e);
+    push_key(win::InputEvent::Kind::KeyDown, vk, modifiers);
 }
 
 void HeadlessBackend::key_up(UINT vk, UINT modifiers) {
+    push_key(win::InputEvent::Kind::KeyUp, vk, modifiers);
+}
+
+void HeadlessBackend::push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers) {
     win::InputEvent e;
-    e.kind = win::InputEvent::Kind::KeyUp;
+    e.kind = kind;
     e.vk = vk;
     e.modifiers = modifiers;
     m_pending.push_back(e);

@@ -95,6 +95,8 @@ public:
     void beep() override { ++m_beeps; }
 
 private:
+    void push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers);
+
     struct DesktopWindow {
         CRect rect;
         std::string title;
