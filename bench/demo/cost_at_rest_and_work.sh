@@ -12,17 +12,11 @@ program=${1:-build/release/demo/quendrel}
 phase=${2:-10}
 soak_minutes=${3:-0}
 
-# Xvfb picks a free display itself and writes its number to the file.
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 display_file=$(mktemp)
-# -noreset: a server that resets when its last client leaves turns away a
-# program that connects meanwhile.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-xvfb=$!
 app=""
-trap 'kill $app "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
-for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n 1 "$display_file")
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $app 2>/dev/null || true; xvfb_stop; rm -f "$display_file"' EXIT
+xvfb_start "$display_file" /dev/null
 
 "$program" &
 app=$!

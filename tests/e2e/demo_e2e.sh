@@ -24,24 +24,14 @@ for tool in Xvfb xdotool import convert xdpyinfo; do
     fi
 done
 
-# Xvfb picks a free display itself and writes its number to the file. Without
-# -noreset it resets whenever its last client leaves (xdpyinfo below, say), and
-# a program that connects during the reset is turned away.
-rm -f "$shots/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$shots/display" \
-    >"$shots/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$shots/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n 1 "$shots/display")
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 app=""
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    # Wait for the server to go: until it has, it still holds its display's
-    # socket, and the next run's server could take the same number from under it.
-    kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
+    xvfb_stop
 }
 trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xvfb_start "$shots/display" "$shots/xvfb.log"
 
 fail() {
     echo "FAIL: $*" >&2
