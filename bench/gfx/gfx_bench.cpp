@@ -143,11 +143,29 @@ void BM_ClippedLongLine(benchmark::State& state) {
         "ratio");
 }
 
+// The same for a line that runs up and to the left at a slope of one half, so
+// every other pixel is an exact half rounded away from the start.
+void BM_ClippedLongTiedLine(benchmark::State& state) {
+    Surface s(100, 100);
+    run_against_bound(
+        state,
+        [&] {
+            MoveToEx(s.dc, 1'000'000'000, 500'000'050, nullptr);
+            LineTo(s.dc, -1'000'000'000, -499'999'950);
+        },
+        [&] {
+            MoveToEx(s.dc, 100, 100, nullptr);
+            LineTo(s.dc, 0, 50);
+        },
+        "ratio");
+}
+
 } // namespace
 
 BENCHMARK(BM_ScrollLeft)->Args({339, 100})->Args({1920, 1080})->UseManualTime();
 BENCHMARK(BM_OrCombine)->Args({339, 100})->Args({1920, 1080})->UseManualTime();
 BENCHMARK(BM_Fill)->Args({339, 100})->Args({1920, 1080})->UseManualTime();
 BENCHMARK(BM_ClippedLongLine)->UseManualTime();
+BENCHMARK(BM_ClippedLongTiedLine)->UseManualTime();
 
 BENCHMARK_MAIN();

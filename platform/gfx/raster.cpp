@@ -84,10 +84,13 @@ bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out) {
 
 // The line steps one pixel along its major axis per pixel (x when |dx| >= |dy|).
 // Pixel k (0 <= k < n, n = |major delta|) sits at minor offset
-//   off(k) = floor((2·k·a + b − 1) / (2·b)),  a = |minor delta|, b = n,
-// that is k·a/b rounded to nearest with exact halves rounded towards the start.
-// Because off(k) is monotonic, the visible range of k follows from the clip by
-// division, and only that range is stepped.
+//   off(k) = floor((2·k·a + b − 1 + t) / (2·b)),  a = |minor delta|, b = n,
+// that is k·a/b rounded to nearest. An exact half is where the classic platform's
+// rule depends on the octant: it goes to the smaller minor coordinate (up for
+// x-major lines, left for y-major ones), which is towards the start when the
+// minor axis runs forwards (t = 0) and away from it when it runs backwards
+// (t = 1). Because off(k) is monotonic, the visible range of k follows from the
+// clip by division, and only that range is stepped.
 void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color) {
     const i64 dx = i64{x1} - x0;
     const i64 dy = i64{y1} - y0;
@@ -105,6 +108,8 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
     const i64 a = dMinor < 0 ? -dMinor : dMinor;
     const int sMajor = dMajor < 0 ? -1 : 1;
     const int sMinor = dMinor < 0 ? -1 : 1;
+    // Added to the rounding numerator: 1 moves exact halves away from the start.
+    const i64 tieBias = sMinor < 0 ? 1 : 0;
     // Start and clip in bitmap coordinates.
     const i64 m0 = (xMajor ? i64{x0} : i64{y0}) + (xMajor ? canvas.origin().x : canvas.origin().y);
     const i64 n0 = (xMajor ? i64{y0} : i64{x0}) + (xMajor ? canvas.origin().y : canvas.origin().x);
@@ -128,7 +133,7 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
     } else {
         // Smallest k with off(k) >= v.
         auto first_k_reaching = [&](i64 v) -> i128 {
-            return ceil_div(i128{2} * b * v - b + 1, i128{2} * a);
+            return ceil_div(i128{2} * b * v - (b - 1 + tieBias), i128{2} * a);
         };
         const i128 kLo = first_k_reaching(offs.lo);
         const i128 kHi = first_k_reaching(offs.hi); // first k beyond the range
@@ -145,7 +150,7 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
 
     // Error term at the first visible pixel, then plain incremental stepping.
     const i64 twoB = 2 * b;
-    const i128 num = i128{2} * ks.lo * a + b - 1;
+    const i128 num = i128{2} * ks.lo * a + b - 1 + tieBias;
     i64 off = static_cast<i64>(floor_div(num, twoB));
     i64 rem = static_cast<i64>(num - i128{off} * twoB);
     i64 major = m0 + sMajor * ks.lo;

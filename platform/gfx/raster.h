@@ -34,9 +34,11 @@ void set_pixel(const Canvas& canvas, int x, int y, Pixel color);
 // False when (x, y) lies outside the clip.
 bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out);
 
-// A one-pixel line from (x0, y0) towards (x1, y1), the last pixel left out. The
-// pixels chosen depend only on the two end points, never on the clip, and the
-// cost is that of the visible pixels only, however far away the ends lie.
+// A one-pixel line from (x0, y0) towards (x1, y1), the last pixel left out. An
+// exact half between two pixels goes to the smaller minor coordinate, as on the
+// classic platform. The pixels chosen depend only on the two end points, never
+// on the clip, and the cost is that of the visible pixels only, however far away
+// the ends lie.
 void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color);
 
 // Ternary raster operation codes as the original platform defines them; the
