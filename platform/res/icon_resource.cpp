@@ -16,6 +16,8 @@ namespace {
 constexpr std::uint8_t k_png_signature[] = {0x89, 'P', 'N', 'G'};
 constexpr DWORD k_bi_rgb = 0;
 constexpr DWORD k_bi_bitfields = 3;
+// One image's line in a group: size, colours, reserved, planes, depth, bytes, id.
+constexpr std::size_t k_icon_dir_entry_bytes = 14;
 
 std::size_t dib_stride(int width, int bits) {
     return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32) * 4;
@@ -28,10 +30,14 @@ std::optional<std::vector<IconDirEntry>> parse_icon_group(std::span<const std::u
     const WORD reserved = r.u16();
     const WORD type = r.u16();
     const WORD count = r.u16();
-    if (!r.ok() || reserved != 0 || type != 1) {
+    // The count is checked against the bytes that follow before anything is
+    // read or kept for it, so a short group costs what it holds, not what it claims.
+    if (!r.ok() || reserved != 0 || type != 1 ||
+        std::size_t{count} * k_icon_dir_entry_bytes > r.remaining()) {
         return std::nullopt;
     }
     std::vector<IconDirEntry> entries;
+    entries.reserve(count);
     for (WORD i = 0; i < count; ++i) {
         IconDirEntry e;
         const BYTE w = r.u8();

@@ -21,6 +21,11 @@ std::optional<std::string> string_from_block(std::span<const std::uint8_t> block
         r.skip(std::size_t{r.u16()} * 2);
     }
     const WORD length = r.u16();
+    // The characters must be there before room is made for them: a short block
+    // costs what it holds, not what its count claims.
+    if (!r.ok() || std::size_t{length} * 2 > r.remaining()) {
+        return std::nullopt;
+    }
     std::u16string text;
     text.reserve(length);
     for (WORD i = 0; i < length; ++i) {
