@@ -79,8 +79,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # Only libquendrel1 holds a shared library, so only it gets a shlibs file.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-# The stock fonts are asked for by name (Liberation Sans and Mono).
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS fonts-liberation)
+# Fonts asked for by name: Liberation Sans and Mono for the stock fonts,
+# DejaVu Sans Condensed for the dialogs' font.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-extra")
 # ldconfig runs through dpkg's trigger, not from maintainer scripts (those
 # CPack writes are taken out again once the packages are built).
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/triggers)
