@@ -119,6 +119,7 @@ This package contains the demonstration program, a dialog with one chart
 fed with random samples.")
 if(TARGET quendrel-plot)
     string(APPEND CPACK_COMPONENT_PROGRAMS_DESCRIPTION "
+
 It also contains quendrel-plot, which shows the numbers of a file, a pipe
 or a serial line as a live strip chart.")
 endif()
