@@ -126,6 +126,18 @@ run_two_charts() { # program
         fail "$1 does not use the installed libquendrel.so.1"
 }
 
+step "what libquendrel.so.1 exports"
+# The global namespace is the interface; of quendrel:: only the two calls
+# that code compiled into programs makes (cmake/libquendrel.map).
+nm -DC --defined-only /usr/lib/x86_64-linux-gnu/libquendrel.so.1 | cut -d' ' -f3- >"$scratch/exports"
+grep -c . "$scratch/exports" | sed 's/^/   /; s/$/ symbols/'
+# A name is inside a namespace when it, or what follows its return type or
+# "typeinfo for" and the like, begins with it (not a parameter's type).
+if grep -E '^([^(]* )?(quendrel|chart_model|std|__gnu_cxx)::' "$scratch/exports" |
+    grep -vE '^quendrel::(res::register_resources|backend::install_backend_from_environment)\(' ; then
+    fail "libquendrel.so.1 exports the internals above"
+fi
+
 step "examples/two_charts with find_package"
 cmake -S examples/two_charts -B "$scratch/two_charts-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     >/dev/null
