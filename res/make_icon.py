@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Draws Quendrel's application icon: a small monitor showing a white trace on a
 dark-blue screen, in the 16 standard colours, at 32 x 32 and 16 x 16 pixels.
-Writes quendrel.ico (4-bit images with their transparency masks).
+Writes quendrel.ico (4-bit images with their transparency masks), and beside
+it the same picture for the desktop's icon theme as PNG files, at 16, 32, 48
+and 256 pixels: hicolor/<N>x<N>/apps/quendrel.png. The window, the taskbar and
+the menu then all show one icon.
 
-Run it again after changing the picture; the .ico it writes is committed."""
+Run it again after changing the picture; the files it writes are committed.
 
+    make_icon.py [path/to/quendrel.ico]"""
+
+import os
 import struct
 import sys
+import zlib
 
 # The standard 16-colour palette, as (red, green, blue).
 PALETTE = [
@@ -79,7 +86,56 @@ def dib(img):
     return header + palette + b"".join(xor_rows) + b"".join(and_rows)
 
 
+def scale_up(img, factor):
+    """Each pixel becomes a factor x factor block: the hard pixels of a
+    16-colour icon are its look, and at 256 pixels a one-pixel trace drawn
+    afresh would be lost."""
+    return [[p for p in row for _ in range(factor)] for row in img for _ in range(factor)]
+
+
+# The theme's sizes and how each is drawn: 16, 32 and 48 by the drawing itself
+# at that size, 256 from the 32-pixel picture.
+THEME_IMAGES = {
+    16: lambda: draw(16),
+    32: lambda: draw(32),
+    48: lambda: draw(48),
+    256: lambda: scale_up(draw(32), 8),
+}
+
+
+def png(img):
+    """A truecolour PNG with alpha, without a time stamp, so that the same
+    picture always gives the same bytes."""
+    size = len(img)
+    raw = bytearray()
+    for row in img:
+        raw.append(0)  # no filter
+        for p in row:
+            raw += bytes((0, 0, 0, 0)) if p is CLEAR else bytes(PALETTE[p]) + b"\xff"
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def write_theme_icons(root):
+    for size, render in THEME_IMAGES.items():
+        folder = os.path.join(root, "hicolor", "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "quendrel.png"), "wb") as f:
+            f.write(png(render()))
+
+
 def main(path):
+    write_ico(path)
+    write_theme_icons(os.path.dirname(os.path.abspath(path)))
+
+
+def write_ico(path):
     images = [dib(draw(32)), dib(draw(16))]
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)

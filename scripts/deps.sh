@@ -1,18 +1,47 @@
-# Sourced by the set-up scripts: installs the Debian packages Quendrel builds,
-# runs and tests with, when they are missing.
+# Sourced by the set-up scripts: installs the Debian packages Quendrel needs,
+# when they are missing.
+#
+#   quendrel_install_missing build        what builds and runs the library
+#                                         and the programs
+#   quendrel_install_missing build test   and what the tests, benchmarks,
+#                                         fuzzing and packaging checks need
 
-QUENDREL_PACKAGES=(
+# Building libquendrel and the programs, and running them.
+QUENDREL_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-extra libpng-dev
-    llvm clang libclang-rt-14-dev
+    libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+    llvm
+    fonts-liberation fonts-dejavu-extra
+)
+
+# The tests, benchmarks, fuzzing, the memcheck run and the packaging checks.
+QUENDREL_TEST_PACKAGES=(
+    clang libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libcairo2-dev
     xvfb xdotool imagemagick x11-utils locales-all valgrind
+    dpkg-dev file lintian desktop-file-utils python3
 )
 
 quendrel_install_missing() {
+    local sets=("$@")
+    if [ ${#sets[@]} -eq 0 ]; then
+        sets=(build test)
+    fi
+    local wanted=()
+    local set
+    for set in "${sets[@]}"; do
+        case "$set" in
+        build) wanted+=("${QUENDREL_BUILD_PACKAGES[@]}") ;;
+        test) wanted+=("${QUENDREL_TEST_PACKAGES[@]}") ;;
+        *)
+            echo "quendrel_install_missing: no package set '$set' (build, test)" >&2
+            return 2
+            ;;
+        esac
+    done
     local missing=()
     local pkg
-    for pkg in "${QUENDREL_PACKAGES[@]}"; do
+    for pkg in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
             missing+=("$pkg")
         fi

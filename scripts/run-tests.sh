@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-quendrel_install_missing
+quendrel_install_missing build test
 cmake --preset release
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"

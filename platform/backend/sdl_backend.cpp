@@ -20,6 +20,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -490,6 +491,19 @@ bool init_desktop_video(std::string& error) {
     return false;
 }
 
+// A desktop matches a window to the program's menu entry and icon by the
+// window's class (X11) or app id (Wayland): the name of the entry's .desktop
+// file, which is the program's own name. SDL 2.26 reads both from the
+// environment when it starts; a name the user has chosen is kept.
+void name_windows_after_program() {
+    const char* name = program_invocation_short_name;
+    if (!is_set(name)) {
+        return;
+    }
+    setenv("SDL_VIDEO_X11_WMCLASS", name, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", name, 0);
+}
+
 } // namespace
 
 std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
@@ -510,6 +524,7 @@ std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    name_windows_after_program();
     if (!init_desktop_video(error)) {
         return nullptr;
     }
