@@ -44,6 +44,12 @@ UINT virtual_key(SDL_Keycode key) {
     case SDLK_LALT:
     case SDLK_RALT:
         return VK_MENU;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCROLL;
     default:
         return 0;
     }
@@ -59,6 +65,15 @@ UINT modifiers_of(Uint16 mod) {
     }
     if ((mod & KMOD_ALT) != 0) {
         m |= win::kModAlt;
+    }
+    if ((mod & KMOD_CAPS) != 0) {
+        m |= win::kModCapsLock;
+    }
+    if ((mod & KMOD_NUM) != 0) {
+        m |= win::kModNumLock;
+    }
+    if ((mod & KMOD_SCROLL) != 0) {
+        m |= win::kModScrollLock;
     }
     return m;
 }

@@ -51,9 +51,6 @@ void drop_state(HWND hwnd) {
     }
 }
 
-// Shift is tracked from the key messages themselves, for Shift+Tab.
-bool g_shift_down = false;
-
 bool class_is(HWND hwnd, const char* name) {
     char buffer[32] = {};
     return GetClassNameA(hwnd, buffer, sizeof buffer) > 0 && std::string_view(buffer) == name;
@@ -173,7 +170,6 @@ void press_escape(HWND dialog) {
     send_command(dialog, IDCANCEL, cancel);
 }
 
-int g_shift_filter = 0;
 int g_destroy_observer = 0;
 
 } // namespace
@@ -188,17 +184,8 @@ void initialize() {
             &def_dialog_proc);
     }
     install_window_menu();
-    // Observers and filters may have been cleared by a window-system reset;
+    // Observers may have been cleared by a window-system reset;
     // installing afresh each time keeps exactly one of each.
-    if (g_shift_filter) {
-        win::remove_message_filter(g_shift_filter);
-    }
-    g_shift_filter = win::add_message_filter([](MSG& msg) {
-        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_SHIFT) {
-            g_shift_down = msg.message == WM_KEYDOWN;
-        }
-        return false;
-    });
     if (g_destroy_observer) {
         win::remove_destroy_observer(g_destroy_observer);
     }
@@ -491,7 +478,8 @@ bool is_dialog_message(HWND dialog, MSG& msg) {
             if (code & DLGC_WANTTAB) {
                 return false;
             }
-            HWND next = next_tab_item(dialog, focus_inside ? focus : nullptr, g_shift_down);
+            const bool backwards = GetKeyState(VK_SHIFT) < 0;
+            HWND next = next_tab_item(dialog, focus_inside ? focus : nullptr, backwards);
             if (next) {
                 focus_control(next);
             }

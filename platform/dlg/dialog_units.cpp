@@ -1,9 +1,9 @@
 #include "platform/dlg/dialog_units.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/gfx/gdi.h"
 
 #include <array>
-#include <cctype>
 
 namespace quendrel::dlg {
 
@@ -11,19 +11,6 @@ namespace {
 
 constexpr const char* k_substitute = "DejaVu Sans Condensed";
 constexpr int k_default_points = 8;
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -36,7 +23,7 @@ std::string substitute_face(std::string_view face) {
                                                                   "Tahoma",
                                                                   ""};
     for (auto name : k_missing) {
-        if (same_ignoring_case(face, name)) {
+        if (core::equal_ignoring_case(face, name)) {
             return k_substitute;
         }
     }

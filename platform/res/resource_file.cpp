@@ -1,9 +1,9 @@
 #include "platform/res/resource_file.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/res/byte_reader.h"
 #include "platform/res/sz_or_ord.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace quendrel::res {
@@ -29,17 +29,7 @@ bool NameOrId::matches(const NameOrId& other) const {
     if (is_id) {
         return id == other.id;
     }
-    if (name.size() != other.name.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto a = static_cast<unsigned char>(name[i]);
-        const auto b = static_cast<unsigned char>(other.name[i]);
-        if (std::toupper(a) != std::toupper(b)) {
-            return false;
-        }
-    }
-    return true;
+    return core::equal_ignoring_case(name, other.name);
 }
 
 std::optional<std::vector<ResourceEntry>> parse_res_file(std::span<const std::uint8_t> blob) {

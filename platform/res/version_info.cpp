@@ -1,11 +1,10 @@
 #include "platform/res/version_info.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/win_constants.h"
 #include "platform/res/byte_reader.h"
 #include "platform/res/resource_registry.h"
 #include "platform/res/text_encoding.h"
-
-#include <cctype>
 
 namespace quendrel::res {
 
@@ -76,19 +75,6 @@ std::string text_value(std::span<const std::uint8_t> value) {
     return utf16_to_utf8(text);
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<VersionInfo> VersionInfo::parse(std::span<const std::uint8_t> data) {
@@ -154,7 +140,7 @@ std::optional<VersionInfo> VersionInfo::load(WORD id) {
 
 const VersionInfo::StringTable* VersionInfo::table(std::string_view name) const {
     for (const auto& t : m_tables) {
-        if (same_ignoring_case(t.name, name)) {
+        if (core::equal_ignoring_case(t.name, name)) {
             return &t;
         }
     }

@@ -25,16 +25,27 @@ UINT button_message(int button, bool down, bool client) {
     return down ? ncDown[b] : ncUp[b];
 }
 
+// Posts a message made from input; it carries the key state of its event.
+void post_input(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    post(hwnd, message, wParam, lParam);
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    state().keys.on_posted(msg);
+}
+
 WPARAM key_flags(UINT modifiers) {
-    const std::uint32_t buttons = state().buttons;
+    const auto& held = state().keys.async().down;
     WPARAM flags = 0;
-    if ((buttons & 1) != 0) {
+    if (held[VK_LBUTTON]) {
         flags |= MK_LBUTTON;
     }
-    if ((buttons & 2) != 0) {
+    if (held[VK_RBUTTON]) {
         flags |= MK_RBUTTON;
     }
-    if ((buttons & 4) != 0) {
+    if (held[VK_MBUTTON]) {
         flags |= MK_MBUTTON;
     }
     if ((modifiers & kModShift) != 0) {
@@ -77,12 +88,6 @@ void mouse(const InputEvent& e) {
     }
     const bool down = e.kind == InputEvent::Kind::MouseDown;
     const bool up = e.kind == InputEvent::Kind::MouseUp;
-    const std::uint32_t bit = 1u << (e.button < 0 || e.button > 2 ? 0 : e.button);
-    if (down) {
-        s.buttons |= bit;
-    } else if (up) {
-        s.buttons &= ~bit;
-    }
     const POINT screen{top->rect.left + e.point.x, top->rect.top + e.point.y};
 
     HWND target = s.capture;
@@ -129,9 +134,9 @@ void mouse(const InputEvent& e) {
     if (client) {
         POINT local = screen;
         ScreenToClient(target, &local);
-        post(target, message, key_flags(e.modifiers), pack(local));
+        post_input(target, message, key_flags(e.modifiers), pack(local));
     } else {
-        post(target, message, static_cast<WPARAM>(hit), pack(screen));
+        post_input(target, message, static_cast<WPARAM>(hit), pack(screen));
     }
 }
 
@@ -169,7 +174,7 @@ void key(const InputEvent& e) {
         lParam |= LPARAM{3} << 30;
     }
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    post(target, message, e.vk, lParam);
+    post_input(target, message, e.vk, lParam);
     if (!down) {
         return;
     }
@@ -183,7 +188,7 @@ void key(const InputEvent& e) {
             ch = e.vk;
         }
         if (ch != 0) {
-            post(target, WM_SYSCHAR, ch, lParam);
+            post_input(target, WM_SYSCHAR, ch, lParam);
         }
         return;
     }
@@ -208,7 +213,7 @@ void key(const InputEvent& e) {
         break;
     }
     if (ch != 0) {
-        post(target, WM_CHAR, ch, lParam);
+        post_input(target, WM_CHAR, ch, lParam);
     }
 }
 
@@ -244,13 +249,16 @@ void text(const InputEvent& e) {
         return;
     }
     for (UINT cp : code_points(e.text)) {
-        post(target, WM_CHAR, cp, 1);
+        post_input(target, WM_CHAR, cp, 1);
     }
 }
 
 } // namespace
 
 void deliver_input(const InputEvent& e) {
+    // The key state follows the desktop whether or not a window takes the
+    // event.
+    state().keys.on_event(e);
     Window* w = find(e.window);
     switch (e.kind) {
     case InputEvent::Kind::MouseMove:

@@ -62,8 +62,10 @@ Fetch fetch(MSG& msg, bool wait) {
     if (!s.queue.empty()) {
         msg = s.queue.front();
         s.queue.pop_front();
+        s.keys.on_retrieved(msg);
         return Fetch::Message;
     }
+    s.keys.on_drained();
     if (s.quit) {
         msg = MSG{};
         msg.message = WM_QUIT;

@@ -100,7 +100,7 @@ void reset() {
     s.filters.clear();
     s.windowMenuHook = nullptr;
     s.moveHook = nullptr;
-    s.buttons = 0;
+    s.keys = KeyState{};
 }
 
 } // namespace quendrel::win

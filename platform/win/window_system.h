@@ -148,6 +148,10 @@ enum : UINT {
     kModShift = 1,
     kModControl = 2,
     kModAlt = 4,
+    // Whether the lock keys are toggled on, as the desktop keeps them.
+    kModCapsLock = 8,
+    kModNumLock = 16,
+    kModScrollLock = 32,
 };
 
 // What a backend reports. Positions are in the top-level window's own
@@ -172,7 +176,7 @@ struct InputEvent {
     POINT point;
     int button = 0; // 0 left, 1 right, 2 middle
     UINT vk = 0;
-    UINT modifiers = 0; // kMod*
+    UINT modifiers = 0; // kMod*: the state at the event's own moment
     std::string text;
 };
 
