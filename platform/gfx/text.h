@@ -23,8 +23,8 @@ struct TextStyle {
     bool strikeOut = false;
 };
 
-// Bytes that are valid UTF-8 become their code points; any other byte stands
-// for itself (Latin-1).
+// The code points of UTF-8 text; a bad byte becomes U+FFFD (the platform's
+// one rule, platform/core/utf8.h).
 std::u32string decode_text(std::string_view bytes);
 
 // Width of the text (sum of advances); 0 without a font.

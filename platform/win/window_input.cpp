@@ -4,6 +4,8 @@
 // window when nothing has the focus). Disabled windows get nothing; a click
 // on one beeps and brings forward the window that disabled it.
 
+#include "platform/core/debug_channel.h"
+#include "platform/core/utf8.h"
 #include "platform/win/window_internal.h"
 
 namespace quendrel::win {
@@ -217,29 +219,6 @@ void key(const InputEvent& e) {
     }
 }
 
-// Code points of UTF-8 text; malformed bytes stand for themselves.
-std::vector<UINT> code_points(const std::string& text) {
-    std::vector<UINT> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        UINT cp = extra == 0 ? b : b & (0x3F >> extra);
-        bool ok = extra == 0 || i + extra < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            cp = b;
-            extra = 0;
-        }
-        out.push_back(cp);
-        i += 1 + extra;
-    }
-    return out;
-}
-
 void text(const InputEvent& e) {
     if (is_alt_combo(e.modifiers)) {
         return; // WM_SYSCHAR came with the key
@@ -248,7 +227,12 @@ void text(const InputEvent& e) {
     if (target == nullptr || !enabled_chain(target)) {
         return;
     }
-    for (UINT cp : code_points(e.text)) {
+    const core::DecodedUtf8 typed = core::decode_utf8(e.text);
+    if (typed.badBytes != 0) {
+        QUENDREL_DEBUG_LOG(Win, "typed text with %zu bad UTF-8 byte(s) sent as U+FFFD",
+                           typed.badBytes);
+    }
+    for (const char32_t cp : typed.codePoints) {
         post_input(target, WM_CHAR, cp, 1);
     }
 }
