@@ -1,5 +1,6 @@
 #include "platform/dlg/dialog_manager.h"
 
+#include "platform/core/debug_channel.h"
 #include "platform/core/win_constants.h"
 #include "platform/dlg/classic_look.h"
 #include "platform/dlg/control_paint.h"
@@ -241,6 +242,8 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
             r.Height(), dialog, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)),
             res::program_instance(), nullptr);
         if (!control) {
+            QUENDREL_DEBUG_LOG(Dlg, "control %u of class \"%s\" could not be created", item.id,
+                               cls.c_str());
             continue;
         }
         st.controls.push_back(control);

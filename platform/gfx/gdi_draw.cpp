@@ -1,5 +1,6 @@
 // Drawing and text through surface handles.
 
+#include "platform/core/debug_channel.h"
 #include "platform/gfx/objects.h"
 #include "platform/gfx/text.h"
 
@@ -202,6 +203,9 @@ UINT SetTextAlign(HDC dc, UINT align) {
     auto surface = find_surface(dc);
     if (!surface) {
         return static_cast<UINT>(GDI_ERROR);
+    }
+    if ((align & TA_UPDATECP) != 0) {
+        QUENDREL_DEBUG_LOG(Gdi, "TA_UPDATECP ignored: text is drawn at the point given");
     }
     return std::exchange(surface->textAlign, align);
 }

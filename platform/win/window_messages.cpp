@@ -2,6 +2,7 @@
 // message: posted messages and input first, then WM_QUIT, then paints, then
 // timers, and only then a wait on the backend.
 
+#include "platform/core/debug_channel.h"
 #include "platform/win/window_internal.h"
 
 namespace quendrel::win {
@@ -197,11 +198,17 @@ WNDPROC class_proc(HWND hwnd) {
 using namespace quendrel::win;
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (find(hwnd) == nullptr) {
+        QUENDREL_DEBUG_LOG(Win, "message 0x%04X sent to unknown or destroyed window %p", message,
+                           static_cast<void*>(hwnd));
+    }
     return send(hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd != nullptr && find(hwnd) == nullptr) {
+        QUENDREL_DEBUG_LOG(Win, "message 0x%04X posted to unknown or destroyed window %p", message,
+                           static_cast<void*>(hwnd));
         return FALSE;
     }
     post(hwnd, message, wParam, lParam);
