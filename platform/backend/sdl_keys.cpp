@@ -56,24 +56,20 @@ UINT virtual_key(SDL_Keycode key) {
 }
 
 UINT modifiers_of(Uint16 mod) {
+    struct Modifier {
+        int sdl;
+        UINT ours;
+    };
+    static constexpr Modifier k_modifiers[] = {
+        {KMOD_SHIFT, win::kModShift}, {KMOD_CTRL, win::kModControl},
+        {KMOD_ALT, win::kModAlt},     {KMOD_CAPS, win::kModCapsLock},
+        {KMOD_NUM, win::kModNumLock}, {KMOD_SCROLL, win::kModScrollLock},
+    };
     UINT m = 0;
-    if ((mod & KMOD_SHIFT) != 0) {
-        m |= win::kModShift;
-    }
-    if ((mod & KMOD_CTRL) != 0) {
-        m |= win::kModControl;
-    }
-    if ((mod & KMOD_ALT) != 0) {
-        m |= win::kModAlt;
-    }
-    if ((mod & KMOD_CAPS) != 0) {
-        m |= win::kModCapsLock;
-    }
-    if ((mod & KMOD_NUM) != 0) {
-        m |= win::kModNumLock;
-    }
-    if ((mod & KMOD_SCROLL) != 0) {
-        m |= win::kModScrollLock;
+    for (const Modifier& k : k_modifiers) {
+        if ((mod & k.sdl) != 0) {
+            m |= k.ours;
+        }
     }
     return m;
 }

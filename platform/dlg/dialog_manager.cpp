@@ -11,6 +11,7 @@
 #include "platform/gfx/gdi.h"
 #include "platform/res/resource_file.h"
 #include "platform/res/win_resources.h"
+#include "platform/win/window_centring.h"
 #include "platform/win/window_system.h"
 
 #include <algorithm>
@@ -276,19 +277,7 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
     const bool moved = before.left != after.left || before.top != after.top;
     if ((tmpl.style & DS_CENTER) || (options.center_unless_moved && !moved &&
                                      !(tmpl.style & WS_CHILD) && !(tmpl.style & DS_ABSALIGN))) {
-        RECT area{};
-        if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
-            GetWindowRect(owner, &area);
-        } else {
-            area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        }
-        const int w = after.right - after.left;
-        const int h = after.bottom - after.top;
-        int x = area.left + (area.right - area.left - w) / 2;
-        int y = area.top + (area.bottom - area.top - h) / 2;
-        x = std::max(0, x);
-        y = std::max(0, y);
-        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        win::center_window(dialog, owner);
     }
     if (tmpl.style & WS_VISIBLE) {
         ShowWindow(dialog, SW_SHOWNORMAL);
