@@ -4,7 +4,7 @@
 QUENDREL_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-extra libpng-dev
-    llvm clang libclang-rt-14-dev
+    llvm clang libclang-rt-14-dev clang-tidy python3-yaml
     libgtest-dev googletest libbenchmark-dev libcairo2-dev
     xvfb xdotool imagemagick x11-utils locales-all valgrind
 )

@@ -60,13 +60,13 @@ UINT modifiers_of(Uint16 mod) {
         int sdl;
         UINT ours;
     };
-    static constexpr Modifier k_modifiers[] = {
+    static constexpr Modifier modifiers[] = {
         {KMOD_SHIFT, win::kModShift}, {KMOD_CTRL, win::kModControl},
         {KMOD_ALT, win::kModAlt},     {KMOD_CAPS, win::kModCapsLock},
         {KMOD_NUM, win::kModNumLock}, {KMOD_SCROLL, win::kModScrollLock},
     };
     UINT m = 0;
-    for (const Modifier& k : k_modifiers) {
+    for (const Modifier& k : modifiers) {
         if ((mod & k.sdl) != 0) {
             m |= k.ours;
         }

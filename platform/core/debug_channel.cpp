@@ -11,7 +11,7 @@ namespace quendrel::core {
 
 namespace {
 
-constexpr std::string_view k_room_names[] = {"gdi", "win", "res", "dlg"};
+constexpr std::string_view kRoomNames[] = {"gdi", "win", "res", "dlg"};
 
 unsigned parse_rooms(const char* value) {
     if (value == nullptr) {
@@ -23,10 +23,10 @@ unsigned parse_rooms(const char* value) {
         const std::size_t comma = rest.find(',');
         const std::string_view word = rest.substr(0, comma);
         if (word == "all") {
-            rooms = (1u << std::size(k_room_names)) - 1;
+            rooms = (1u << std::size(kRoomNames)) - 1;
         }
-        for (std::size_t i = 0; i < std::size(k_room_names); ++i) {
-            if (word == k_room_names[i]) {
+        for (std::size_t i = 0; i < std::size(kRoomNames); ++i) {
+            if (word == kRoomNames[i]) {
                 rooms |= 1u << i;
             }
         }
@@ -40,10 +40,10 @@ unsigned parse_rooms(const char* value) {
 namespace detail {
 
 bool debug_room_on_slow(DebugRoom room) {
-    unsigned rooms = g_debug_rooms.load(std::memory_order_relaxed);
-    if (rooms == k_debug_unread) {
+    unsigned rooms = g_debugRooms.load(std::memory_order_relaxed);
+    if (rooms == kDebugUnread) {
         rooms = parse_rooms(std::getenv("QUENDREL_DEBUG"));
-        g_debug_rooms.store(rooms, std::memory_order_relaxed);
+        g_debugRooms.store(rooms, std::memory_order_relaxed);
     }
     return (rooms & (1u << static_cast<unsigned>(room))) != 0;
 }
@@ -52,7 +52,7 @@ void debug_print(DebugRoom room, const char* format, ...) {
     // One write per line, so lines from different threads do not interleave.
     char line[512];
     const int prefix = std::snprintf(
-        line, sizeof line, "quendrel[%s]: ", k_room_names[static_cast<unsigned>(room)].data());
+        line, sizeof line, "quendrel[%s]: ", kRoomNames[static_cast<unsigned>(room)].data());
     va_list args;
     va_start(args, format);
     const int body = std::vsnprintf(
@@ -68,7 +68,7 @@ void debug_print(DebugRoom room, const char* format, ...) {
 } // namespace detail
 
 void reread_debug_rooms() {
-    detail::g_debug_rooms.store(detail::k_debug_unread, std::memory_order_relaxed);
+    detail::g_debugRooms.store(detail::kDebugUnread, std::memory_order_relaxed);
 }
 
 } // namespace quendrel::core

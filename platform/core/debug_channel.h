@@ -13,17 +13,17 @@ namespace quendrel::core {
 enum class DebugRoom : unsigned { Gdi, Win, Res, Dlg };
 
 namespace detail {
-// The rooms switched on, one bit each; k_debug_unread until the variable has
+// The rooms switched on, one bit each; kDebugUnread until the variable has
 // been read. Constant-initialised, so it is right even for static
 // constructors that run before anything else.
-inline constexpr unsigned k_debug_unread = ~0u;
-inline std::atomic<unsigned> g_debug_rooms{k_debug_unread};
+inline constexpr unsigned kDebugUnread = ~0u;
+inline std::atomic<unsigned> g_debugRooms{kDebugUnread};
 bool debug_room_on_slow(DebugRoom room);
 [[gnu::format(printf, 2, 3)]] void debug_print(DebugRoom room, const char* format, ...);
 } // namespace detail
 
 inline bool debug_room_on(DebugRoom room) {
-    const unsigned rooms = detail::g_debug_rooms.load(std::memory_order_relaxed);
+    const unsigned rooms = detail::g_debugRooms.load(std::memory_order_relaxed);
     return (rooms & (1u << static_cast<unsigned>(room))) != 0 && detail::debug_room_on_slow(room);
 }
 

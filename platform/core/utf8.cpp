@@ -51,7 +51,7 @@ DecodedUtf8 decode_utf8(std::string_view bytes) {
         valid = valid && !(length == 3 && cp < 0x800) &&
                 !(length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) && !is_surrogate(cp);
         if (!valid) {
-            out.codePoints.push_back(k_replacement_character);
+            out.codePoints.push_back(kReplacementCharacter);
             ++out.badBytes;
             ++i;
             continue;
@@ -64,7 +64,7 @@ DecodedUtf8 decode_utf8(std::string_view bytes) {
 
 void append_utf8(std::string& out, char32_t cp) {
     if (is_surrogate(cp) || cp > 0x10FFFF) {
-        cp = k_replacement_character;
+        cp = kReplacementCharacter;
     }
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));

@@ -12,7 +12,7 @@
 
 namespace quendrel::core {
 
-inline constexpr char32_t k_replacement_character = 0xFFFD;
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct DecodedUtf8 {
     std::u32string codePoints;

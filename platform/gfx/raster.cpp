@@ -42,7 +42,8 @@ i128 ceil_div(i128 n, i128 d) { // d > 0
             clip.bottom <= canvas.bitmap().height());
 }
 
-constexpr const char* k_canvas_rule = "raster: the canvas's clip lies inside its bitmap";
+[[maybe_unused]] constexpr const char* kCanvasRule =
+    "raster: the canvas's clip lies inside its bitmap";
 
 } // namespace
 
@@ -53,7 +54,7 @@ Canvas::Canvas(Bitmap& bitmap, CPoint origin, CRect clip) : m_bitmap(&bitmap), m
 Canvas::Canvas(Bitmap& bitmap) : Canvas(bitmap, {0, 0}, {0, 0, bitmap.width(), bitmap.height()}) {}
 
 void fill_rect(const Canvas& canvas, const RECT& rect, Pixel color) {
-    QUENDREL_VERIFY(clip_inside_bitmap(canvas), k_canvas_rule);
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const CRect& clip = canvas.clip();
     const i64 ox = canvas.origin().x;
     const i64 oy = canvas.origin().y;
@@ -75,7 +76,7 @@ void fill_rect(const Canvas& canvas, const RECT& rect, Pixel color) {
 }
 
 void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
-    QUENDREL_VERIFY(clip_inside_bitmap(canvas), k_canvas_rule);
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const i64 bx = i64{x} + canvas.origin().x;
     const i64 by = i64{y} + canvas.origin().y;
     const CRect& clip = canvas.clip();
@@ -85,7 +86,7 @@ void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
 }
 
 bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out) {
-    QUENDREL_VERIFY(clip_inside_bitmap(canvas), k_canvas_rule);
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const i64 bx = i64{x} + canvas.origin().x;
     const i64 by = i64{y} + canvas.origin().y;
     const CRect& clip = canvas.clip();
@@ -103,7 +104,7 @@ bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out) {
 // Because off(k) is monotonic, the visible range of k follows from the clip by
 // division, and only that range is stepped.
 void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color) {
-    QUENDREL_VERIFY(clip_inside_bitmap(canvas), k_canvas_rule);
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const i64 dx = i64{x1} - x0;
     const i64 dy = i64{y1} - y0;
     if (dx == 0 && dy == 0) {
@@ -253,8 +254,8 @@ void blit_row(Pixel* __restrict dst, const Pixel* __restrict src, std::size_t n,
 
 void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canvas* source,
              int sourceX, int sourceY, DWORD rop, Pixel pattern) {
-    QUENDREL_VERIFY(clip_inside_bitmap(dest), k_canvas_rule);
-    QUENDREL_VERIFY(source == nullptr || clip_inside_bitmap(*source), k_canvas_rule);
+    QUENDREL_VERIFY(clip_inside_bitmap(dest), kCanvasRule);
+    QUENDREL_VERIFY(source == nullptr || clip_inside_bitmap(*source), kCanvasRule);
     if (width <= 0 || height <= 0) {
         return;
     }

@@ -19,7 +19,7 @@ std::string utf16_to_utf8(std::u16string_view text) {
             core::append_utf8(out, cp);
             ++i;
         } else if (unit >= 0xD800 && unit < 0xE000) {
-            core::append_utf8(out, core::k_replacement_character);
+            core::append_utf8(out, core::kReplacementCharacter);
         } else {
             core::append_utf8(out, unit);
         }

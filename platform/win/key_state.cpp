@@ -30,9 +30,9 @@ struct ReportedKey {
     UINT vk;
     UINT modifier;
 };
-constexpr ReportedKey k_held_keys[] = {
+constexpr ReportedKey kHeldKeys[] = {
     {VK_SHIFT, kModShift}, {VK_CONTROL, kModControl}, {VK_MENU, kModAlt}};
-constexpr ReportedKey k_lock_keys[] = {
+constexpr ReportedKey kLockKeys[] = {
     {VK_CAPITAL, kModCapsLock}, {VK_NUMLOCK, kModNumLock}, {VK_SCROLL, kModScrollLock}};
 
 bool is_input_message(UINT message) {
@@ -62,13 +62,13 @@ void KeyState::on_event(const InputEvent& e) {
         // A key event reports which modifiers are held at its moment, so a
         // release that arrived while nothing was listening cannot leave one
         // held; the event's own key is decided by the event itself.
-        for (const ReportedKey& k : k_held_keys) {
+        for (const ReportedKey& k : kHeldKeys) {
             if (k.vk != e.vk) {
                 m_async.down[k.vk] = (e.modifiers & k.modifier) != 0;
             }
         }
         // The lock keys' toggles are the desktop's, not counted here.
-        for (const ReportedKey& k : k_lock_keys) {
+        for (const ReportedKey& k : kLockKeys) {
             m_async.toggled[k.vk] = (e.modifiers & k.modifier) != 0;
         }
         break;

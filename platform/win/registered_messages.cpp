@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr UINT k_first_registered = 0xC000;
-constexpr UINT k_last_registered = 0xFFFF;
+constexpr UINT kFirstRegistered = 0xC000;
+constexpr UINT kLastRegistered = 0xFFFF;
 
 struct RegisteredMessages {
     std::mutex lock;
@@ -37,8 +37,8 @@ UINT RegisterWindowMessageA(LPCSTR name) {
     if (const auto it = table.numbers.find(std::string_view(name)); it != table.numbers.end()) {
         return it->second;
     }
-    const auto next = k_first_registered + static_cast<UINT>(table.numbers.size());
-    if (next > k_last_registered) {
+    const auto next = kFirstRegistered + static_cast<UINT>(table.numbers.size());
+    if (next > kLastRegistered) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
