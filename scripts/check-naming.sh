@@ -59,8 +59,17 @@ os.makedirs(os.path.dirname(target), exist_ok=True)
 with open(target, "w") as f:
     yaml.safe_dump(doc, f)
 print(f"check-naming: {len(kept)} rename(s) to apply", file=sys.stderr)
+files = sorted({r["FilePath"] for d in kept
+                for r in d.get("DiagnosticMessage", {}).get("Replacements") or []})
+with open(os.path.join(os.path.dirname(os.path.dirname(target)), "files"), "w") as f:
+    f.write("".join(p + "\n" for p in files))
 PY
     clang-apply-replacements "$dir/fixes"
+    # Longer or shorter names move comments and line breaks: the touched files
+    # are laid out again by the repository's .clang-format.
+    if [ -s "$dir/files" ]; then
+        xargs -d '\n' clang-format -i <"$dir/files"
+    fi
 }
 
 case "${1:-}" in
