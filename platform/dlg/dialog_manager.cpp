@@ -334,11 +334,6 @@ bool end_dialog(HWND dialog, INT_PTR result) {
     return true;
 }
 
-bool dialog_ended(HWND dialog) {
-    const DialogState* st = find_state(dialog);
-    return st && st->ended;
-}
-
 bool is_dialog(HWND hwnd) {
     return find_state(hwnd) != nullptr;
 }
@@ -346,11 +341,6 @@ bool is_dialog(HWND hwnd) {
 BaseUnits dialog_base_units(HWND dialog) {
     const DialogState* st = find_state(dialog);
     return st ? st->units : BaseUnits{};
-}
-
-HFONT dialog_font(HWND dialog) {
-    const DialogState* st = find_state(dialog);
-    return st ? st->font : nullptr;
 }
 
 std::vector<HWND> dialog_controls(HWND dialog) {

@@ -164,17 +164,6 @@ BOOL LineTo(HDC dc, int x, int y) {
     return TRUE;
 }
 
-BOOL Polyline(HDC dc, const POINT* points, int count) {
-    auto surface = find_surface(dc);
-    if (!surface || points == nullptr || count < 2) {
-        return FALSE;
-    }
-    for (int i = 1; i < count; ++i) {
-        stroke(*surface, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
-    }
-    return TRUE;
-}
-
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop) {
     auto target = find_surface(dest);

@@ -90,16 +90,6 @@ struct Turn {
 
 } // namespace
 
-CRect text_box(int x, int y, int width, const FontMetrics& metrics, const TextStyle& style) {
-    int u0 = 0;
-    int v0 = 0;
-    local_box(width, metrics, style.align, u0, v0);
-    if (width <= 0 || metrics.height <= 0) {
-        return {};
-    }
-    return Turn{x, y, quarter_turns(style.escapement)}.map(u0, v0, width, metrics.height);
-}
-
 void draw_text(const Canvas& canvas, int x, int y, std::u32string_view text, SizedFont* font,
                const TextStyle& style) {
     if (font == nullptr || text.empty()) {

@@ -33,9 +33,6 @@ int text_width(SizedFont* font, std::u32string_view text);
 // The quarter turn (0..3) the escapement rounds to.
 int quarter_turns(int escapement);
 
-// The device rectangle the text box covers.
-CRect text_box(int x, int y, int width, const FontMetrics& metrics, const TextStyle& style);
-
 // Draws nothing when `font` is null.
 void draw_text(const Canvas& canvas, int x, int y, std::u32string_view text, SizedFont* font,
                const TextStyle& style);

@@ -183,11 +183,6 @@ void set_move_hook(MoveHook hook) {
     state().moveHook = std::move(hook);
 }
 
-WNDPROC window_proc(HWND hwnd) {
-    Window* w = find(hwnd);
-    return w == nullptr ? nullptr : w->proc;
-}
-
 WNDPROC class_proc(HWND hwnd) {
     Window* w = find(hwnd);
     return w == nullptr ? nullptr : w->cls->proc;

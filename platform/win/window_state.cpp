@@ -81,10 +81,6 @@ Backend& backend() {
     return active_backend();
 }
 
-bool has_backend() {
-    return state().backend != nullptr;
-}
-
 void reset() {
     auto& s = state();
     // Top-level windows first, topmost first; each takes its children along.

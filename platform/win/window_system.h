@@ -30,7 +30,6 @@ class Backend;
 // is not supported.
 void set_backend(std::shared_ptr<Backend> backend);
 Backend& backend();
-bool has_backend();
 
 // Destroys every window, kills every timer and drops queued messages, hooks
 // and the quit request: a clean slate (tests call it between cases).
@@ -57,7 +56,6 @@ void set_next_create_hook(std::function<void(HWND)> hook);
 int add_destroy_observer(std::function<void(HWND)> observer);
 void remove_destroy_observer(int id);
 
-WNDPROC window_proc(HWND hwnd);
 WNDPROC class_proc(HWND hwnd);
 // The message currently being handled by the innermost procedure call, or
 // null when none is.
