@@ -16,7 +16,7 @@ QUENDREL_BUILD_PACKAGES=(
 
 # The tests, benchmarks, fuzzing, the memcheck run and the packaging checks.
 QUENDREL_TEST_PACKAGES=(
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-tidy python3-yaml
     libgtest-dev googletest libbenchmark-dev libcairo2-dev
     xvfb xdotool imagemagick x11-utils locales-all valgrind
     dpkg-dev file lintian desktop-file-utils python3

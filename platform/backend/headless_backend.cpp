@@ -134,10 +134,20 @@ void HeadlessBackend::key_up(UINT vk, UINT modifiers) {
 }
 
 void HeadlessBackend::push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers) {
+    // The lock keys toggle as on a keyboard, and every key reports them.
+    if (kind == win::InputEvent::Kind::KeyDown) {
+        if (vk == VK_CAPITAL) {
+            m_locks ^= win::kModCapsLock;
+        } else if (vk == VK_NUMLOCK) {
+            m_locks ^= win::kModNumLock;
+        } else if (vk == VK_SCROLL) {
+            m_locks ^= win::kModScrollLock;
+        }
+    }
     win::InputEvent e;
     e.kind = kind;
     e.vk = vk;
-    e.modifiers = modifiers;
+    e.modifiers = modifiers | m_locks;
     m_pending.push_back(e);
 }
 

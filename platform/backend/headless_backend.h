@@ -52,6 +52,8 @@ public:
     void click(POINT screen, int button = 0);
     // A click at a point of a window's client area.
     void click_client(HWND hwnd, POINT client, int button = 0);
+    // `modifiers` are those held (kModShift...); the lock keys' toggles are
+    // the backend's own, flipped by pressing VK_CAPITAL, VK_NUMLOCK, VK_SCROLL.
     void key_down(UINT vk, UINT modifiers = 0);
     void key_up(UINT vk, UINT modifiers = 0);
     // Down and up.
@@ -116,6 +118,7 @@ private:
     int m_beeps = 0;
     int m_idleWithoutProgress = 0;
     UINT m_modifiers = 0;
+    UINT m_locks = 0;          // the lock keys toggled on (kMod*Lock)
     HWND m_dragging = nullptr; // a caption drag in progress, as the desktop would do it
     POINT m_dragOffset;
     std::function<void()> m_idle;

@@ -44,21 +44,32 @@ UINT virtual_key(SDL_Keycode key) {
     case SDLK_LALT:
     case SDLK_RALT:
         return VK_MENU;
+    case SDLK_CAPSLOCK:
+        return VK_CAPITAL;
+    case SDLK_NUMLOCKCLEAR:
+        return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK:
+        return VK_SCROLL;
     default:
         return 0;
     }
 }
 
 UINT modifiers_of(Uint16 mod) {
+    struct Modifier {
+        int sdl;
+        UINT ours;
+    };
+    static constexpr Modifier modifiers[] = {
+        {KMOD_SHIFT, win::kModShift}, {KMOD_CTRL, win::kModControl},
+        {KMOD_ALT, win::kModAlt},     {KMOD_CAPS, win::kModCapsLock},
+        {KMOD_NUM, win::kModNumLock}, {KMOD_SCROLL, win::kModScrollLock},
+    };
     UINT m = 0;
-    if ((mod & KMOD_SHIFT) != 0) {
-        m |= win::kModShift;
-    }
-    if ((mod & KMOD_CTRL) != 0) {
-        m |= win::kModControl;
-    }
-    if ((mod & KMOD_ALT) != 0) {
-        m |= win::kModAlt;
+    for (const Modifier& k : modifiers) {
+        if ((mod & k.sdl) != 0) {
+            m |= k.ours;
+        }
     }
     return m;
 }

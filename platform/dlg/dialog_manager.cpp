@@ -1,5 +1,6 @@
 #include "platform/dlg/dialog_manager.h"
 
+#include "platform/core/debug_channel.h"
 #include "platform/core/win_constants.h"
 #include "platform/dlg/classic_look.h"
 #include "platform/dlg/control_paint.h"
@@ -10,6 +11,7 @@
 #include "platform/gfx/gdi.h"
 #include "platform/res/resource_file.h"
 #include "platform/res/win_resources.h"
+#include "platform/win/window_centring.h"
 #include "platform/win/window_system.h"
 
 #include <algorithm>
@@ -50,9 +52,6 @@ void drop_state(HWND hwnd) {
         dialogs().erase(it);
     }
 }
-
-// Shift is tracked from the key messages themselves, for Shift+Tab.
-bool g_shift_down = false;
 
 bool class_is(HWND hwnd, const char* name) {
     char buffer[32] = {};
@@ -173,7 +172,6 @@ void press_escape(HWND dialog) {
     send_command(dialog, IDCANCEL, cancel);
 }
 
-int g_shift_filter = 0;
 int g_destroy_observer = 0;
 
 } // namespace
@@ -188,17 +186,8 @@ void initialize() {
             &def_dialog_proc);
     }
     install_window_menu();
-    // Observers and filters may have been cleared by a window-system reset;
+    // Observers may have been cleared by a window-system reset;
     // installing afresh each time keeps exactly one of each.
-    if (g_shift_filter) {
-        win::remove_message_filter(g_shift_filter);
-    }
-    g_shift_filter = win::add_message_filter([](MSG& msg) {
-        if ((msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) && msg.wParam == VK_SHIFT) {
-            g_shift_down = msg.message == WM_KEYDOWN;
-        }
-        return false;
-    });
     if (g_destroy_observer) {
         win::remove_destroy_observer(g_destroy_observer);
     }
@@ -254,6 +243,8 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
             r.Height(), dialog, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)),
             res::program_instance(), nullptr);
         if (!control) {
+            QUENDREL_DEBUG_LOG(Dlg, "control %u of class \"%s\" could not be created", item.id,
+                               cls.c_str());
             continue;
         }
         st.controls.push_back(control);
@@ -286,19 +277,7 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
     const bool moved = before.left != after.left || before.top != after.top;
     if ((tmpl.style & DS_CENTER) || (options.center_unless_moved && !moved &&
                                      !(tmpl.style & WS_CHILD) && !(tmpl.style & DS_ABSALIGN))) {
-        RECT area{};
-        if (owner && IsWindowVisible(owner) && !IsIconic(owner)) {
-            GetWindowRect(owner, &area);
-        } else {
-            area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-        }
-        const int w = after.right - after.left;
-        const int h = after.bottom - after.top;
-        int x = area.left + (area.right - area.left - w) / 2;
-        int y = area.top + (area.bottom - area.top - h) / 2;
-        x = std::max(0, x);
-        y = std::max(0, y);
-        SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        win::center_window(dialog, owner);
     }
     if (tmpl.style & WS_VISIBLE) {
         ShowWindow(dialog, SW_SHOWNORMAL);
@@ -355,11 +334,6 @@ bool end_dialog(HWND dialog, INT_PTR result) {
     return true;
 }
 
-bool dialog_ended(HWND dialog) {
-    const DialogState* st = find_state(dialog);
-    return st && st->ended;
-}
-
 bool is_dialog(HWND hwnd) {
     return find_state(hwnd) != nullptr;
 }
@@ -367,11 +341,6 @@ bool is_dialog(HWND hwnd) {
 BaseUnits dialog_base_units(HWND dialog) {
     const DialogState* st = find_state(dialog);
     return st ? st->units : BaseUnits{};
-}
-
-HFONT dialog_font(HWND dialog) {
-    const DialogState* st = find_state(dialog);
-    return st ? st->font : nullptr;
 }
 
 std::vector<HWND> dialog_controls(HWND dialog) {
@@ -491,7 +460,8 @@ bool is_dialog_message(HWND dialog, MSG& msg) {
             if (code & DLGC_WANTTAB) {
                 return false;
             }
-            HWND next = next_tab_item(dialog, focus_inside ? focus : nullptr, g_shift_down);
+            const bool backwards = GetKeyState(VK_SHIFT) < 0;
+            HWND next = next_tab_item(dialog, focus_inside ? focus : nullptr, backwards);
             if (next) {
                 focus_control(next);
             }

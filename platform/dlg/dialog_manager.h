@@ -42,12 +42,10 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
 // nothing left that could ever arrive). Does not destroy the dialog.
 INT_PTR run_modal(HWND dialog, HWND owner);
 bool end_dialog(HWND dialog, INT_PTR result);
-bool dialog_ended(HWND dialog);
 
 // True when `hwnd` is a dialog made by create_dialog (and not yet destroyed).
 bool is_dialog(HWND hwnd);
 BaseUnits dialog_base_units(HWND dialog);
-HFONT dialog_font(HWND dialog);
 
 // Keyboard handling for a message aimed at the dialog or one of its
 // descendants; true when it was used up.

@@ -1,43 +1,30 @@
 #include "platform/dlg/dialog_units.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/gfx/gdi.h"
 
 #include <array>
-#include <cctype>
 
 namespace quendrel::dlg {
 
 namespace {
 
-constexpr const char* k_substitute = "DejaVu Sans Condensed";
-constexpr int k_default_points = 8;
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
+constexpr const char* kSubstitute = "DejaVu Sans Condensed";
+constexpr int kDefaultPoints = 8;
 
 } // namespace
 
 std::string substitute_face(std::string_view face) {
-    static constexpr std::array<std::string_view, 7> k_missing = {"MS Sans Serif",
-                                                                  "MS Shell Dlg",
-                                                                  "MS Shell Dlg 2",
-                                                                  "System",
-                                                                  "Microsoft Sans Serif",
-                                                                  "Tahoma",
-                                                                  ""};
-    for (auto name : k_missing) {
-        if (same_ignoring_case(face, name)) {
-            return k_substitute;
+    static constexpr std::array<std::string_view, 7> missing = {"MS Sans Serif",
+                                                                "MS Shell Dlg",
+                                                                "MS Shell Dlg 2",
+                                                                "System",
+                                                                "Microsoft Sans Serif",
+                                                                "Tahoma",
+                                                                ""};
+    for (auto name : missing) {
+        if (core::equal_ignoring_case(face, name)) {
+            return kSubstitute;
         }
     }
     return std::string(face);
@@ -48,7 +35,7 @@ int point_size_to_height(int points) {
 }
 
 HFONT create_dialog_font(const std::optional<res::DialogFont>& font) {
-    const int points = font && font->point_size != 0 ? font->point_size : k_default_points;
+    const int points = font && font->point_size != 0 ? font->point_size : kDefaultPoints;
     const int weight = font ? font->weight : 0;
     const bool italic = font && font->italic;
     const BYTE charset = font ? font->charset : DEFAULT_CHARSET;
@@ -61,10 +48,10 @@ HFONT create_dialog_font(const std::optional<res::DialogFont>& font) {
 BaseUnits measure_base_units(HFONT font) {
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT old = SelectObject(dc, font);
-    static constexpr std::string_view k_letters =
+    static constexpr std::string_view letters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE size{};
-    GetTextExtentPoint32A(dc, k_letters.data(), static_cast<int>(k_letters.size()), &size);
+    GetTextExtentPoint32A(dc, letters.data(), static_cast<int>(letters.size()), &size);
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
     SelectObject(dc, old);

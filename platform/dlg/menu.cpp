@@ -67,10 +67,6 @@ int find_item(const Menu& menu, UINT item, UINT flags) {
     return -1;
 }
 
-int live_menus() {
-    return static_cast<int>(table().menus.size());
-}
-
 } // namespace quendrel::dlg
 
 using quendrel::dlg::find_item;

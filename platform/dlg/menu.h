@@ -31,7 +31,6 @@ bool destroy_menu(HMENU menu);
 Menu* find_menu(HMENU menu);
 // The index of the item a (command id or position) names, -1 if none.
 int find_item(const Menu& menu, UINT item, UINT flags);
-int live_menus();
 
 } // namespace quendrel::dlg
 

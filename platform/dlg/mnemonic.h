@@ -17,9 +17,4 @@ struct MnemonicText {
 // With `prefix` false the text is shown as it stands (SS_NOPREFIX, DT_NOPREFIX).
 MnemonicText parse_mnemonic(std::string_view text, bool prefix = true);
 
-// The mnemonic key of a text, upper-case, or 0.
-inline char mnemonic_key(std::string_view text) {
-    return parse_mnemonic(text).key;
-}
-
 } // namespace quendrel::dlg

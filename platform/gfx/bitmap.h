@@ -5,6 +5,7 @@
 // can be shown without conversion. There are no monochrome or palette bitmaps:
 // what the original platform would make monochrome is 32-bit here too.
 
+#include "platform/core/verify.h"
 #include "platform/core/win_types.h"
 
 #include <cstdint>
@@ -58,13 +59,23 @@ public:
     bool empty() const { return m_width == 0 || m_height == 0; }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
 
-    Pixel* row(int y) { return m_pixels.data() + static_cast<std::size_t>(y) * m_width; }
-    const Pixel* row(int y) const {
+    // Callers clip first: these check only with the checks built in.
+    Pixel* row(int y) {
+        QUENDREL_VERIFY(y >= 0 && y < m_height, "Bitmap::row: the row lies inside the bitmap");
         return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
     }
-    // Unchecked access; callers clip first.
-    Pixel& at(int x, int y) { return row(y)[x]; }
-    Pixel at(int x, int y) const { return row(y)[x]; }
+    const Pixel* row(int y) const {
+        QUENDREL_VERIFY(y >= 0 && y < m_height, "Bitmap::row: the row lies inside the bitmap");
+        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+    }
+    Pixel& at(int x, int y) {
+        QUENDREL_VERIFY(contains(x, y), "Bitmap::at: the point lies inside the bitmap");
+        return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+    }
+    Pixel at(int x, int y) const {
+        QUENDREL_VERIFY(contains(x, y), "Bitmap::at: the point lies inside the bitmap");
+        return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+    }
 
     PixelBuffer& pixels() { return m_pixels; }
     const PixelBuffer& pixels() const { return m_pixels; }

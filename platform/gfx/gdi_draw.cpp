@@ -1,5 +1,6 @@
 // Drawing and text through surface handles.
 
+#include "platform/core/debug_channel.h"
 #include "platform/gfx/objects.h"
 #include "platform/gfx/text.h"
 
@@ -163,17 +164,6 @@ BOOL LineTo(HDC dc, int x, int y) {
     return TRUE;
 }
 
-BOOL Polyline(HDC dc, const POINT* points, int count) {
-    auto surface = find_surface(dc);
-    if (!surface || points == nullptr || count < 2) {
-        return FALSE;
-    }
-    for (int i = 1; i < count; ++i) {
-        stroke(*surface, points[i - 1].x, points[i - 1].y, points[i].x, points[i].y);
-    }
-    return TRUE;
-}
-
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop) {
     auto target = find_surface(dest);
@@ -202,6 +192,9 @@ UINT SetTextAlign(HDC dc, UINT align) {
     auto surface = find_surface(dc);
     if (!surface) {
         return static_cast<UINT>(GDI_ERROR);
+    }
+    if ((align & TA_UPDATECP) != 0) {
+        QUENDREL_DEBUG_LOG(Gdi, "TA_UPDATECP ignored: text is drawn at the point given");
     }
     return std::exchange(surface->textAlign, align);
 }

@@ -1,6 +1,8 @@
 // Creating, selecting and deleting drawing objects.
 
+#include "platform/core/debug_channel.h"
 #include "platform/gfx/objects.h"
+#include "platform/gfx/text.h"
 
 #include <cstring>
 #include <map>
@@ -179,6 +181,9 @@ std::shared_ptr<const Bitmap> bitmap_of(HDC dc) {
 using namespace quendrel::gfx;
 
 HPEN CreatePen(int style, int width, COLORREF color) {
+    if (style >= PS_DASH && style <= PS_DASHDOTDOT) {
+        QUENDREL_DEBUG_LOG(Gdi, "dashed pen (style %d) drawn solid", style);
+    }
     auto pen = std::make_shared<PenObject>();
     pen->style = style;
     pen->width = width < 0 ? 0 : width;
@@ -205,6 +210,10 @@ HFONT CreateFontA(int height, int width, int escapement, int /*orientation*/, in
     request.face = faceName ? faceName : "";
     auto font = make_font(request);
     font->escapement = escapement;
+    if (escapement % 900 != 0) {
+        QUENDREL_DEBUG_LOG(Gdi, "escapement %d rounded to %d quarter turn(s)", escapement,
+                           quarter_turns(escapement));
+    }
     font->underline = underline != 0;
     font->strikeOut = strikeOut != 0;
     font->charSet = static_cast<BYTE>(charSet);

@@ -1,5 +1,7 @@
 #include "platform/gfx/objects.h"
 
+#include "platform/core/debug_channel.h"
+
 #include <array>
 #include <unordered_map>
 #include <vector>
@@ -69,7 +71,11 @@ std::shared_ptr<GdiObject> find_object(const void* handle) {
     }
     HandleTable& t = table();
     auto it = t.objects.find(handle);
-    return it == t.objects.end() ? nullptr : it->second;
+    if (it == t.objects.end()) {
+        QUENDREL_DEBUG_LOG(Gdi, "unknown or deleted handle %p", handle);
+        return nullptr;
+    }
+    return it->second;
 }
 
 bool remove_object(const void* handle) {

@@ -33,6 +33,18 @@ i128 ceil_div(i128 n, i128 d) { // d > 0
     return -floor_div(-n, d);
 }
 
+// What every entry point relies on: the clip was cut to the bitmap when the
+// canvas was made, and the bitmap has not shrunk under the canvas since.
+[[maybe_unused]] bool clip_inside_bitmap(const Canvas& canvas) {
+    const CRect& clip = canvas.clip();
+    return clip.IsRectEmpty() ||
+           (clip.left >= 0 && clip.top >= 0 && clip.right <= canvas.bitmap().width() &&
+            clip.bottom <= canvas.bitmap().height());
+}
+
+[[maybe_unused]] constexpr const char* kCanvasRule =
+    "raster: the canvas's clip lies inside its bitmap";
+
 } // namespace
 
 Canvas::Canvas(Bitmap& bitmap, CPoint origin, CRect clip) : m_bitmap(&bitmap), m_origin(origin) {
@@ -42,6 +54,7 @@ Canvas::Canvas(Bitmap& bitmap, CPoint origin, CRect clip) : m_bitmap(&bitmap), m
 Canvas::Canvas(Bitmap& bitmap) : Canvas(bitmap, {0, 0}, {0, 0, bitmap.width(), bitmap.height()}) {}
 
 void fill_rect(const Canvas& canvas, const RECT& rect, Pixel color) {
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const CRect& clip = canvas.clip();
     const i64 ox = canvas.origin().x;
     const i64 oy = canvas.origin().y;
@@ -63,6 +76,7 @@ void fill_rect(const Canvas& canvas, const RECT& rect, Pixel color) {
 }
 
 void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const i64 bx = i64{x} + canvas.origin().x;
     const i64 by = i64{y} + canvas.origin().y;
     const CRect& clip = canvas.clip();
@@ -72,6 +86,7 @@ void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
 }
 
 bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out) {
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const i64 bx = i64{x} + canvas.origin().x;
     const i64 by = i64{y} + canvas.origin().y;
     const CRect& clip = canvas.clip();
@@ -92,6 +107,7 @@ bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out) {
 // (t = 1). Because off(k) is monotonic, the visible range of k follows from the
 // clip by division, and only that range is stepped.
 void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color) {
+    QUENDREL_VERIFY(clip_inside_bitmap(canvas), kCanvasRule);
     const i64 dx = i64{x1} - x0;
     const i64 dy = i64{y1} - y0;
     if (dx == 0 && dy == 0) {
@@ -243,6 +259,8 @@ void blit_row(Pixel* __restrict dst, const Pixel* __restrict src, std::size_t n,
 
 void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canvas* source,
              int sourceX, int sourceY, DWORD rop, Pixel pattern) {
+    QUENDREL_VERIFY(clip_inside_bitmap(dest), kCanvasRule);
+    QUENDREL_VERIFY(source == nullptr || clip_inside_bitmap(*source), kCanvasRule);
     if (width <= 0 || height <= 0) {
         return;
     }

@@ -1,5 +1,7 @@
 #include "platform/gfx/text.h"
 
+#include "platform/core/debug_channel.h"
+#include "platform/core/utf8.h"
 #include "platform/core/win_constants.h"
 
 #include <algorithm>
@@ -7,45 +9,12 @@
 namespace quendrel::gfx {
 
 std::u32string decode_text(std::string_view bytes) {
-    std::u32string out;
-    out.reserve(bytes.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned c = s[i];
-        int extra = 0;
-        if (c >= 0xC2 && c < 0xE0) {
-            extra = 1;
-        } else if (c >= 0xE0 && c < 0xF0) {
-            extra = 2;
-        } else if (c >= 0xF0 && c < 0xF5) {
-            extra = 3;
-        }
-        if (extra == 0 || i + extra >= n) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        char32_t cp = c & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        if (!valid || (extra == 2 && cp < 0x800) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp < 0xE000)) {
-            out.push_back(c);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+    core::DecodedUtf8 decoded = core::decode_utf8(bytes);
+    if (decoded.badBytes != 0) {
+        QUENDREL_DEBUG_LOG(Gdi, "text with %zu bad UTF-8 byte(s) drawn as U+FFFD",
+                           decoded.badBytes);
     }
-    return out;
+    return std::move(decoded.codePoints);
 }
 
 int text_width(SizedFont* font, std::u32string_view text) {
@@ -120,16 +89,6 @@ struct Turn {
 };
 
 } // namespace
-
-CRect text_box(int x, int y, int width, const FontMetrics& metrics, const TextStyle& style) {
-    int u0 = 0;
-    int v0 = 0;
-    local_box(width, metrics, style.align, u0, v0);
-    if (width <= 0 || metrics.height <= 0) {
-        return {};
-    }
-    return Turn{x, y, quarter_turns(style.escapement)}.map(u0, v0, width, metrics.height);
-}
 
 void draw_text(const Canvas& canvas, int x, int y, std::u32string_view text, SizedFont* font,
                const TextStyle& style) {

@@ -23,8 +23,8 @@ struct TextStyle {
     bool strikeOut = false;
 };
 
-// Bytes that are valid UTF-8 become their code points; any other byte stands
-// for itself (Latin-1).
+// The code points of UTF-8 text; a bad byte becomes U+FFFD (the platform's
+// one rule, platform/core/utf8.h).
 std::u32string decode_text(std::string_view bytes);
 
 // Width of the text (sum of advances); 0 without a font.
@@ -32,9 +32,6 @@ int text_width(SizedFont* font, std::u32string_view text);
 
 // The quarter turn (0..3) the escapement rounds to.
 int quarter_turns(int escapement);
-
-// The device rectangle the text box covers.
-CRect text_box(int x, int y, int width, const FontMetrics& metrics, const TextStyle& style);
 
 // Draws nothing when `font` is null.
 void draw_text(const Canvas& canvas, int x, int y, std::u32string_view text, SizedFont* font,

@@ -1,9 +1,9 @@
 #include "platform/res/resource_file.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/res/byte_reader.h"
 #include "platform/res/sz_or_ord.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace quendrel::res {
@@ -29,17 +29,7 @@ bool NameOrId::matches(const NameOrId& other) const {
     if (is_id) {
         return id == other.id;
     }
-    if (name.size() != other.name.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto a = static_cast<unsigned char>(name[i]);
-        const auto b = static_cast<unsigned char>(other.name[i]);
-        if (std::toupper(a) != std::toupper(b)) {
-            return false;
-        }
-    }
-    return true;
+    return core::equal_ignoring_case(name, other.name);
 }
 
 std::optional<std::vector<ResourceEntry>> parse_res_file(std::span<const std::uint8_t> blob) {
@@ -47,10 +37,10 @@ std::optional<std::vector<ResourceEntry>> parse_res_file(std::span<const std::ui
     std::size_t offset = 0;
     while (offset < blob.size()) {
         ByteReader header(blob, offset);
-        const DWORD data_size = header.u32();
-        const DWORD header_size = header.u32();
-        if (!header.ok() || header_size < 8 ||
-            static_cast<std::uint64_t>(offset) + header_size + data_size > blob.size()) {
+        const DWORD dataSize = header.u32();
+        const DWORD headerSize = header.u32();
+        if (!header.ok() || headerSize < 8 ||
+            static_cast<std::uint64_t>(offset) + headerSize + dataSize > blob.size()) {
             return std::nullopt;
         }
         ResourceEntry entry;
@@ -62,16 +52,16 @@ std::optional<std::vector<ResourceEntry>> parse_res_file(std::span<const std::ui
         entry.language = header.u16();
         entry.version = header.u32();
         entry.characteristics = header.u32();
-        if (!header.ok() || header.offset() > offset + header_size) {
+        if (!header.ok() || header.offset() > offset + headerSize) {
             return std::nullopt;
         }
-        entry.data = blob.subspan(offset + header_size, data_size);
+        entry.data = blob.subspan(offset + headerSize, dataSize);
         // The leading empty entry marks the file as 32-bit; it holds nothing.
-        const bool is_marker = entry.type.is_id && entry.type.id == 0 && data_size == 0;
-        if (!is_marker) {
+        const bool isMarker = entry.type.is_id && entry.type.id == 0 && dataSize == 0;
+        if (!isMarker) {
             entries.push_back(std::move(entry));
         }
-        offset += header_size + data_size;
+        offset += headerSize + dataSize;
         offset = (offset + 3) & ~static_cast<std::size_t>(3);
     }
     return entries;

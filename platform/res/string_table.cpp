@@ -1,6 +1,7 @@
 #include "platform/res/string_table.h"
 
 #include "platform/core/afx_string.h"
+#include "platform/core/debug_channel.h"
 #include "platform/core/win_constants.h"
 #include "platform/res/byte_reader.h"
 #include "platform/res/resource_registry.h"
@@ -75,6 +76,7 @@ int LoadStringA(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int buffer_size) 
     }
     const auto text = quendrel::res::load_string(id);
     if (!text) {
+        QUENDREL_DEBUG_LOG(Res, "no string %u", id);
         buffer[0] = '\0';
         return 0;
     }

@@ -1,11 +1,10 @@
 #include "platform/res/version_info.h"
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/win_constants.h"
 #include "platform/res/byte_reader.h"
 #include "platform/res/resource_registry.h"
 #include "platform/res/text_encoding.h"
-
-#include <cctype>
 
 namespace quendrel::res {
 
@@ -23,25 +22,25 @@ struct Node {
 std::optional<Node> read_node(std::span<const std::uint8_t> data, std::size_t& offset) {
     ByteReader r(data, offset);
     const WORD length = r.u16();
-    const WORD value_length = r.u16();
+    const WORD valueLength = r.u16();
     const WORD type = r.u16();
     if (!r.ok() || length < 6 || offset + length > data.size()) {
         return std::nullopt;
     }
-    const auto node_bytes = data.subspan(0, offset + length);
-    ByteReader inner(node_bytes, r.offset());
+    const auto nodeBytes = data.subspan(0, offset + length);
+    ByteReader inner(nodeBytes, r.offset());
     Node node;
     node.type = type;
     node.key = utf16_to_utf8(inner.utf16z());
     inner.align(4);
     // Text values count 16-bit characters, binary values bytes.
-    const std::size_t value_bytes = type == 1 ? std::size_t{value_length} * 2 : value_length;
-    const std::size_t value_start = inner.offset();
-    const std::size_t value_end = std::min(node_bytes.size(), value_start + value_bytes);
-    node.value = node_bytes.subspan(value_start, value_end - value_start);
-    inner.seek(value_end);
+    const std::size_t valueBytes = type == 1 ? std::size_t{valueLength} * 2 : valueLength;
+    const std::size_t valueStart = inner.offset();
+    const std::size_t valueEnd = std::min(nodeBytes.size(), valueStart + valueBytes);
+    node.value = nodeBytes.subspan(valueStart, valueEnd - valueStart);
+    inner.seek(valueEnd);
     inner.align(4);
-    node.children = node_bytes.subspan(inner.offset());
+    node.children = nodeBytes.subspan(inner.offset());
     if (!inner.ok()) {
         return std::nullopt;
     }
@@ -74,19 +73,6 @@ std::string text_value(std::span<const std::uint8_t> value) {
         text.push_back(ch);
     }
     return utf16_to_utf8(text);
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace
@@ -135,8 +121,8 @@ std::optional<VersionInfo> VersionInfo::parse(std::span<const std::uint8_t> data
                 ByteReader r(var.value);
                 while (r.remaining() >= 4) {
                     const WORD language = r.u16();
-                    const WORD code_page = r.u16();
-                    info.m_translations.push_back({language, code_page});
+                    const WORD codePage = r.u16();
+                    info.m_translations.push_back({language, codePage});
                 }
             }
         }
@@ -154,16 +140,16 @@ std::optional<VersionInfo> VersionInfo::load(WORD id) {
 
 const VersionInfo::StringTable* VersionInfo::table(std::string_view name) const {
     for (const auto& t : m_tables) {
-        if (same_ignoring_case(t.name, name)) {
+        if (core::equal_ignoring_case(t.name, name)) {
             return &t;
         }
     }
     return nullptr;
 }
 
-std::optional<std::string> VersionInfo::string(std::string_view table_name,
+std::optional<std::string> VersionInfo::string(std::string_view tableName,
                                                std::string_view key) const {
-    const auto* t = table(table_name);
+    const auto* t = table(tableName);
     if (!t) {
         return std::nullopt;
     }

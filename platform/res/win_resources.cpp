@@ -1,8 +1,11 @@
 #include "platform/res/win_resources.h"
 
+#include "platform/core/debug_channel.h"
 #include "platform/gfx/gdi.h"
 #include "platform/res/icon_resource.h"
 #include "platform/res/resource_registry.h"
+
+#include <string>
 
 namespace {
 
@@ -20,6 +23,19 @@ const ResourceEntry* entry_of(HRSRC resource) {
     return nullptr;
 }
 
+// A resource name as the resource script writes it: a string, or #number.
+std::string describe(LPCSTR name) {
+    std::string out;
+    if (IS_INTRESOURCE(name)) {
+        out = '#';
+        out += std::to_string(reinterpret_cast<std::uintptr_t>(name));
+    } else {
+        out = '"';
+        out.append(name).push_back('"');
+    }
+    return out;
+}
+
 } // namespace
 
 namespace quendrel::res {
@@ -35,6 +51,10 @@ HRSRC FindResourceExA(HMODULE /*module*/, LPCSTR type, LPCSTR name, WORD languag
     }
     const auto* entry =
         quendrel::res::find_resource(NameOrId::from(type), NameOrId::from(name), language);
+    if (entry == nullptr) {
+        QUENDREL_DEBUG_LOG(Res, "no resource %s of type %s", describe(name).c_str(),
+                           describe(type).c_str());
+    }
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
 }
 

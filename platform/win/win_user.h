@@ -230,6 +230,13 @@ HWND GetForegroundWindow();
 BOOL SetForegroundWindow(HWND hwnd);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL MessageBeep(UINT type);
+// Keys and mouse buttons by virtual key: the high bit set while it is down,
+// the low bit while Caps, Num or Scroll Lock is toggled on. GetKeyState gives
+// the state as of the input message being handled (the keys as they were when
+// that message's event arrived); GetAsyncKeyState gives the state now, high
+// bit only.
+SHORT GetKeyState(int virtualKey);
+SHORT GetAsyncKeyState(int virtualKey);
 
 // Messages.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -241,6 +248,14 @@ inline BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return PostMessageA(hwnd, message, wParam, lParam);
 }
 void PostQuitMessage(int exitCode);
+// A message number in 0xC000..0xFFFF unique to `name` for the whole process:
+// the same name, in any case, gives the same number. 0 for a null or empty
+// name (or when every number is taken). Callable before any window exists,
+// from any thread.
+UINT RegisterWindowMessageA(LPCSTR name);
+inline UINT RegisterWindowMessage(LPCSTR name) {
+    return RegisterWindowMessageA(name);
+}
 LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);

@@ -4,6 +4,8 @@
 // window when nothing has the focus). Disabled windows get nothing; a click
 // on one beeps and brings forward the window that disabled it.
 
+#include "platform/core/debug_channel.h"
+#include "platform/core/utf8.h"
 #include "platform/win/window_internal.h"
 
 namespace quendrel::win {
@@ -25,16 +27,27 @@ UINT button_message(int button, bool down, bool client) {
     return down ? ncDown[b] : ncUp[b];
 }
 
+// Posts a message made from input; it carries the key state of its event.
+void post_input(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    post(hwnd, message, wParam, lParam);
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    state().keys.on_posted(msg);
+}
+
 WPARAM key_flags(UINT modifiers) {
-    const std::uint32_t buttons = state().buttons;
+    const auto& held = state().keys.async().down;
     WPARAM flags = 0;
-    if ((buttons & 1) != 0) {
+    if (held[VK_LBUTTON]) {
         flags |= MK_LBUTTON;
     }
-    if ((buttons & 2) != 0) {
+    if (held[VK_RBUTTON]) {
         flags |= MK_RBUTTON;
     }
-    if ((buttons & 4) != 0) {
+    if (held[VK_MBUTTON]) {
         flags |= MK_MBUTTON;
     }
     if ((modifiers & kModShift) != 0) {
@@ -77,12 +90,6 @@ void mouse(const InputEvent& e) {
     }
     const bool down = e.kind == InputEvent::Kind::MouseDown;
     const bool up = e.kind == InputEvent::Kind::MouseUp;
-    const std::uint32_t bit = 1u << (e.button < 0 || e.button > 2 ? 0 : e.button);
-    if (down) {
-        s.buttons |= bit;
-    } else if (up) {
-        s.buttons &= ~bit;
-    }
     const POINT screen{top->rect.left + e.point.x, top->rect.top + e.point.y};
 
     HWND target = s.capture;
@@ -129,9 +136,9 @@ void mouse(const InputEvent& e) {
     if (client) {
         POINT local = screen;
         ScreenToClient(target, &local);
-        post(target, message, key_flags(e.modifiers), pack(local));
+        post_input(target, message, key_flags(e.modifiers), pack(local));
     } else {
-        post(target, message, static_cast<WPARAM>(hit), pack(screen));
+        post_input(target, message, static_cast<WPARAM>(hit), pack(screen));
     }
 }
 
@@ -169,7 +176,7 @@ void key(const InputEvent& e) {
         lParam |= LPARAM{3} << 30;
     }
     const UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    post(target, message, e.vk, lParam);
+    post_input(target, message, e.vk, lParam);
     if (!down) {
         return;
     }
@@ -183,7 +190,7 @@ void key(const InputEvent& e) {
             ch = e.vk;
         }
         if (ch != 0) {
-            post(target, WM_SYSCHAR, ch, lParam);
+            post_input(target, WM_SYSCHAR, ch, lParam);
         }
         return;
     }
@@ -208,31 +215,8 @@ void key(const InputEvent& e) {
         break;
     }
     if (ch != 0) {
-        post(target, WM_CHAR, ch, lParam);
+        post_input(target, WM_CHAR, ch, lParam);
     }
-}
-
-// Code points of UTF-8 text; malformed bytes stand for themselves.
-std::vector<UINT> code_points(const std::string& text) {
-    std::vector<UINT> out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-        UINT cp = extra == 0 ? b : b & (0x3F >> extra);
-        bool ok = extra == 0 || i + extra < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            cp = b;
-            extra = 0;
-        }
-        out.push_back(cp);
-        i += 1 + extra;
-    }
-    return out;
 }
 
 void text(const InputEvent& e) {
@@ -243,14 +227,22 @@ void text(const InputEvent& e) {
     if (target == nullptr || !enabled_chain(target)) {
         return;
     }
-    for (UINT cp : code_points(e.text)) {
-        post(target, WM_CHAR, cp, 1);
+    const core::DecodedUtf8 typed = core::decode_utf8(e.text);
+    if (typed.badBytes != 0) {
+        QUENDREL_DEBUG_LOG(Win, "typed text with %zu bad UTF-8 byte(s) sent as U+FFFD",
+                           typed.badBytes);
+    }
+    for (const char32_t cp : typed.codePoints) {
+        post_input(target, WM_CHAR, cp, 1);
     }
 }
 
 } // namespace
 
 void deliver_input(const InputEvent& e) {
+    // The key state follows the desktop whether or not a window takes the
+    // event.
+    state().keys.on_event(e);
     Window* w = find(e.window);
     switch (e.kind) {
     case InputEvent::Kind::MouseMove:

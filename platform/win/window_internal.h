@@ -9,6 +9,7 @@
 #include "platform/core/geometry.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/backend.h"
+#include "platform/win/key_state.h"
 #include "platform/win/window_system.h"
 
 #include <deque>
@@ -104,7 +105,7 @@ struct State {
     WindowMenuHook windowMenuHook;
     MoveHook moveHook;
     std::vector<const MSG*> current; // messages being handled, innermost last
-    std::uint32_t buttons = 0;       // mouse buttons held (bit per button)
+    KeyState keys;                   // keys and mouse buttons held
 };
 
 State& state();

@@ -2,6 +2,7 @@
 // message: posted messages and input first, then WM_QUIT, then paints, then
 // timers, and only then a wait on the backend.
 
+#include "platform/core/debug_channel.h"
 #include "platform/win/window_internal.h"
 
 namespace quendrel::win {
@@ -62,8 +63,10 @@ Fetch fetch(MSG& msg, bool wait) {
     if (!s.queue.empty()) {
         msg = s.queue.front();
         s.queue.pop_front();
+        s.keys.on_retrieved(msg);
         return Fetch::Message;
     }
+    s.keys.on_drained();
     if (s.quit) {
         msg = MSG{};
         msg.message = WM_QUIT;
@@ -180,11 +183,6 @@ void set_move_hook(MoveHook hook) {
     state().moveHook = std::move(hook);
 }
 
-WNDPROC window_proc(HWND hwnd) {
-    Window* w = find(hwnd);
-    return w == nullptr ? nullptr : w->proc;
-}
-
 WNDPROC class_proc(HWND hwnd) {
     Window* w = find(hwnd);
     return w == nullptr ? nullptr : w->cls->proc;
@@ -195,11 +193,17 @@ WNDPROC class_proc(HWND hwnd) {
 using namespace quendrel::win;
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (find(hwnd) == nullptr) {
+        QUENDREL_DEBUG_LOG(Win, "message 0x%04X sent to unknown or destroyed window %p", message,
+                           static_cast<void*>(hwnd));
+    }
     return send(hwnd, message, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd != nullptr && find(hwnd) == nullptr) {
+        QUENDREL_DEBUG_LOG(Win, "message 0x%04X posted to unknown or destroyed window %p", message,
+                           static_cast<void*>(hwnd));
         return FALSE;
     }
     post(hwnd, message, wParam, lParam);

@@ -81,10 +81,6 @@ Backend& backend() {
     return active_backend();
 }
 
-bool has_backend() {
-    return state().backend != nullptr;
-}
-
 void reset() {
     auto& s = state();
     // Top-level windows first, topmost first; each takes its children along.
@@ -100,7 +96,7 @@ void reset() {
     s.filters.clear();
     s.windowMenuHook = nullptr;
     s.moveHook = nullptr;
-    s.buttons = 0;
+    s.keys = KeyState{};
 }
 
 } // namespace quendrel::win

@@ -30,7 +30,6 @@ class Backend;
 // is not supported.
 void set_backend(std::shared_ptr<Backend> backend);
 Backend& backend();
-bool has_backend();
 
 // Destroys every window, kills every timer and drops queued messages, hooks
 // and the quit request: a clean slate (tests call it between cases).
@@ -57,7 +56,6 @@ void set_next_create_hook(std::function<void(HWND)> hook);
 int add_destroy_observer(std::function<void(HWND)> observer);
 void remove_destroy_observer(int id);
 
-WNDPROC window_proc(HWND hwnd);
 WNDPROC class_proc(HWND hwnd);
 // The message currently being handled by the innermost procedure call, or
 // null when none is.
@@ -148,6 +146,10 @@ enum : UINT {
     kModShift = 1,
     kModControl = 2,
     kModAlt = 4,
+    // Whether the lock keys are toggled on, as the desktop keeps them.
+    kModCapsLock = 8,
+    kModNumLock = 16,
+    kModScrollLock = 32,
 };
 
 // What a backend reports. Positions are in the top-level window's own
@@ -172,7 +174,7 @@ struct InputEvent {
     POINT point;
     int button = 0; // 0 left, 1 right, 2 middle
     UINT vk = 0;
-    UINT modifiers = 0; // kMod*
+    UINT modifiers = 0; // kMod*: the state at the event's own moment
     std::string text;
 };
 

@@ -199,6 +199,21 @@ std::vector<KeyCase> key_cases() {
                           press(h, VK_TAB, win::kModShift), [&h] { h.key_up(VK_SHIFT, 0); }};
          },
          0, 0, 0, IDC_APPLY},
+        // A loop of the program's own takes the Shift release past the
+        // dialog's filter; Tab afterwards still goes forward.
+        {"ShiftReleasedOutOfTheDialogsSightDoesNotStick",
+         [=](DialogTest&, HeadlessBackend& h, CKeysDlg&) {
+             return Steps{[&h] { h.key_down(VK_SHIFT, win::kModShift); },
+                          [&h] {
+                              h.key_up(VK_SHIFT, 0);
+                              MSG m;
+                              while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                                  DispatchMessageA(&m);
+                              }
+                          },
+                          press(h, VK_TAB)};
+         },
+         0, 0, 0, IDCANCEL},
         {"SpacePressesFocusedButtonOnKeyUp",
          [=](DialogTest&, HeadlessBackend& h, CKeysDlg&) {
              return Steps{press(h, VK_TAB), [&h] { h.key_down(VK_SPACE); },

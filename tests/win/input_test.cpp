@@ -162,3 +162,106 @@ TEST_F(Input, AClickOnAWindowDisabledByAnOwnedOneBringsThatForward) {
 }
 
 } // namespace
+
+namespace {
+
+// GetKeyState of `vk` sampled as each message of kind `message` is handled.
+class KeySampler {
+public:
+    KeySampler(UINT message, int vk) {
+        m_id = quendrel::win::add_message_filter([this, message, vk](MSG& msg) {
+            if (msg.message == message) {
+                sync.push_back(GetKeyState(vk));
+                async.push_back(GetAsyncKeyState(vk));
+            }
+            return false;
+        });
+    }
+    ~KeySampler() { quendrel::win::remove_message_filter(m_id); }
+    KeySampler(const KeySampler&) = delete;
+    KeySampler& operator=(const KeySampler&) = delete;
+    std::vector<SHORT> sync;
+    std::vector<SHORT> async;
+
+private:
+    int m_id = 0;
+};
+
+constexpr SHORT k_down = static_cast<SHORT>(0x8000);
+
+} // namespace
+
+TEST_F(Input, KeyStateIsAsOfTheMessageBeingHandled) {
+    SetFocus(button);
+    KeySampler sampler(WM_KEYDOWN, VK_SHIFT);
+    // All three events arrive before the first message is handled.
+    desk->key_down(VK_SHIFT, quendrel::win::kModShift);
+    desk->key_down('A', quendrel::win::kModShift);
+    desk->key_up(VK_SHIFT, 0);
+    desk->pump();
+    EXPECT_EQ(sampler.sync, (std::vector<SHORT>{k_down, k_down}));
+    EXPECT_EQ(sampler.async, (std::vector<SHORT>{0, 0}));
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyState('A'), k_down);
+    EXPECT_EQ(GetAsyncKeyState('A'), k_down);
+}
+
+TEST_F(Input, AReleaseNoWindowGetsStillReleasesTheKey) {
+    SetFocus(button);
+    desk->key_down(VK_SHIFT, quendrel::win::kModShift);
+    desk->pump();
+    ASSERT_EQ(GetKeyState(VK_SHIFT), k_down);
+    EnableWindow(dialog, FALSE);
+    desk->key_up(VK_SHIFT, 0);
+    desk->pump();
+    EXPECT_EQ(MessageLog::count(WM_KEYUP), 0);
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
+
+    // A key event also reports the modifiers held at its moment: a Control
+    // release lost on the way is corrected by the next key.
+    EnableWindow(dialog, TRUE);
+    desk->key_down(VK_CONTROL, quendrel::win::kModControl);
+    desk->key_press('B', 0);
+    desk->pump();
+    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
+}
+
+TEST_F(Input, LockKeysToggleAndShowItInTheLowBit) {
+    SetFocus(button);
+    for (const UINT vk : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL}) {
+        SCOPED_TRACE(vk);
+        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), 0);
+        desk->key_down(vk);
+        desk->pump();
+        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), static_cast<SHORT>(k_down | 1));
+        desk->key_up(vk);
+        desk->pump();
+        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), 1);
+        EXPECT_EQ(GetAsyncKeyState(static_cast<int>(vk)), 0); // the toggle is not async state
+        desk->key_press(vk);
+        desk->pump();
+        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), 0);
+    }
+    EXPECT_EQ(GetKeyState(-1), 0);
+    EXPECT_EQ(GetKeyState(256), 0);
+}
+
+TEST_F(Input, MouseButtonsHaveKeyStates) {
+    struct Case {
+        int button;
+        UINT vk;
+        UINT downMessage;
+    };
+    for (const Case c : {Case{0, VK_LBUTTON, WM_LBUTTONDOWN}, Case{1, VK_RBUTTON, WM_RBUTTONDOWN},
+                         Case{2, VK_MBUTTON, 0x0207u}}) {
+        SCOPED_TRACE(c.vk);
+        KeySampler sampler(c.downMessage, static_cast<int>(c.vk));
+        desk->click_client(button, POINT{5, 5}, c.button);
+        desk->pump();
+        // The click's release had arrived, not yet been handled.
+        EXPECT_EQ(sampler.sync, (std::vector<SHORT>{k_down}));
+        EXPECT_EQ(sampler.async, (std::vector<SHORT>{0}));
+        EXPECT_EQ(GetKeyState(static_cast<int>(c.vk)), 0);
+    }
+}

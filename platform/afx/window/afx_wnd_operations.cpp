@@ -4,7 +4,7 @@
 
 #include "platform/afx/gdi/afx_dc.h"
 #include "platform/afx/window/afx_wnd.h"
-#include "platform/win/backend.h"
+#include "platform/win/window_centring.h"
 
 #include <vector>
 
@@ -63,21 +63,8 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 }
 
 void CWnd::CenterWindow(CWnd* pAlternateOwner) {
-    CRect self;
-    GetWindowRect(&self);
-    CRect area;
-    HWND around = pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-    if ((GetStyle() & WS_CHILD) != 0) {
-        ::GetClientRect(around, &area);
-    } else if (around != nullptr && ::IsWindowVisible(around)) {
-        ::GetWindowRect(around, &area);
-    } else {
-        const CSize screen = quendrel::win::backend().screen_size();
-        area = CRect(0, 0, screen.cx, screen.cy);
-    }
-    const int x = area.left + (area.Width() - self.Width()) / 2;
-    const int y = area.top + (area.Height() - self.Height()) / 2;
-    ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    quendrel::win::center_window(m_hWnd, pAlternateOwner != nullptr ? pAlternateOwner->m_hWnd
+                                                                    : ::GetParent(m_hWnd));
 }
 
 void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase) {
