@@ -5,6 +5,7 @@
 // on one beeps and brings forward the window that disabled it.
 
 #include "platform/win/window_internal.h"
+#include "platform/win/window_limits.h"
 
 namespace quendrel::win {
 
@@ -83,7 +84,7 @@ void mouse(const InputEvent& e) {
     } else if (up) {
         s.buttons &= ~bit;
     }
-    const POINT screen{top->rect.left + e.point.x, top->rect.top + e.point.y};
+    const POINT screen = top->rect.TopLeft() + CPoint(e.point);
 
     HWND target = s.capture;
     LRESULT hit = HTCLIENT;
@@ -267,7 +268,8 @@ void deliver_input(const InputEvent& e) {
         break;
     case InputEvent::Kind::Moved:
         if (w != nullptr && !w->is_child()) {
-            w->rect.OffsetRect(e.point.x - w->rect.left, e.point.y - w->rect.top);
+            w->rect = CRect(CPoint(held_coordinate(e.point.x), held_coordinate(e.point.y)),
+                            w->rect.Size());
             const FrameInsets in = insets_of(*w);
             send(e.window, WM_MOVE, 0,
                  MAKELPARAM(static_cast<WORD>(w->rect.left + in.left),

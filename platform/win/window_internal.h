@@ -138,7 +138,9 @@ void invalidate_area_in_parent(HWND hwnd, const CRect& windowRectInParent);
 // WM_PAINT to dispatch). True when there was one.
 bool next_paint(MSG& msg);
 void present_dirty();
-void resize_image(Window& w);
+// False, leaving the image as it was, when the new size gets none (see
+// window_limits.h).
+bool resize_image(Window& w);
 void draw_frame(HWND hwnd);
 
 // Messages.
