@@ -57,7 +57,7 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     LONG_PTR userData = 0;
-    std::vector<LONG_PTR> extra; // GetWindowLongPtr at non-negative offsets
+    std::vector<unsigned char> extra; // the class's cbWndExtra bytes
 
     // Top-level windows: the composed image and whether it changed since it
     // was last presented.

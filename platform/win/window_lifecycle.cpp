@@ -147,6 +147,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w.exStyle = exStyle;
     w.text = windowName != nullptr ? windowName : "";
     w.instance = instance;
+    w.extra.assign(static_cast<std::size_t>(w.cls->windowExtra), 0);
     w.rect = CRect(x, y, x + width, y + height);
     w.frameDirty = true;
     const HWND hwnd = w.handle;
