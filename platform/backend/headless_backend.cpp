@@ -8,6 +8,7 @@
 #include "platform/win/window_system.h"
 
 #include <algorithm>
+#include <poll.h>
 
 namespace quendrel::backend {
 
@@ -47,6 +48,34 @@ void HeadlessBackend::skip(int ms) {
     if (ms > 0) {
         m_now += static_cast<std::uint64_t>(ms);
     }
+}
+
+void HeadlessBackend::run_on_real_clock() {
+    m_start = std::chrono::steady_clock::now();
+    m_realClock = std::make_unique<StopSignals>();
+}
+
+std::uint64_t HeadlessBackend::now_ms() const {
+    if (m_realClock == nullptr) {
+        return m_now;
+    }
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - m_start)
+                                          .count());
+}
+
+bool HeadlessBackend::sleep_until_due(int timeoutMs) {
+    pollfd stop{m_realClock->fd(), POLLIN, 0};
+    if (stop.fd == -1 && timeoutMs < 0) {
+        return false; // no timer, and no signal can wake the loop
+    }
+    // Asleep in the kernel until the next timer or a stop signal: no core
+    // spins while the program waits.
+    poll(&stop, stop.fd != -1 ? 1 : 0, timeoutMs);
+    if (m_realClock->take()) {
+        PostQuitMessage(0);
+    }
+    return true;
 }
 
 void HeadlessBackend::pump() {
@@ -290,6 +319,9 @@ bool HeadlessBackend::wait_events(int timeoutMs, std::vector<win::InputEvent>& o
         m_pending.clear();
     };
     take_pending();
+    if (m_realClock != nullptr) {
+        return sleep_until_due(!out.empty() ? 0 : timeoutMs) || !out.empty();
+    }
     if (!out.empty() || timeoutMs == 0) {
         return true;
     }

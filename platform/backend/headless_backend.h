@@ -8,10 +8,12 @@
 // would wait, the idle hook runs, so the test can act on the modal window from
 // there (inject a click, advance the clock, end the dialog).
 
+#include "platform/backend/stop_signals.h"
 #include "platform/core/geometry.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/backend.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +38,10 @@ public:
     // When on, a loop with nothing to do but wait for a timer jumps the clock
     // to it instead of stalling.
     void set_auto_advance(bool on) { m_autoAdvance = on; }
+    // For a program run headless rather than a test: the clock is the real
+    // one, a loop with nothing to do sleeps until its next timer, and SIGTERM
+    // or SIGINT ends the program as WM_QUIT would (see stop_signals.h).
+    void run_on_real_clock();
 
     // --- Running ---------------------------------------------------------------
     // Dispatches until nothing is ready: queued input, messages, paints and
@@ -91,11 +97,13 @@ public:
     void present(HWND hwnd, const gfx::Bitmap& image) override;
     bool wait_events(int timeoutMs, std::vector<win::InputEvent>& out) override;
     CSize screen_size() const override { return m_screen; }
-    std::uint64_t now_ms() const override { return m_now; }
+    std::uint64_t now_ms() const override;
     void beep() override { ++m_beeps; }
 
 private:
     void push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers);
+    // False when nothing could ever wake the wait.
+    bool sleep_until_due(int timeoutMs);
 
     struct DesktopWindow {
         CRect rect;
@@ -112,6 +120,8 @@ private:
     std::uint64_t m_now = 0;
     std::uint64_t m_advanceTarget = 0;
     bool m_autoAdvance = false;
+    std::unique_ptr<StopSignals> m_realClock; // set when running on the real clock
+    std::chrono::steady_clock::time_point m_start;
     bool m_inWait = false; // inside wait_events, running the idle hook
     int m_beeps = 0;
     int m_idleWithoutProgress = 0;
