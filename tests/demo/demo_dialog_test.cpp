@@ -293,3 +293,50 @@ TEST_F(DemoTest, MinimisedDialogDrawsItsIconCentred) {
     DeleteDC(dc);
     EXPECT_EQ(mismatches, 0);
 }
+
+namespace {
+
+// The main dialog with its chart's frame control gone before it sets up.
+class CFramelessDlg : public CChartDemoDlg {
+protected:
+    BOOL OnInitDialog() override {
+        ::DestroyWindow(::GetDlgItem(GetSafeHwnd(), IDC_CHART_FRAME));
+        return CChartDemoDlg::OnInitDialog();
+    }
+};
+
+// A window procedure whose windows refuse to be created.
+LRESULT RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_NCCREATE ? FALSE : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(DemoTest, WithoutItsFrameOrItsChartTheDialogEndsSayingWhy) {
+    {
+        CFramelessDlg dialog;
+        testing::internal::CaptureStderr();
+        const INT_PTR result = Run(dialog, {});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quendrel: the dialog has no frame to place the chart on\n");
+        EXPECT_EQ(result, IDABORT);
+    }
+    {
+        // The chart's class, taken over by one whose windows never come to be.
+        const CString chartClass =
+            AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(UnregisterClassA(chartClass, nullptr));
+        WNDCLASSA refusing;
+        refusing.lpfnWndProc = &RefuseCreation;
+        refusing.lpszClassName = chartClass;
+        ASSERT_NE(RegisterClassA(&refusing), 0);
+        CChartDemoDlg dialog;
+        testing::internal::CaptureStderr();
+        const INT_PTR result = Run(dialog, {});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quendrel: the chart window could not be created\n");
+        EXPECT_EQ(result, IDABORT);
+        // The chart's own class comes back with the next chart.
+        UnregisterClassA(chartClass, nullptr);
+    }
+}
