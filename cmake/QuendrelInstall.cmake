@@ -9,7 +9,7 @@ include(CMakePackageConfigHelpers)
 
 set(quendrel_install_targets quendrel_warnings)
 foreach(t quendrel_core quendrel_gfx quendrel_res quendrel_win quendrel_dlg
-          quendrel_backend_headless quendrel_backend_sdl quendrel_afx_gdi quendrel_afx_window
+          quendrel_backend_focus quendrel_backend_headless quendrel_backend_sdl quendrel_afx_gdi quendrel_afx_window
           quendrel_afx_dialog quendrel_afx_main quendrel_chart_model quendrel_chart)
     if(TARGET ${t})
         list(APPEND quendrel_install_targets ${t})

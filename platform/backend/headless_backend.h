@@ -8,6 +8,7 @@
 // would wait, the idle hook runs, so the test can act on the modal window from
 // there (inject a click, advance the clock, end the dialog).
 
+#include "platform/backend/desktop_focus.h"
 #include "platform/backend/stop_signals.h"
 #include "platform/core/geometry.h"
 #include "platform/gfx/bitmap.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,18 @@ public:
     void key_press(UINT vk, UINT modifiers = 0);
     // Characters as the keyboard would type them (UTF-8).
     void type_text(const std::string& text);
+    // --- Keys sent to a window, as automation tools send them --------------------
+    // Such a tool types a key (the desktop then holds it until it is typed
+    // up) when the window has the desktop's keyboard, and otherwise posts the
+    // key to the window alone, which leaves the keyboard as it was. Like a
+    // desktop without a window manager, this one gives its keyboard to every
+    // window it shows, as far as desktop_focus.h lets it.
+    void send_key_to_window(HWND hwnd, UINT vk, bool down);
+    // The desktop's key repeat: each key held that is not a modifier goes
+    // down again, with the modifiers held.
+    void repeat_held_keys();
+    HWND keyboard_window() const { return m_keyboard; }
+
     // The desktop's own actions on a top-level window.
     void desktop_minimize(HWND hwnd);
     void desktop_restore(HWND hwnd);
@@ -102,6 +116,8 @@ public:
 
 private:
     void push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers);
+    void show_now(HWND hwnd);
+    UINT held_modifiers() const;
     // False when nothing could ever wake the wait.
     bool sleep_until_due(int timeoutMs);
 
@@ -121,6 +137,11 @@ private:
     std::uint64_t m_advanceTarget = 0;
     bool m_autoAdvance = false;
     std::unique_ptr<StopSignals> m_realClock; // set when running on the real clock
+    DesktopFocus m_focus;
+    HWND m_keyboard = nullptr;  // the desktop window that has the keyboard
+    std::set<UINT> m_held;      // keys typed down and not yet typed up
+    UINT m_sentModifiers = 0;   // modifiers of the keys a tool sent down
+    std::set<HWND> m_showLater; // waiting for the keys held to be released
     std::chrono::steady_clock::time_point m_start;
     bool m_inWait = false; // inside wait_events, running the idle hook
     int m_beeps = 0;
