@@ -14,13 +14,17 @@ namespace quendrel::win {
 // Far beyond any desktop, and eight times it (the largest desktop scale)
 // still fits an int.
 inline constexpr int kMaxCoordinate = 1 << 27;
+// The classic platform's 16-bit coordinate space: wider than any desktop,
+// and small enough that what a window draws across its width or height (a
+// chart's dotted grid, say) stays quick however large a caller asks for.
+inline constexpr int kMaxExtent = 32767;
 
 constexpr int held_coordinate(int v) {
     return std::clamp(v, -kMaxCoordinate, kMaxCoordinate);
 }
 
 constexpr int held_extent(int v) {
-    return std::clamp(v, 0, kMaxCoordinate);
+    return std::clamp(v, 0, kMaxExtent);
 }
 
 constexpr bool image_fits(int width, int height) {

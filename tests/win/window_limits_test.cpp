@@ -98,8 +98,12 @@ TEST_F(WindowLimits, ATopLevelWindowTooLargeForAnImageIsRefused) {
     EXPECT_EQ(CRect(r), CRect(10, 20, 310, 220));
     EXPECT_EQ(quendrel::win::window_image(h)->width(), 300);
 
-    // A child has no image of its own: it may be as large as it likes.
-    EXPECT_NE(child(h, 0, 0, 70000, 70000), nullptr);
+    // A child has no image of its own: it is made, its size held at the
+    // largest extent.
+    const HWND large = child(h, 0, 0, 70000, 70000);
+    ASSERT_NE(large, nullptr);
+    GetWindowRect(large, &r);
+    EXPECT_EQ(r.right - r.left, 32767);
 }
 
 } // namespace
