@@ -16,7 +16,10 @@ BOOL CChartDemoApp::InitInstance() {
 
     CChartDemoDlg dlg;
     m_pMainWnd = &dlg;
-    dlg.DoModal();
+    // A dialog that could not show its chart makes the program's end a failure.
+    if (dlg.DoModal() == IDABORT) {
+        m_nExitCode = 1;
+    }
     // The dialog and its chart are gone once this scope ends; there is no
     // message loop to run after it.
     return FALSE;

@@ -3,6 +3,7 @@
 #include "demo/about_box.h"
 #include "res/resource.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -43,15 +44,23 @@ BOOL CChartDemoDlg::OnInitDialog() {
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
+    CWnd* frameControl = GetDlgItem(IDC_CHART_FRAME);
+    if (!frameControl) {
+        EndForFailure("the dialog has no frame to place the chart on");
+        return TRUE;
+    }
     CRect frame;
-    GetDlgItem(IDC_CHART_FRAME)->GetWindowRect(&frame);
+    frameControl->GetWindowRect(&frame);
     CPoint topLeft = frame.TopLeft();
     CPoint bottomRight = frame.BottomRight();
     ScreenToClient(&topLeft);
     ScreenToClient(&bottomRight);
     const CRect chartRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
 
-    m_chart.Create(WS_CHILD | WS_VISIBLE, chartRect, this, 0);
+    if (!m_chart.Create(WS_CHILD | WS_VISIBLE, chartRect, this, 0)) {
+        EndForFailure("the chart window could not be created");
+        return TRUE;
+    }
     m_chart.SetLimits(-10.0, 10.0, 1);
     m_chart.SetVerticalTitle("Volts");
     m_chart.SetHorizontalTitle("Samples (Windows Timer: 100 msec)");
@@ -59,6 +68,13 @@ BOOL CChartDemoDlg::OnInitDialog() {
     m_chart.SetScaleColor(RGB(192, 192, 255));
     m_chart.SetTraceColor(RGB(255, 255, 255));
     return TRUE;
+}
+
+void CChartDemoDlg::EndForFailure(const char* what) {
+    // Without its chart the dialog has nothing to show: it says why and ends
+    // rather than stay open with a dead window.
+    std::fprintf(stderr, "quendrel: %s\n", what);
+    EndDialog(IDABORT);
 }
 
 void CChartDemoDlg::AddAboutItem() {

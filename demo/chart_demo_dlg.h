@@ -2,6 +2,8 @@
 // The demonstration's main dialog: one strip chart placed on the rectangle of a
 // frame in the template, fed a pseudo-random sample every 100 ms while running.
 // "&Run/Stop" (the dialog's OK command) toggles the feed; "Cancel" ends it.
+// When the chart cannot be placed or created the dialog ends at once with
+// IDABORT.
 
 #include "chart/strip_chart_ctrl.h"
 #include "platform/afx/dialog/afx_dialog.h"
@@ -34,6 +36,8 @@ private:
     friend class CChartDemoDlgInspector;
 
     void AddAboutItem();
+    // Ends the dialog with IDABORT after naming what went wrong on stderr.
+    void EndForFailure(const char* what);
 
     HICON m_hIcon;
     CStripChartCtrl m_chart;

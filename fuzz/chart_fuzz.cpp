@@ -1,8 +1,10 @@
 // Drives one chart on the headless backend with a sequence of operations
 // decoded from the input: settings with arbitrary limits, decimals, titles and
-// colours, size changes, pushes of arbitrary doubles (NaN, infinities, huge and
-// denormal values included) and paints. Whatever the input, nothing may fault,
-// leak or trip a sanitizer.
+// colours, moves and sizes of the chart and its host over the whole int
+// range, pushes of arbitrary doubles (NaN, infinities, huge and denormal values
+// included) and paints. Whatever the input, nothing may fault, leak or trip a
+// sanitizer; sizes beyond the platform's image cap are refused or clamped, so
+// no input makes an image larger than that.
 
 #include "chart/strip_chart_ctrl.h"
 #include "platform/backend/headless_backend.h"
@@ -11,6 +13,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -19,7 +22,7 @@
 
 namespace {
 
-// The host is smaller than the largest chart, so charts clipped by their
+// The host starts smaller than most large charts, so charts clipped by their
 // parent are exercised too, and each input composes a modest image.
 constexpr int kHostWidth = 640;
 constexpr int kHostHeight = 480;
@@ -43,6 +46,7 @@ enum class Op : std::uint8_t {
     ScaleColor,
     TraceColor,
     Move,
+    MoveHost,
     Push,
     Burst,
     Paint,
@@ -88,20 +92,46 @@ double consume_double(FuzzedDataProvider& input) {
     return std::bit_cast<double>(input.ConsumeIntegral<std::uint64_t>());
 }
 
+// Values at and near the ends of the int range, where geometry would wrap.
+constexpr int kEdges[] = {INT_MIN, INT_MIN + 1, -(1 << 30), -65536,  -1,          0,      1,
+                          32767,   65535,       1 << 24,    1 << 30, INT_MAX - 1, INT_MAX};
+
+int consume_int(FuzzedDataProvider& input) {
+    constexpr std::size_t count = sizeof(kEdges) / sizeof(kEdges[0]);
+    const auto pick = input.ConsumeIntegralInRange<std::size_t>(0, count);
+    return pick < count ? kEdges[pick] : input.ConsumeIntegral<int>();
+}
+
 // Most sizes are small, so that an execution stays quick under the
-// sanitizers; one in four spans the whole range.
+// sanitizers; one in four is large, and one in eight anything in the int
+// range (the platform holds or refuses what it cannot make).
 CSize consume_size(FuzzedDataProvider& input) {
-    const bool large = input.ConsumeIntegralInRange(0, 3) == 0;
+    const int kind = input.ConsumeIntegralInRange(0, 7);
+    if (kind == 0) {
+        const int width = consume_int(input);
+        return CSize(width, consume_int(input));
+    }
+    const bool large = kind <= 2;
     const int width = input.ConsumeIntegralInRange(0, large ? kMaxWidth : kSmallWidth);
     const int height = input.ConsumeIntegralInRange(0, large ? kMaxHeight : kSmallHeight);
     return CSize(width, height);
+}
+
+// Mostly inside the host, sometimes anywhere in the int range.
+CPoint consume_place(FuzzedDataProvider& input) {
+    if (input.ConsumeIntegralInRange(0, 3) == 0) {
+        const int x = consume_int(input);
+        return CPoint(x, consume_int(input));
+    }
+    const int x = input.ConsumeIntegralInRange(0, 100);
+    return CPoint(x, input.ConsumeIntegralInRange(0, 100));
 }
 
 CString consume_title(FuzzedDataProvider& input) {
     return CString(input.ConsumeRandomLengthString(kMaxTitle));
 }
 
-void run_step(FuzzedDataProvider& input, CStripChartCtrl& chart,
+void run_step(FuzzedDataProvider& input, CWnd& host, CStripChartCtrl& chart,
               quendrel::backend::HeadlessBackend& headless) {
     switch (input.ConsumeEnum<Op>()) {
     case Op::Limits: {
@@ -126,10 +156,16 @@ void run_step(FuzzedDataProvider& input, CStripChartCtrl& chart,
         chart.SetTraceColor(input.ConsumeIntegral<COLORREF>());
         break;
     case Op::Move: {
-        const int x = input.ConsumeIntegralInRange(0, 100);
-        const int y = input.ConsumeIntegralInRange(0, 100);
+        const CPoint at = consume_place(input);
         const CSize size = consume_size(input);
-        chart.MoveWindow(x, y, size.cx, size.cy, input.ConsumeBool());
+        chart.MoveWindow(at.x, at.y, size.cx, size.cy, input.ConsumeBool());
+        break;
+    }
+    case Op::MoveHost: {
+        // The host's image is capped: too large a size is refused.
+        const CPoint at = consume_place(input);
+        const CSize size = consume_size(input);
+        host.MoveWindow(at.x, at.y, size.cx, size.cy, input.ConsumeBool());
         break;
     }
     case Op::Push:
@@ -162,10 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       kHostHeight, nullptr, nullptr);
         CStripChartCtrl chart;
         const CSize initial = consume_size(input);
-        const CRect rect(10, 10, 10 + initial.cx, 10 + initial.cy);
+        const CRect rect(CPoint(10, 10), initial);
         if (chart.Create(WS_CHILD | WS_VISIBLE, rect, &host, 1)) {
             for (int step = 0; step < kMaxSteps && input.remaining_bytes() > 0; ++step) {
-                run_step(input, chart, *headless);
+                run_step(input, host, chart, *headless);
             }
             headless->pump();
         }

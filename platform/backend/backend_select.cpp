@@ -9,20 +9,26 @@
 
 namespace quendrel::backend {
 
-bool install_backend_from_environment(std::string& error) {
-    const char* choice = std::getenv("QUENDREL_BACKEND");
-    if (choice != nullptr && std::string_view(choice) == "headless") {
-        // Nobody is there to wait for: time runs as fast as the program's
-        // timers need, and the program ends when nothing is left to happen.
-        install_headless()->set_auto_advance(true);
-        return true;
+BackendChoice install_backend_from_environment(std::string& error) {
+    const char* value = std::getenv("QUENDREL_BACKEND");
+    const std::string_view choice = value != nullptr ? value : "";
+    if (choice == "headless") {
+        // Nobody watches, but time passes as it does for a user: timers tick
+        // on the real clock and the program sleeps between them.
+        install_headless()->run_on_real_clock();
+        return BackendChoice::Installed;
+    }
+    if (!choice.empty() && choice != "sdl") {
+        error = "unknown QUENDREL_BACKEND=\"" + std::string(choice) +
+                "\": the choices are \"sdl\" and \"headless\"";
+        return BackendChoice::Unknown;
     }
     auto sdl = create_sdl_backend(error);
     if (sdl == nullptr) {
-        return false;
+        return BackendChoice::Unavailable;
     }
     win::set_backend(std::move(sdl));
-    return true;
+    return BackendChoice::Installed;
 }
 
 } // namespace quendrel::backend

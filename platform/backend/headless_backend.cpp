@@ -8,6 +8,7 @@
 #include "platform/win/window_system.h"
 
 #include <algorithm>
+#include <poll.h>
 
 namespace quendrel::backend {
 
@@ -47,6 +48,34 @@ void HeadlessBackend::skip(int ms) {
     if (ms > 0) {
         m_now += static_cast<std::uint64_t>(ms);
     }
+}
+
+void HeadlessBackend::run_on_real_clock() {
+    m_start = std::chrono::steady_clock::now();
+    m_realClock = std::make_unique<StopSignals>();
+}
+
+std::uint64_t HeadlessBackend::now_ms() const {
+    if (m_realClock == nullptr) {
+        return m_now;
+    }
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - m_start)
+                                          .count());
+}
+
+bool HeadlessBackend::sleep_until_due(int timeoutMs) {
+    pollfd stop{m_realClock->fd(), POLLIN, 0};
+    if (stop.fd == -1 && timeoutMs < 0) {
+        return false; // no timer, and no signal can wake the loop
+    }
+    // Asleep in the kernel until the next timer or a stop signal: no core
+    // spins while the program waits.
+    poll(&stop, stop.fd != -1 ? 1 : 0, timeoutMs);
+    if (m_realClock->take()) {
+        PostQuitMessage(0);
+    }
+    return true;
 }
 
 void HeadlessBackend::pump() {
@@ -156,6 +185,64 @@ void HeadlessBackend::key_press(UINT vk, UINT modifiers) {
     key_up(vk, modifiers);
 }
 
+namespace {
+
+UINT modifier_of(UINT vk) {
+    switch (vk) {
+    case VK_SHIFT:
+        return win::kModShift;
+    case VK_CONTROL:
+        return win::kModControl;
+    case VK_MENU:
+        return win::kModAlt;
+    default:
+        return 0;
+    }
+}
+
+bool never_activates(HWND hwnd) {
+    return (static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE)) & WS_EX_NOACTIVATE) != 0;
+}
+
+} // namespace
+
+UINT HeadlessBackend::held_modifiers() const {
+    UINT modifiers = 0;
+    for (UINT vk : m_held) {
+        modifiers |= modifier_of(vk);
+    }
+    return modifiers;
+}
+
+void HeadlessBackend::send_key_to_window(HWND hwnd, UINT vk, bool down) {
+    if (hwnd != nullptr && hwnd == m_keyboard) {
+        if (down) {
+            m_held.insert(vk);
+        } else {
+            m_held.erase(vk);
+        }
+    }
+    const UINT modifier = modifier_of(vk);
+    m_sentModifiers = down ? (m_sentModifiers | modifier) : (m_sentModifiers & ~modifier);
+    push_key(down ? win::InputEvent::Kind::KeyDown : win::InputEvent::Kind::KeyUp, vk,
+             m_sentModifiers | held_modifiers());
+    if (HWND next = m_focus.key(vk, down)) {
+        if (m_showLater.erase(next) != 0) {
+            show_now(next);
+        } else if (m_windows.count(next) != 0) {
+            m_keyboard = next;
+        }
+    }
+}
+
+void HeadlessBackend::repeat_held_keys() {
+    for (UINT vk : m_held) {
+        if (modifier_of(vk) == 0) {
+            push_key(win::InputEvent::Kind::KeyDown, vk, held_modifiers());
+        }
+    }
+}
+
 void HeadlessBackend::type_text(const std::string& text) {
     win::InputEvent e;
     e.kind = win::InputEvent::Kind::Text;
@@ -245,6 +332,11 @@ bool HeadlessBackend::create_window(HWND hwnd, const CRect& screenRect, const st
 
 void HeadlessBackend::destroy_window(HWND hwnd) {
     m_windows.erase(hwnd);
+    m_focus.gone(hwnd);
+    m_showLater.erase(hwnd);
+    if (m_keyboard == hwnd) {
+        m_keyboard = nullptr;
+    }
     if (m_dragging == hwnd) {
         m_dragging = nullptr;
     }
@@ -257,8 +349,33 @@ void HeadlessBackend::set_window_rect(HWND hwnd, const CRect& screenRect) {
 }
 
 void HeadlessBackend::show_window(HWND hwnd, bool visible) {
-    if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
-        it->second.shown = visible;
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end()) {
+        return;
+    }
+    if (visible) {
+        if (!m_focus.may_show(hwnd, never_activates(hwnd))) {
+            m_showLater.insert(hwnd);
+            return;
+        }
+        show_now(hwnd);
+        return;
+    }
+    m_showLater.erase(hwnd);
+    it->second.shown = false;
+    if (m_keyboard == hwnd) {
+        // A menu gives the keyboard back to the active window; anything
+        // else leaves it nowhere, as a desktop without a window manager does.
+        const HWND active = GetActiveWindow();
+        m_keyboard = never_activates(hwnd) && active != hwnd ? active : nullptr;
+    }
+}
+
+void HeadlessBackend::show_now(HWND hwnd) {
+    m_windows[hwnd].shown = true;
+    m_keyboard = hwnd;
+    if (HWND back = m_focus.shown(hwnd, never_activates(hwnd))) {
+        m_keyboard = back;
     }
 }
 
@@ -274,7 +391,11 @@ void HeadlessBackend::restore_window(HWND hwnd) {
     }
 }
 
-void HeadlessBackend::raise_window(HWND) {}
+void HeadlessBackend::raise_window(HWND hwnd) {
+    if (is_shown(hwnd) && !never_activates(hwnd) && m_focus.may_take(hwnd)) {
+        m_keyboard = hwnd;
+    }
+}
 
 void HeadlessBackend::set_title(HWND hwnd, const std::string& title) {
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
@@ -300,6 +421,9 @@ bool HeadlessBackend::wait_events(int timeoutMs, std::vector<win::InputEvent>& o
         m_pending.clear();
     };
     take_pending();
+    if (m_realClock != nullptr) {
+        return sleep_until_due(!out.empty() ? 0 : timeoutMs) || !out.empty();
+    }
     if (!out.empty() || timeoutMs == 0) {
         return true;
     }

@@ -8,13 +8,17 @@
 // would wait, the idle hook runs, so the test can act on the modal window from
 // there (inject a click, advance the clock, end the dialog).
 
+#include "platform/backend/desktop_focus.h"
+#include "platform/backend/stop_signals.h"
 #include "platform/core/geometry.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/backend.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,10 @@ public:
     // When on, a loop with nothing to do but wait for a timer jumps the clock
     // to it instead of stalling.
     void set_auto_advance(bool on) { m_autoAdvance = on; }
+    // For a program run headless rather than a test: the clock is the real
+    // one, a loop with nothing to do sleeps until its next timer, and SIGTERM
+    // or SIGINT ends the program as WM_QUIT would (see stop_signals.h).
+    void run_on_real_clock();
 
     // --- Running ---------------------------------------------------------------
     // Dispatches until nothing is ready: queued input, messages, paints and
@@ -60,6 +68,18 @@ public:
     void key_press(UINT vk, UINT modifiers = 0);
     // Characters as the keyboard would type them (UTF-8).
     void type_text(const std::string& text);
+    // --- Keys sent to a window, as automation tools send them --------------------
+    // Such a tool types a key (the desktop then holds it until it is typed
+    // up) when the window has the desktop's keyboard, and otherwise posts the
+    // key to the window alone, which leaves the keyboard as it was. Like a
+    // desktop without a window manager, this one gives its keyboard to every
+    // window it shows, as far as desktop_focus.h lets it.
+    void send_key_to_window(HWND hwnd, UINT vk, bool down);
+    // The desktop's key repeat: each key held that is not a modifier goes
+    // down again, with the modifiers held.
+    void repeat_held_keys();
+    HWND keyboard_window() const { return m_keyboard; }
+
     // The desktop's own actions on a top-level window.
     void desktop_minimize(HWND hwnd);
     void desktop_restore(HWND hwnd);
@@ -93,11 +113,15 @@ public:
     void present(HWND hwnd, const gfx::Bitmap& image) override;
     bool wait_events(int timeoutMs, std::vector<win::InputEvent>& out) override;
     CSize screen_size() const override { return m_screen; }
-    std::uint64_t now_ms() const override { return m_now; }
+    std::uint64_t now_ms() const override;
     void beep() override { ++m_beeps; }
 
 private:
     void push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers);
+    void show_now(HWND hwnd);
+    UINT held_modifiers() const;
+    // False when nothing could ever wake the wait.
+    bool sleep_until_due(int timeoutMs);
 
     struct DesktopWindow {
         CRect rect;
@@ -114,6 +138,13 @@ private:
     std::uint64_t m_now = 0;
     std::uint64_t m_advanceTarget = 0;
     bool m_autoAdvance = false;
+    std::unique_ptr<StopSignals> m_realClock; // set when running on the real clock
+    DesktopFocus m_focus;
+    HWND m_keyboard = nullptr;  // the desktop window that has the keyboard
+    std::set<UINT> m_held;      // keys typed down and not yet typed up
+    UINT m_sentModifiers = 0;   // modifiers of the keys a tool sent down
+    std::set<HWND> m_showLater; // waiting for the keys held to be released
+    std::chrono::steady_clock::time_point m_start;
     bool m_inWait = false; // inside wait_events, running the idle hook
     int m_beeps = 0;
     int m_idleWithoutProgress = 0;

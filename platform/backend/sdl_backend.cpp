@@ -10,6 +10,7 @@
 
 #include "platform/backend/sdl_backend.h"
 
+#include "platform/backend/desktop_focus.h"
 #include "platform/backend/display_scale.h"
 #include "platform/backend/pixel_replicate.h"
 #include "platform/backend/sdl_keys.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -94,6 +96,8 @@ public:
         }
         m_byId.erase(SDL_GetWindowID(it->second.window.get()));
         m_windows.erase(it);
+        m_focus.gone(hwnd);
+        m_showLater.erase(hwnd);
     }
 
     void set_window_rect(HWND hwnd, const CRect& r) override {
@@ -106,8 +110,15 @@ public:
     void show_window(HWND hwnd, bool visible) override {
         if (SDL_Window* w = window(hwnd)) {
             if (visible) {
-                SDL_ShowWindow(w);
+                // Shown while a key is held, a window would take the keyboard
+                // between the key's press and its release (desktop_focus.h).
+                if (!m_focus.may_show(hwnd, never_activates(hwnd))) {
+                    m_showLater.insert(hwnd);
+                    return;
+                }
+                show_now(hwnd, w);
             } else {
+                m_showLater.erase(hwnd);
                 SDL_HideWindow(w);
                 // Without a window manager SDL gives every window it shows the
                 // input focus, popup menus too, and nobody gives it back when
@@ -139,7 +150,8 @@ public:
             // Raising asks the window manager for the focus; without one, the
             // focus stays where the last closed window left it (nowhere) unless
             // it is given explicitly.
-            if ((SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0 && !never_activates(hwnd)) {
+            if ((SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0 && !never_activates(hwnd) &&
+                m_focus.may_take(hwnd)) {
                 SDL_SetWindowInputFocus(w);
             }
         }
@@ -267,6 +279,30 @@ private:
         std::unique_ptr<SDL_Surface, SdlSurfaceDeleter> staging;
     };
 
+    // Without a window manager SDL gives every window it shows the keyboard;
+    // a window that never activates hands it straight back.
+    void show_now(HWND hwnd, SDL_Window* w) {
+        SDL_ShowWindow(w);
+        if (SDL_Window* back = window(m_focus.shown(hwnd, never_activates(hwnd)));
+            back != nullptr && back != w) {
+            SDL_SetWindowInputFocus(back);
+        }
+    }
+
+    // The window that waited for the keys held to be released: shown now, or
+    // given the keyboard.
+    void after_keys_released(HWND hwnd) {
+        SDL_Window* w = window(hwnd);
+        if (w == nullptr) {
+            return;
+        }
+        if (m_showLater.erase(hwnd) != 0) {
+            show_now(hwnd, w);
+        } else if ((SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0) {
+            SDL_SetWindowInputFocus(w);
+        }
+    }
+
     DesktopWindow* desktop(HWND hwnd) {
         auto it = m_windows.find(hwnd);
         return it == m_windows.end() ? nullptr : &it->second;
@@ -383,6 +419,10 @@ private:
             ev.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
             ev.window = hwnd_of(e.key.windowID);
             ev.vk = virtual_key(e.key.keysym.sym);
+            if (HWND next =
+                    m_focus.key(static_cast<UINT>(e.key.keysym.scancode), e.type == SDL_KEYDOWN)) {
+                after_keys_released(next);
+            }
             if (ev.vk == 0) {
                 return;
             }
@@ -413,6 +453,9 @@ private:
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
                 ev.kind = InputEvent::Kind::Activated;
+                if (ev.window != nullptr) {
+                    m_focus.gained(ev.window, never_activates(ev.window));
+                }
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 ev.kind = InputEvent::Kind::CloseAsked;
@@ -442,6 +485,8 @@ private:
     std::optional<int> m_forcedScale;
     std::map<HWND, DesktopWindow> m_windows;
     std::map<Uint32, HWND> m_byId;
+    DesktopFocus m_focus;
+    std::set<HWND> m_showLater; // shown by the window system, waiting for keys held
 };
 
 bool is_set(const char* value) {

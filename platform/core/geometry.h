@@ -4,6 +4,20 @@
 
 #include "platform/core/win_types.h"
 
+#include <cstdint>
+
+namespace quendrel::core {
+
+// A sum or difference of ints worked in 64 bits, brought back to the nearest
+// int: geometry near the int limits is held at the limit instead of wrapping.
+constexpr int saturate(std::int64_t v) {
+    constexpr std::int64_t lo = INT32_MIN;
+    constexpr std::int64_t hi = INT32_MAX;
+    return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+}
+
+} // namespace quendrel::core
+
 struct POINT {
     LONG x = 0;
     LONG y = 0;
@@ -31,11 +45,17 @@ public:
     constexpr CPoint(int x_, int y_) : POINT{x_, y_} {}
     constexpr CPoint(POINT p) : POINT(p) {}
     constexpr bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
-    constexpr CPoint operator+(POINT o) const { return {x + o.x, y + o.y}; }
-    constexpr CPoint operator-(POINT o) const { return {x - o.x, y - o.y}; }
+    constexpr CPoint operator+(POINT o) const {
+        return {quendrel::core::saturate(std::int64_t{x} + o.x),
+                quendrel::core::saturate(std::int64_t{y} + o.y)};
+    }
+    constexpr CPoint operator-(POINT o) const {
+        return {quendrel::core::saturate(std::int64_t{x} - o.x),
+                quendrel::core::saturate(std::int64_t{y} - o.y)};
+    }
     void Offset(int dx, int dy) {
-        x += dx;
-        y += dy;
+        x = quendrel::core::saturate(std::int64_t{x} + dx);
+        y = quendrel::core::saturate(std::int64_t{y} + dy);
     }
 };
 
@@ -53,10 +73,11 @@ public:
     constexpr CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     constexpr CRect(const RECT& r) : RECT(r) {}
     constexpr CRect(POINT topLeft, SIZE size)
-        : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
+        : RECT{topLeft.x, topLeft.y, saturate(std::int64_t{topLeft.x} + size.cx),
+               saturate(std::int64_t{topLeft.y} + size.cy)} {}
 
-    // Width and height may overflow a 32-bit value for extreme rectangles; the
-    // arithmetic is done in 64 bits and saturated so asking never faults.
+    // Extreme rectangles would overflow 32 bits in their sizes and moves; the
+    // arithmetic is done in 64 bits and saturated so no operation ever wraps.
     constexpr int Width() const { return saturate(std::int64_t{right} - left); }
     constexpr int Height() const { return saturate(std::int64_t{bottom} - top); }
     constexpr CSize Size() const { return {Width(), Height()}; }
@@ -79,19 +100,15 @@ public:
     }
     constexpr void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     constexpr void OffsetRect(int dx, int dy) {
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
+        left = saturate(std::int64_t{left} + dx);
+        right = saturate(std::int64_t{right} + dx);
+        top = saturate(std::int64_t{top} + dy);
+        bottom = saturate(std::int64_t{bottom} + dy);
     }
     constexpr void OffsetRect(POINT p) { OffsetRect(p.x, p.y); }
-    constexpr void InflateRect(int dx, int dy) {
-        left -= dx;
-        right += dx;
-        top -= dy;
-        bottom += dy;
-    }
-    constexpr void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
+    constexpr void InflateRect(int dx, int dy) { Grow(dx, dy); }
+    // Negating dx in 64 bits keeps INT_MIN itself safe.
+    constexpr void DeflateRect(int dx, int dy) { Grow(-std::int64_t{dx}, -std::int64_t{dy}); }
     // Intersection; an empty result is normalised to all zeros.
     constexpr bool IntersectRect(const RECT& a, const RECT& b) {
         left = a.left > b.left ? a.left : b.left;
@@ -112,9 +129,11 @@ public:
     operator LPCRECT() const { return this; }
 
 private:
-    static constexpr int saturate(std::int64_t v) {
-        constexpr std::int64_t lo = INT32_MIN;
-        constexpr std::int64_t hi = INT32_MAX;
-        return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+    static constexpr int saturate(std::int64_t v) { return quendrel::core::saturate(v); }
+    constexpr void Grow(std::int64_t dx, std::int64_t dy) {
+        left = saturate(left - dx);
+        right = saturate(right + dx);
+        top = saturate(top - dy);
+        bottom = saturate(bottom + dy);
     }
 };

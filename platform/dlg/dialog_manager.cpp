@@ -183,7 +183,7 @@ void initialize() {
         win::register_class(
             k_dialog_class, CS_DBLCLKS,
             reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1)),
-            &def_dialog_proc);
+            &def_dialog_proc, DLGWINDOWEXTRA);
     }
     install_window_menu();
     // Observers may have been cleared by a window-system reset;

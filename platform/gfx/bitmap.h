@@ -26,6 +26,15 @@ constexpr COLORREF colorref_from_pixel(Pixel p) {
 }
 inline constexpr Pixel kPixelMask = 0x00FFFFFFu;
 
+// The largest bitmap made for a caller's sizes (drawing objects, window
+// images): 64 MiB of pixels, room for a 4096 x 4096 screen. Larger requests
+// are refused instead of risking an allocation the process cannot satisfy;
+// a chart's images then stay far inside a fuzzer's memory limit too.
+inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 24;
+constexpr bool fits_bitmap_cap(int width, int height) {
+    return width >= 0 && height >= 0 && std::int64_t{width} * height <= kMaxBitmapPixels;
+}
+
 // An allocator whose elements start uninitialised unless given a value, so a
 // bitmap that is about to be drawn over whole need not be cleared first.
 template <class T> struct DefaultInitAllocator : std::allocator<T> {

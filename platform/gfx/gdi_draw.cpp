@@ -12,11 +12,6 @@
 namespace quendrel::gfx {
 namespace {
 
-int saturating_add(int a, int b) {
-    const std::int64_t v = std::int64_t{a} + b;
-    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
-}
-
 // Wide pens repeat the one-pixel line across the minor axis; styled pens draw
 // solid.
 void stroke(const SurfaceObject& surface, int x0, int y0, int x1, int y1) {
@@ -35,9 +30,11 @@ void stroke(const SurfaceObject& surface, int x0, int y0, int x1, int y1) {
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     for (int o = -(width - 1) / 2; o <= width / 2; ++o) {
         if (xMajor) {
-            draw_line(canvas, x0, saturating_add(y0, o), x1, saturating_add(y1, o), pen.color);
+            draw_line(canvas, x0, core::saturate(std::int64_t{y0} + o), x1,
+                      core::saturate(std::int64_t{y1} + o), pen.color);
         } else {
-            draw_line(canvas, saturating_add(x0, o), y0, saturating_add(x1, o), y1, pen.color);
+            draw_line(canvas, core::saturate(std::int64_t{x0} + o), y0,
+                      core::saturate(std::int64_t{x1} + o), y1, pen.color);
         }
     }
 }

@@ -4,15 +4,14 @@
 #include "platform/gfx/objects.h"
 #include "platform/gfx/text.h"
 
+#include "platform/core/last_error.h"
+
 #include <cstring>
 #include <map>
+#include <new>
 
 namespace quendrel::gfx {
 namespace {
-
-// Bitmaps larger than this are refused rather than risking an allocation the
-// process cannot satisfy.
-constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 28;
 
 template <class T> std::shared_ptr<T> make_stock(T* raw) {
     std::shared_ptr<T> object(raw);
@@ -224,20 +223,35 @@ HBITMAP CreateCompatibleBitmap(HDC /*reference*/, int width, int height) {
     if (width <= 0 || height <= 0) {
         return to_handle<HBITMAP>(stock_bitmap()->handle());
     }
-    if (std::int64_t{width} * height > kMaxBitmapPixels) {
+    if (!fits_bitmap_cap(width, height)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     // Its pixels are undefined until drawn, as callers of a compatible bitmap
     // expect: most are drawn over whole at once (a paint's composing image).
-    return create_bitmap(std::make_shared<Bitmap>(width, height, Bitmap::Uninitialized{}));
+    try {
+        return create_bitmap(std::make_shared<Bitmap>(width, height, Bitmap::Uninitialized{}));
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
-    if (planes != 1 || bitsPerPixel != 32 || width <= 0 || height <= 0 ||
-        std::int64_t{width} * height > kMaxBitmapPixels) {
+    if (planes != 1 || bitsPerPixel != 32 || width <= 0 || height <= 0) {
         return nullptr;
     }
-    auto pixels = std::make_shared<Bitmap>(width, height, 0);
+    if (!fits_bitmap_cap(width, height)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    std::shared_ptr<Bitmap> pixels;
+    try {
+        pixels = std::make_shared<Bitmap>(width, height, 0);
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (bits != nullptr) {
         std::memcpy(pixels->pixels().data(), bits, pixels->pixels().size() * sizeof(Pixel));
         for (Pixel& p : pixels->pixels()) {

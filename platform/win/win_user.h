@@ -91,6 +91,8 @@ inline constexpr int GWLP_ID = -12;
 inline constexpr int DWLP_MSGRESULT = 0;
 inline constexpr int DWLP_DLGPROC = 8;
 inline constexpr int DWLP_USER = 16;
+// The extra bytes a dialog class declares for the three values above.
+inline constexpr int DLGWINDOWEXTRA = 48;
 inline constexpr UINT GW_HWNDFIRST = 0;
 inline constexpr UINT GW_HWNDLAST = 1;
 inline constexpr UINT GW_HWNDNEXT = 2;
@@ -163,14 +165,13 @@ HWND GetAncestor(HWND hwnd, UINT kind);
 HWND GetTopWindow(HWND parent);
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND hwnd);
+// Non-negative indexes address the class's cbWndExtra bytes by byte offset;
+// an index outside them, or an unknown negative one, fails with
+// ERROR_INVALID_INDEX.
 LONG_PTR GetWindowLongPtrA(HWND hwnd, int index);
 LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value);
-inline LONG GetWindowLongA(HWND hwnd, int index) {
-    return static_cast<LONG>(GetWindowLongPtrA(hwnd, index));
-}
-inline LONG SetWindowLongA(HWND hwnd, int index, LONG value) {
-    return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
-}
+LONG GetWindowLongA(HWND hwnd, int index);
+LONG SetWindowLongA(HWND hwnd, int index, LONG value);
 inline LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     return GetWindowLongPtrA(hwnd, index);
 }

@@ -1,5 +1,6 @@
 // Window classes: a name bound to a procedure, a class style and a background.
 
+#include "platform/core/last_error.h"
 #include "platform/win/window_internal.h"
 
 #include <cstring>
@@ -8,9 +9,21 @@ namespace quendrel::win {
 
 namespace {
 
+// Each window of a class carries its extra bytes; more than this is no
+// reasonable use of them and is refused.
+constexpr int kMaxWindowExtra = 1 << 16;
+
 bool add_class(WindowClass cls) {
     auto& classes = state().classes;
-    if (cls.name.empty() || cls.proc == nullptr || classes.count(cls.name) != 0) {
+    if (cls.windowExtra < 0 || cls.windowExtra > kMaxWindowExtra) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (classes.count(cls.name) != 0) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return false;
+    }
+    if (cls.name.empty() || cls.proc == nullptr) {
         return false;
     }
     std::string name = cls.name;
@@ -20,12 +33,14 @@ bool add_class(WindowClass cls) {
 
 } // namespace
 
-bool register_class(const std::string& name, UINT style, HBRUSH brush, WNDPROC proc) {
+bool register_class(const std::string& name, UINT style, HBRUSH brush, WNDPROC proc,
+                    int windowExtra) {
     WindowClass cls;
     cls.name = name;
     cls.style = style;
     cls.brush = brush;
     cls.proc = proc;
+    cls.windowExtra = windowExtra;
     return add_class(std::move(cls));
 }
 

@@ -212,9 +212,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
     if (find(hwnd) == nullptr || point == nullptr) {
         return FALSE;
     }
-    const CPoint origin = client_origin_on_screen(hwnd);
-    point->x += origin.x;
-    point->y += origin.y;
+    *point = CPoint(*point) + client_origin_on_screen(hwnd);
     return TRUE;
 }
 
@@ -222,20 +220,18 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
     if (find(hwnd) == nullptr || point == nullptr) {
         return FALSE;
     }
-    const CPoint origin = client_origin_on_screen(hwnd);
-    point->x -= origin.x;
-    point->y -= origin.y;
+    *point = CPoint(*point) - client_origin_on_screen(hwnd);
     return TRUE;
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
     const CPoint a = from != nullptr ? client_origin_on_screen(from) : CPoint();
     const CPoint b = to != nullptr ? client_origin_on_screen(to) : CPoint();
-    const int dx = a.x - b.x;
-    const int dy = a.y - b.y;
+    const CPoint d = a - b;
+    const int dx = d.x;
+    const int dy = d.y;
     for (UINT i = 0; points != nullptr && i < count; ++i) {
-        points[i].x += dx;
-        points[i].y += dy;
+        points[i] = CPoint(points[i]) + d;
     }
     return static_cast<int>(static_cast<std::uint16_t>(dx) |
                             (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16));

@@ -7,6 +7,7 @@
 #include "platform/core/debug_channel.h"
 #include "platform/core/utf8.h"
 #include "platform/win/window_internal.h"
+#include "platform/win/window_limits.h"
 
 namespace quendrel::win {
 
@@ -90,7 +91,7 @@ void mouse(const InputEvent& e) {
     }
     const bool down = e.kind == InputEvent::Kind::MouseDown;
     const bool up = e.kind == InputEvent::Kind::MouseUp;
-    const POINT screen{top->rect.left + e.point.x, top->rect.top + e.point.y};
+    const POINT screen = top->rect.TopLeft() + CPoint(e.point);
 
     HWND target = s.capture;
     LRESULT hit = HTCLIENT;
@@ -259,7 +260,8 @@ void deliver_input(const InputEvent& e) {
         break;
     case InputEvent::Kind::Moved:
         if (w != nullptr && !w->is_child()) {
-            w->rect.OffsetRect(e.point.x - w->rect.left, e.point.y - w->rect.top);
+            w->rect = CRect(CPoint(held_coordinate(e.point.x), held_coordinate(e.point.y)),
+                            w->rect.Size());
             const FrameInsets in = insets_of(*w);
             send(e.window, WM_MOVE, 0,
                  MAKELPARAM(static_cast<WORD>(w->rect.left + in.left),

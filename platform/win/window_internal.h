@@ -58,7 +58,7 @@ struct Window {
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     LONG_PTR userData = 0;
-    std::vector<LONG_PTR> extra; // GetWindowLongPtr at non-negative offsets
+    std::vector<unsigned char> extra; // the class's cbWndExtra bytes
 
     // Top-level windows: the composed image and whether it changed since it
     // was last presented.
@@ -139,7 +139,9 @@ void invalidate_area_in_parent(HWND hwnd, const CRect& windowRectInParent);
 // WM_PAINT to dispatch). True when there was one.
 bool next_paint(MSG& msg);
 void present_dirty();
-void resize_image(Window& w);
+// False, leaving the image as it was, when the new size gets none (see
+// window_limits.h).
+bool resize_image(Window& w);
 void draw_frame(HWND hwnd);
 
 // Messages.

@@ -5,9 +5,12 @@
 // window, sends WM_DESTROY parent first, then WM_NCDESTROY children first, and
 // only then removes each handle from the table.
 
+#include "platform/core/last_error.h"
 #include "platform/win/window_internal.h"
+#include "platform/win/window_limits.h"
 
 #include <algorithm>
+#include <new>
 
 namespace quendrel::win {
 
@@ -115,6 +118,25 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         width = kDefaultWidth;
         height = kDefaultHeight;
     }
+    x = held_coordinate(x);
+    y = held_coordinate(y);
+    width = held_extent(width);
+    height = held_extent(height);
+    std::shared_ptr<quendrel::gfx::Bitmap> image;
+    if (!child) {
+        // A top-level window composes into an image of its own size: one too
+        // large for the cap, or for the memory left, is not made at all.
+        if (!image_fits(width, height)) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        try {
+            image = std::make_shared<quendrel::gfx::Bitmap>(width, height);
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+    }
 
     auto window = std::make_unique<Window>();
     Window& w = *window;
@@ -125,7 +147,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     w.exStyle = exStyle;
     w.text = windowName != nullptr ? windowName : "";
     w.instance = instance;
-    w.rect = CRect(x, y, x + std::max(0, width), y + std::max(0, height));
+    w.extra.assign(static_cast<std::size_t>(w.cls->windowExtra), 0);
+    w.rect = CRect(x, y, x + width, y + height);
     w.frameDirty = true;
     const HWND hwnd = w.handle;
     if (child) {
@@ -134,7 +157,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         find(parent)->children.push_back(hwnd);
     } else {
         w.owner = parent != nullptr ? root_of(parent) : nullptr;
-        w.image = std::make_shared<quendrel::gfx::Bitmap>(w.rect.Width(), w.rect.Height());
+        w.image = std::move(image);
         s.topLevels.push_back(hwnd);
     }
     s.windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(window));

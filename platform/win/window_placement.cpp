@@ -1,8 +1,11 @@
 // Showing, hiding, moving, sizing, stacking, enabling and iconifying windows.
 
+#include "platform/core/last_error.h"
 #include "platform/win/window_internal.h"
+#include "platform/win/window_limits.h"
 
 #include <algorithm>
+#include <new>
 
 namespace quendrel::win {
 
@@ -95,11 +98,19 @@ void restack(HWND hwnd, HWND insertAfter) {
 
 } // namespace
 
-void resize_image(Window& w) {
+bool resize_image(Window& w) {
     if (w.image == nullptr) {
-        return;
+        return true;
     }
-    auto image = std::make_shared<gfx::Bitmap>(w.rect.Width(), w.rect.Height());
+    if (!image_fits(w.rect.Width(), w.rect.Height())) {
+        return false;
+    }
+    std::shared_ptr<gfx::Bitmap> image;
+    try {
+        image = std::make_shared<gfx::Bitmap>(w.rect.Width(), w.rect.Height());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     const int width = std::min(image->width(), w.image->width());
     const int height = std::min(image->height(), w.image->height());
     for (int y = 0; y < height; ++y) {
@@ -107,6 +118,7 @@ void resize_image(Window& w) {
     }
     w.image = std::move(image);
     w.imageDirty = true;
+    return true;
 }
 
 void set_iconic(HWND hwnd, bool iconic) {
@@ -220,21 +232,22 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         return FALSE;
     }
     const CRect old = w->rect;
-    CRect now = old;
-    if ((flags & SWP_NOMOVE) == 0) {
-        now.OffsetRect(x - old.left, y - old.top);
-    }
-    if ((flags & SWP_NOSIZE) == 0) {
-        now.right = now.left + std::max(0, width);
-        now.bottom = now.top + std::max(0, height);
-    }
+    // Held within the window system's bounds, so no edge can wrap.
+    const CPoint topLeft =
+        (flags & SWP_NOMOVE) == 0 ? CPoint(held_coordinate(x), held_coordinate(y)) : old.TopLeft();
+    const CSize size =
+        (flags & SWP_NOSIZE) == 0 ? CSize(held_extent(width), held_extent(height)) : old.Size();
+    const CRect now(topLeft, size);
     const bool sized = now.Width() != old.Width() || now.Height() != old.Height();
     const bool moved = now.left != old.left || now.top != old.top;
     const CRect oldClient = client_rect_of(*w);
     w->rect = now;
     if (!w->is_child() && (sized || moved)) {
-        if (sized) {
-            resize_image(*w);
+        if (sized && !resize_image(*w)) {
+            // No image for the new size: the window keeps its old one.
+            w->rect = old;
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
         }
         active_backend().set_window_rect(hwnd, now);
     }

@@ -1,4 +1,5 @@
-// What a window is: relations, identifiers, styles, text and stored values.
+// What a window is: relations, identifiers and text. Its stored values are in
+// window_storage.cpp.
 
 #include "platform/win/window_internal.h"
 
@@ -142,77 +143,6 @@ HWND GetDlgItem(HWND dialog, int id) {
 int GetDlgCtrlID(HWND hwnd) {
     Window* w = find(hwnd);
     return w == nullptr || !w->is_child() ? 0 : static_cast<int>(w->id);
-}
-
-LONG_PTR GetWindowLongPtrA(HWND hwnd, int index) {
-    Window* w = find(hwnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    switch (index) {
-    case GWL_STYLE:
-        return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE:
-        return static_cast<LONG_PTR>(w->exStyle);
-    case GWLP_ID:
-        return static_cast<LONG_PTR>(w->id);
-    case GWLP_WNDPROC:
-        return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_USERDATA:
-        return w->userData;
-    case GWLP_HWNDPARENT:
-        return reinterpret_cast<LONG_PTR>(w->is_child() ? w->parent : w->owner);
-    case GWLP_HINSTANCE:
-        return reinterpret_cast<LONG_PTR>(w->instance);
-    default:
-        break;
-    }
-    if (index < 0) {
-        return 0;
-    }
-    const auto slot = static_cast<std::size_t>(index) / sizeof(LONG_PTR);
-    return slot < w->extra.size() ? w->extra[slot] : 0;
-}
-
-LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value) {
-    Window* w = find(hwnd);
-    if (w == nullptr) {
-        return 0;
-    }
-    const LONG_PTR old = GetWindowLongPtrA(hwnd, index);
-    switch (index) {
-    case GWL_STYLE: {
-        // Visibility changes go through ShowWindow; the bit itself is kept.
-        const DWORD visible = w->style & WS_VISIBLE;
-        w->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | visible;
-        w->frameDirty = true;
-        return old;
-    }
-    case GWL_EXSTYLE:
-        w->exStyle = static_cast<DWORD>(value);
-        w->frameDirty = true;
-        return old;
-    case GWLP_ID:
-        w->id = static_cast<UINT_PTR>(value);
-        return old;
-    case GWLP_WNDPROC:
-        w->proc = reinterpret_cast<WNDPROC>(value);
-        return old;
-    case GWLP_USERDATA:
-        w->userData = value;
-        return old;
-    default:
-        break;
-    }
-    if (index < 0) {
-        return 0;
-    }
-    const auto slot = static_cast<std::size_t>(index) / sizeof(LONG_PTR);
-    if (slot >= w->extra.size()) {
-        w->extra.resize(slot + 1, 0);
-    }
-    w->extra[slot] = value;
-    return old;
 }
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {

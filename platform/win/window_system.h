@@ -40,8 +40,9 @@ void reset();
 // Registers a window class with its class procedure. `brush` is the
 // background WM_ERASEBKGND fills with (null: erasing does nothing); it may be
 // a system colour index + 1, as on the original platform. False if the name
-// is taken.
-bool register_class(const std::string& name, UINT style, HBRUSH brush, WNDPROC proc);
+// is taken. Its windows get `windowExtra` bytes of their own (cbWndExtra).
+bool register_class(const std::string& name, UINT style, HBRUSH brush, WNDPROC proc,
+                    int windowExtra = 0);
 bool is_class_registered(const std::string& name);
 
 // --- Creation and procedures ------------------------------------------------

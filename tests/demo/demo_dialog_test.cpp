@@ -7,6 +7,7 @@
 #include "platform/afx/dialog/afx_menu.h"
 #include "platform/afx/window/afx_app.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/dlg/window_menu.h"
 #include "platform/gfx/gdi.h"
 #include "platform/win/window_system.h"
 #include "res/resource.h"
@@ -292,4 +293,94 @@ TEST_F(DemoTest, MinimisedDialogDrawsItsIconCentred) {
     DeleteObject(brush);
     DeleteDC(dc);
     EXPECT_EQ(mismatches, 0);
+}
+
+namespace {
+
+// The main dialog with its chart's frame control gone before it sets up.
+class CFramelessDlg : public CChartDemoDlg {
+protected:
+    BOOL OnInitDialog() override {
+        ::DestroyWindow(::GetDlgItem(GetSafeHwnd(), IDC_CHART_FRAME));
+        return CChartDemoDlg::OnInitDialog();
+    }
+};
+
+// A window procedure whose windows refuse to be created.
+LRESULT RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_NCCREATE ? FALSE : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST_F(DemoTest, WithoutItsFrameOrItsChartTheDialogEndsSayingWhy) {
+    {
+        CFramelessDlg dialog;
+        testing::internal::CaptureStderr();
+        const INT_PTR result = Run(dialog, {});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quendrel: the dialog has no frame to place the chart on\n");
+        EXPECT_EQ(result, IDABORT);
+    }
+    {
+        // The chart's class, taken over by one whose windows never come to be.
+        const CString chartClass =
+            AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(UnregisterClassA(chartClass, nullptr));
+        WNDCLASSA refusing;
+        refusing.lpfnWndProc = &RefuseCreation;
+        refusing.lpszClassName = chartClass;
+        ASSERT_NE(RegisterClassA(&refusing), 0);
+        CChartDemoDlg dialog;
+        testing::internal::CaptureStderr();
+        const INT_PTR result = Run(dialog, {});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "quendrel: the chart window could not be created\n");
+        EXPECT_EQ(result, IDABORT);
+        // The chart's own class comes back with the next chart.
+        UnregisterClassA(chartClass, nullptr);
+    }
+}
+
+// Alt+Space, Up, Return sent to the main window the way an automation tool
+// sends keys, with the tool's key releases arriving after the window the
+// press opened has appeared (as they do on a real desktop): the About box
+// opens, and nothing else.
+TEST_F(DemoTest, KeysSentToTheWindowOpenTheAboutBoxAndNoMenuOfItsOwn) {
+    CChartDemoDlg dialog;
+    HWND main = nullptr;
+    bool keyboardStayedDuringMenu = false;
+    bool menuOpenAfterwards = true;
+    HWND about = nullptr;
+    HWND keyboardAfterwards = nullptr;
+    auto send = [this, &main](UINT vk, bool down) { headless->send_key_to_window(main, vk, down); };
+    Run(dialog, {[&] {
+                     main = dialog.GetSafeHwnd();
+                     send(VK_MENU, true);
+                     send(VK_SPACE, true);
+                 },
+                 // Now inside the window menu's loop.
+                 [&] {
+                     keyboardStayedDuringMenu = quendrel::dlg::tracked_menu_window() != nullptr &&
+                                                headless->keyboard_window() == main;
+                     send(VK_SPACE, false);
+                     send(VK_MENU, false);
+                     send(VK_UP, true);
+                     send(VK_UP, false);
+                 },
+                 [&] { send(VK_RETURN, true); },
+                 // Now inside the About box's loop; the release comes after it appeared.
+                 [&] { send(VK_RETURN, false); },
+                 // Whatever the desktop still holds repeats.
+                 [&] { headless->repeat_held_keys(); }, [&] {},
+                 [&] {
+                     about = FindTopLevel("About Quendrel");
+                     menuOpenAfterwards = quendrel::dlg::tracked_menu_window() != nullptr;
+                     keyboardAfterwards = headless->keyboard_window();
+                 },
+                 Key(VK_ESCAPE), Key(VK_ESCAPE)});
+    EXPECT_TRUE(keyboardStayedDuringMenu) << "the window menu never takes the desktop's keyboard";
+    EXPECT_NE(about, nullptr);
+    EXPECT_FALSE(menuOpenAfterwards) << "no menu opens that nobody asked for";
+    EXPECT_EQ(keyboardAfterwards, about);
 }

@@ -2,6 +2,7 @@
 // units, the keyboard and mouse interface, and the disabled owner.
 #include "platform/afx/dialog/afx_dialog.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/core/last_error.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/window_menu.h"
 #include "platform/win/window_system.h"
@@ -353,4 +354,26 @@ TEST_F(DialogTest, EndDialogReturnsItsResultAndDestroysTheWindow) {
 TEST_F(DialogTest, MissingTemplateFailsCleanly) {
     CKeysDlg dialog(nullptr, 4242);
     EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+TEST_F(DialogTest, TheDialogClassKeepsItsValuesInItsExtraBytes) {
+    CKeysDlg dialog;
+    LONG_PTR user = 0, result = 0, beyond = -1;
+    DWORD beyondError = 0;
+    run(dialog, {[&] {
+            const HWND d = dialog.GetSafeHwnd();
+            SetWindowLongPtrA(d, DWLP_USER, 1234);
+            SetWindowLongPtrA(d, DWLP_MSGRESULT, 5678);
+            user = GetWindowLongPtrA(d, DWLP_USER);
+            result = GetWindowLongPtrA(d, DWLP_MSGRESULT);
+            beyond = SetWindowLongPtrA(d, DLGWINDOWEXTRA - 4, 1);
+            beyondError = GetLastError();
+        }});
+    EXPECT_EQ(user, 1234);
+    EXPECT_EQ(result, 5678);
+    EXPECT_EQ(beyond, 0);
+    EXPECT_EQ(beyondError, ERROR_INVALID_INDEX);
+    WNDCLASSA wc;
+    ASSERT_TRUE(GetClassInfoA(nullptr, dlg::k_dialog_class, &wc));
+    EXPECT_EQ(wc.cbWndExtra, DLGWINDOWEXTRA);
 }

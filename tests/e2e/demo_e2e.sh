@@ -3,8 +3,10 @@
 #   demo_e2e.sh PROGRAM SHOT_DIR
 # Clicks "&Run/Stop", checks from screenshots that white trace pixels appear in
 # the chart and move left, opens the About box from the window menu with
-# Alt+Space, closes it with Escape, closes the program with Escape and checks
-# that it ends with status 0 within a second. Screenshots are left in SHOT_DIR.
+# Alt+Space, closes it with Escape, opens it again with keys sent to the window
+# (xdotool key --window) and checks that nothing else opens, closes the program
+# with Escape and checks that it ends with status 0 within a second.
+# Screenshots are left in SHOT_DIR.
 # Exits 3 when the program's window never appeared, 1 on any other failure.
 #
 # QUENDREL_E2E_RUNNER runs the program under a tool (valgrind, say), and
@@ -110,6 +112,26 @@ xdotool key a
 about=$(find_window "About Quendrel") || fail "the About box did not open"
 pause 0.3
 shot about
+xdotool key Escape
+for _ in $(seq $((40 * slowdown))); do
+    xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || break
+    sleep 0.05
+done
+! xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || fail "Escape did not close the About box"
+
+# The same keys sent to the window, as automation tools send them: the About
+# box opens, and no menu nobody asked for (a key held on the desktop would
+# repeat into it after the desktop's repeat delay).
+xdotool key --window "$main" alt+space
+pause 0.3
+xdotool key --window "$main" Up
+pause 0.3
+xdotool key --window "$main" Return
+about=$(find_window "About Quendrel") || fail "keys sent to the window did not open the About box"
+pause 1.0
+shot about-by-sent-keys
+shown=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l)
+[ "$shown" -eq 2 ] || fail "keys sent to the window left $shown windows shown, not the main window and the About box"
 xdotool key Escape
 for _ in $(seq $((40 * slowdown))); do
     xdotool search --onlyvisible --name '^About Quendrel$' >/dev/null 2>&1 || break
