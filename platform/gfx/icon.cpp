@@ -1,5 +1,6 @@
 // Icons and the system metrics that size them.
 
+#include "platform/gfx/gfx_state.h"
 #include "platform/gfx/objects.h"
 
 #include <map>
@@ -8,13 +9,7 @@ namespace quendrel::gfx {
 namespace {
 
 std::map<int, int>& metrics_table() {
-    static auto& table = *new std::map<int, int>{
-        {SM_CXICON, 32},
-        {SM_CYICON, 32},
-        {SM_CXSMICON, 16},
-        {SM_CYSMICON, 16},
-    };
-    return table;
+    return gfx_state().metrics;
 }
 
 } // namespace

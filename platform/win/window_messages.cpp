@@ -145,7 +145,10 @@ int take_quit() {
 }
 
 int add_message_filter(MessageFilter filter) {
-    const int id = state().nextHookId++;
+    // Ids are never reused, not even by a later platform, so a room holding a
+    // stale id cannot remove someone else's filter.
+    static int nextId = 1;
+    const int id = nextId++;
     state().filters.emplace(id, std::move(filter));
     return id;
 }
@@ -159,25 +162,15 @@ bool has_message_filter(int id) {
 }
 
 void set_next_create_hook(std::function<void(HWND)> hook) {
-    state().createHook = std::move(hook);
-}
-
-int add_destroy_observer(std::function<void(HWND)> observer) {
-    const int id = state().nextHookId++;
-    state().destroyObservers.emplace(id, std::move(observer));
-    return id;
-}
-
-void remove_destroy_observer(int id) {
-    state().destroyObservers.erase(id);
+    core::upward_hooks().nextCreate = std::move(hook);
 }
 
 void set_window_menu_hook(WindowMenuHook hook) {
-    state().windowMenuHook = std::move(hook);
+    core::upward_hooks().windowMenu = std::move(hook);
 }
 
 void set_move_hook(MoveHook hook) {
-    state().moveHook = std::move(hook);
+    core::upward_hooks().move = std::move(hook);
 }
 
 WNDPROC window_proc(HWND hwnd) {

@@ -180,7 +180,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend struct CWndHandleMaps;
+    friend struct CWndWrapperSlot;
     // A wrapper FromHandle made for a window no object owns; it never
     // destroys its window.
     bool m_temporary = false;
