@@ -1,4 +1,5 @@
 #include "platform/dlg/dialog_manager.h"
+#include "platform/core/thread_rule.h"
 
 #include "platform/core/win_constants.h"
 #include "platform/dlg/classic_look.h"
@@ -631,12 +632,14 @@ HWND top_level_of(HWND hwnd) {
 
 HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM init_param) {
+    QUENDREL_UI_THREAD_OR_RETURN("CreateDialogParam", nullptr);
     auto tmpl = find_template(templateName);
     return tmpl ? quendrel::dlg::create_dialog(*tmpl, owner, proc, init_param) : nullptr;
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM init_param) {
+    QUENDREL_UI_THREAD_OR_RETURN("DialogBoxParam", -1);
     auto tmpl = find_template(templateName);
     if (!tmpl) {
         return -1;
@@ -675,6 +678,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LONG GetDialogBaseUnits() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetDialogBaseUnits", 0);
     static const quendrel::dlg::BaseUnits units = [] {
         HFONT font = quendrel::dlg::create_dialog_font(std::nullopt);
         const auto u = quendrel::dlg::measure_base_units(font);

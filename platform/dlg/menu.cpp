@@ -104,8 +104,11 @@ namespace {
 // Sets the bits of `mask` in an item's flags to those of `request` (which also
 // says how the item is named) and returns the bits they replace, or
 // k_not_found when the menu has no such item.
-UINT replace_item_flags(HMENU menu, UINT item, UINT request, UINT mask) {
-    auto* m = find_menu(menu);
+// `where` is the public call (the default argument is taken at the call), so
+// that the thread check names it.
+UINT replace_item_flags(HMENU menu, UINT item, UINT request, UINT mask,
+                        std::source_location where = std::source_location::current()) {
+    auto* m = find_menu(menu, where);
     const int index = m ? find_item(*m, item, request) : -1;
     if (index < 0) {
         return quendrel::dlg::k_not_found;

@@ -1,5 +1,6 @@
 // Creating, selecting and deleting drawing objects.
 
+#include "platform/core/thread_rule.h"
 #include "platform/gfx/gfx_state.h"
 #include "platform/gfx/objects.h"
 
@@ -240,6 +241,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 }
 
 HGDIOBJ GetStockObject(int index) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetStockObject", nullptr);
     auto object = stock_object(index);
     return object ? to_handle<HGDIOBJ>(object->handle()) : nullptr;
 }

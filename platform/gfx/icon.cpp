@@ -1,5 +1,6 @@
 // Icons and the system metrics that size them.
 
+#include "platform/core/thread_rule.h"
 #include "platform/gfx/gfx_state.h"
 #include "platform/gfx/objects.h"
 
@@ -38,6 +39,7 @@ CSize icon_size(HICON handle) {
 using namespace quendrel::gfx;
 
 int GetSystemMetrics(int index) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetSystemMetrics", 0);
     const auto& table = metrics_table();
     auto it = table.find(index);
     return it == table.end() ? 0 : it->second;

@@ -58,6 +58,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+    QUENDREL_UI_THREAD_OR_RETURN("UnregisterClass", FALSE);
     if (className == nullptr || IS_INTRESOURCE(className)) {
         return FALSE;
     }
@@ -77,6 +78,7 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetClassInfo", FALSE);
     if (className == nullptr || IS_INTRESOURCE(className) || out == nullptr) {
         return FALSE;
     }

@@ -188,6 +188,7 @@ WNDPROC class_proc(HWND hwnd) {
 using namespace quendrel::win;
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    QUENDREL_UI_THREAD_OR_RETURN("SendMessage", 0);
     return send(hwnd, message, wParam, lParam);
 }
 
@@ -200,6 +201,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
+    QUENDREL_UI_THREAD_OR_RETURN("PostQuitMessage", );
     state().quit = true;
     state().quitCode = exitCode;
 }
@@ -212,6 +214,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetMessage", -1);
     if (msg == nullptr) {
         return -1;
     }
@@ -231,6 +234,7 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT remove) {
+    QUENDREL_UI_THREAD_OR_RETURN("PeekMessage", FALSE);
     if (msg == nullptr) {
         return FALSE;
     }
@@ -264,6 +268,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
+    QUENDREL_UI_THREAD_OR_RETURN("DispatchMessage", 0);
     if (msg == nullptr || msg->hwnd == nullptr) {
         return 0;
     }
