@@ -8,6 +8,7 @@
 
 #include "platform/core/win_types.h"
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -38,7 +39,14 @@ public:
     // The platform's thread: moves everything posted so far to the end of
     // `out`; true when there was any.
     bool take(std::deque<PostedMessage>& out) {
+        // Every turn of the loop asks; nearly always there is nothing, and
+        // then no lock is taken. A post racing with this is not lost: it
+        // wakes the backend, and the next turn sees it.
+        if (!m_pending.load(std::memory_order_acquire)) {
+            return false;
+        }
         std::lock_guard lock(m_mutex);
+        m_pending.store(false, std::memory_order_relaxed);
         m_wakePending = false;
         if (m_messages.empty()) {
             return false;
@@ -57,6 +65,7 @@ public:
 
 private:
     void wake_locked() {
+        m_pending.store(true, std::memory_order_release);
         if (!m_wakePending && m_waker) {
             m_wakePending = true;
             m_waker();
@@ -67,6 +76,7 @@ private:
     std::deque<PostedMessage> m_messages;
     std::function<void()> m_waker;
     bool m_wakePending = false;
+    std::atomic<bool> m_pending{false}; // mail or a wake since the last take
 };
 
 } // namespace quendrel::core

@@ -1,6 +1,7 @@
 #pragma once
-// The objects behind drawing handles, and the table that owns them. Internal to
-// the drawing room: other rooms go through gdi.h and target_dc.h.
+// The objects behind drawing handles, and the handle table that reaches them
+// (its storage, GfxState, belongs to the platform). Internal to the drawing
+// room: other rooms go through gdi.h and target_dc.h.
 
 #include "platform/core/geometry.h"
 #include "platform/gfx/bitmap.h"

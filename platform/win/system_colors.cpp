@@ -47,6 +47,7 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetSysColorBrush", nullptr);
     if (index < 0 || index >= kColorCount) {
         return nullptr;
     }
