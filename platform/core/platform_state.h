@@ -1,8 +1,9 @@
 #pragma once
 // The one owner of the platform's state. Every room keeps what it needs for
-// the whole process (tables, caches, queues) in one RoomState of its own, held
-// in a slot of the current PlatformState; nothing of the platform lives in a
-// function-local static any more. The owner decides when it all dies: close()
+// the platform's life (tables, caches, queues) in one RoomState of its own,
+// held in a slot of the current PlatformState. (What belongs to the process
+// instead, such as window classes, is listed in docs/platform.md.) The owner
+// decides when it all dies: close()
 // lets every room release what needs the others (the window room destroys its
 // windows while the framework's objects still exist), then the rooms are
 // destroyed highest first, the backend last.
