@@ -7,6 +7,7 @@
 // no input makes an image larger than that.
 
 #include "chart/strip_chart_ctrl.h"
+#include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/win/window_system.h"
 
@@ -189,8 +190,10 @@ void run_step(FuzzedDataProvider& input, CWnd& host, CStripChartCtrl& chart,
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::shared_ptr<quendrel::backend::HeadlessBackend> headless =
-        quendrel::backend::install_headless({4096, 2160});
+    // One platform for the whole run; each input's windows die with its host.
+    static const auto headless =
+        std::make_shared<quendrel::backend::HeadlessBackend>(CSize(4096, 2160));
+    static CPlatform platform(0, nullptr, headless);
     FuzzedDataProvider input(data, size);
     {
         CWnd host;
@@ -206,6 +209,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             headless->pump();
         }
     }
-    quendrel::win::reset();
     return 0;
 }

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <utility>
 
 namespace quendrel::backend {
 
@@ -53,6 +56,13 @@ void HeadlessBackend::skip(int ms) {
 void HeadlessBackend::run_on_real_clock() {
     m_start = std::chrono::steady_clock::now();
     m_realClock = std::make_unique<StopSignals>();
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (m_wakeFd != -1) {
+        close(m_wakeFd);
+    }
 }
 
 std::uint64_t HeadlessBackend::now_ms() const {
@@ -65,13 +75,23 @@ std::uint64_t HeadlessBackend::now_ms() const {
 }
 
 bool HeadlessBackend::sleep_until_due(int timeoutMs) {
-    pollfd stop{m_realClock->fd(), POLLIN, 0};
-    if (stop.fd == -1 && timeoutMs < 0) {
-        return false; // no timer, and no signal can wake the loop
+    pollfd fds[2];
+    nfds_t count = 0;
+    for (int fd : {m_realClock->fd(), m_wakeFd}) {
+        if (fd != -1) {
+            fds[count++] = pollfd{fd, POLLIN, 0};
+        }
     }
-    // Asleep in the kernel until the next timer or a stop signal: no core
-    // spins while the program waits.
-    poll(&stop, stop.fd != -1 ? 1 : 0, timeoutMs);
+    if (count == 0 && timeoutMs < 0) {
+        return false; // no timer, and neither a signal nor a thread can wake the loop
+    }
+    // Asleep in the kernel until the next timer, a stop signal or a wake from
+    // another thread: no core spins while the program waits.
+    poll(fds, count, timeoutMs);
+    if (m_wakeFd != -1) {
+        eventfd_t wakes = 0;
+        eventfd_read(m_wakeFd, &wakes);
+    }
     if (m_realClock->take()) {
         PostQuitMessage(0);
     }
@@ -457,7 +477,24 @@ bool HeadlessBackend::wait_events(int timeoutMs, std::vector<win::InputEvent>& o
         m_now += static_cast<std::uint64_t>(timeoutMs);
         return true;
     }
-    return false;
+    // Nothing of this thread's can happen any more; only another thread can
+    // bring something (and a wake it already gave counts).
+    std::unique_lock lock(m_wakeMutex);
+    if (m_waitForWake) {
+        m_wakeSignal.wait(lock, [&] { return m_woken; });
+    }
+    return std::exchange(m_woken, false);
+}
+
+void HeadlessBackend::wake() {
+    if (m_wakeFd != -1) {
+        eventfd_write(m_wakeFd, 1);
+    }
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeSignal.notify_one();
 }
 
 std::shared_ptr<HeadlessBackend> install_headless(CSize screen) {

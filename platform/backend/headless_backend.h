@@ -15,9 +15,11 @@
 #include "platform/win/backend.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ namespace quendrel::backend {
 class HeadlessBackend final : public win::Backend {
 public:
     explicit HeadlessBackend(CSize screen = {1024, 768});
+    ~HeadlessBackend() override;
 
     // --- The clock -----------------------------------------------------------
     // Moves the clock forward by `ms`, stopping at every timer due on the way
@@ -44,6 +47,9 @@ public:
     // one, a loop with nothing to do sleeps until its next timer, and SIGTERM
     // or SIGINT ends the program as WM_QUIT would (see stop_signals.h).
     void run_on_real_clock();
+    // When on, a loop with nothing left to do waits until another thread
+    // wakes it (a post from a worker) instead of stalling.
+    void set_wait_for_wake(bool on) { m_waitForWake = on; }
 
     // --- Running ---------------------------------------------------------------
     // Dispatches until nothing is ready: queued input, messages, paints and
@@ -115,6 +121,7 @@ public:
     CSize screen_size() const override { return m_screen; }
     std::uint64_t now_ms() const override;
     void beep() override { ++m_beeps; }
+    void wake() override;
 
 private:
     void push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers);
@@ -145,6 +152,14 @@ private:
     UINT m_sentModifiers = 0;   // modifiers of the keys a tool sent down
     std::set<HWND> m_showLater; // waiting for the keys held to be released
     std::chrono::steady_clock::time_point m_start;
+    bool m_waitForWake = false;
+    // A wake from another thread, taken by the next wait.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeSignal;
+    bool m_woken = false;
+    // On the real clock the loop sleeps in poll(); a wake from another thread
+    // makes this descriptor readable. Made before any thread can wake it.
+    int m_wakeFd = -1;
     bool m_inWait = false; // inside wait_events, running the idle hook
     int m_beeps = 0;
     int m_idleWithoutProgress = 0;

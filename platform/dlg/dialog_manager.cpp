@@ -1,6 +1,7 @@
 #include "platform/dlg/dialog_manager.h"
 
 #include "platform/core/debug_channel.h"
+#include "platform/core/thread_rule.h"
 #include "platform/core/win_constants.h"
 #include "platform/dlg/classic_look.h"
 #include "platform/dlg/control_paint.h"
@@ -22,7 +23,17 @@ namespace quendrel::dlg {
 
 namespace {
 
-struct DialogState {
+// A dialog's own state, kept in its window's data and destroyed with it.
+struct DialogState final : win::WindowData {
+    DialogState() = default;
+    ~DialogState() override {
+        if (font) {
+            DeleteObject(font);
+        }
+    }
+    DialogState(const DialogState&) = delete;
+    DialogState& operator=(const DialogState&) = delete;
+
     DLGPROC proc = nullptr;
     HFONT font = nullptr; // owned: deleted with the dialog
     BaseUnits units;
@@ -33,24 +44,8 @@ struct DialogState {
     INT_PTR result = 0;
 };
 
-std::map<HWND, DialogState>& dialogs() {
-    static std::map<HWND, DialogState> d;
-    return d;
-}
-
 DialogState* find_state(HWND hwnd) {
-    auto it = dialogs().find(hwnd);
-    return it == dialogs().end() ? nullptr : &it->second;
-}
-
-void drop_state(HWND hwnd) {
-    auto it = dialogs().find(hwnd);
-    if (it != dialogs().end()) {
-        if (it->second.font) {
-            DeleteObject(it->second.font);
-        }
-        dialogs().erase(it);
-    }
+    return win::window_data_as<DialogState>(hwnd, win::WindowSlot::Dialog);
 }
 
 bool class_is(HWND hwnd, const char* name) {
@@ -172,8 +167,6 @@ void press_escape(HWND dialog) {
     send_command(dialog, IDCANCEL, cancel);
 }
 
-int g_destroy_observer = 0;
-
 } // namespace
 
 void initialize() {
@@ -186,12 +179,6 @@ void initialize() {
             &def_dialog_proc, DLGWINDOWEXTRA);
     }
     install_window_menu();
-    // Observers may have been cleared by a window-system reset;
-    // installing afresh each time keeps exactly one of each.
-    if (g_destroy_observer) {
-        win::remove_destroy_observer(g_destroy_observer);
-    }
-    g_destroy_observer = win::add_destroy_observer([](HWND hwnd) { drop_state(hwnd); });
 }
 
 HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM init_param,
@@ -221,7 +208,9 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
         DeleteObject(font);
         return nullptr;
     }
-    auto& st = dialogs()[dialog];
+    auto made = std::make_unique<DialogState>();
+    auto& st = *made;
+    win::set_window_data(dialog, win::WindowSlot::Dialog, std::move(made));
     st.proc = proc;
     st.font = font;
     st.units = units;
@@ -610,12 +599,14 @@ HWND top_level_of(HWND hwnd) {
 
 HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM init_param) {
+    QUENDREL_UI_THREAD_OR_RETURN("CreateDialogParam", nullptr);
     auto tmpl = find_template(templateName);
     return tmpl ? quendrel::dlg::create_dialog(*tmpl, owner, proc, init_param) : nullptr;
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM init_param) {
+    QUENDREL_UI_THREAD_OR_RETURN("DialogBoxParam", -1);
     auto tmpl = find_template(templateName);
     if (!tmpl) {
         return -1;
@@ -654,6 +645,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LONG GetDialogBaseUnits() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetDialogBaseUnits", 0);
     static const quendrel::dlg::BaseUnits units = [] {
         HFONT font = quendrel::dlg::create_dialog_font(std::nullopt);
         const auto u = quendrel::dlg::measure_base_units(font);

@@ -1,6 +1,7 @@
 #pragma once
-// The objects behind drawing handles, and the table that owns them. Internal to
-// the drawing room: other rooms go through gdi.h and target_dc.h.
+// The objects behind drawing handles, and the handle table that reaches them
+// (its storage, GfxState, belongs to the platform). Internal to the drawing
+// room: other rooms go through gdi.h and target_dc.h.
 
 #include "platform/core/geometry.h"
 #include "platform/gfx/bitmap.h"
@@ -94,23 +95,31 @@ struct SurfaceObject final : GdiObject {
     void select_bitmap(std::shared_ptr<BitmapObject> bmp);
 };
 
+// The handle table: where drawing calls enter the platform, so the thread
+// rule is checked here (naming the calling function) and not in every call.
+//
 // Registers the object under a new handle (never reused) and keeps it alive
-// until removed.
-void* register_object(std::shared_ptr<GdiObject> object);
-std::shared_ptr<GdiObject> find_object(const void* handle);
-// Retires the handle; observers hear of it. False when not found.
-bool remove_object(const void* handle);
+// until removed. Null off the platform's thread.
+void* register_object(std::shared_ptr<GdiObject> object, const char* where = __builtin_FUNCTION());
+// Null for an unknown handle, after the platform has gone, or off its thread.
+std::shared_ptr<GdiObject> find_object(const void* handle,
+                                       const char* where = __builtin_FUNCTION());
+// Retires the handle; the framework hears of it. False when not found.
+bool remove_object(const void* handle, const char* where = __builtin_FUNCTION());
 
-template <class T> std::shared_ptr<T> find_as(const void* handle, ObjectKind kind) {
-    auto object = find_object(handle);
+template <class T>
+std::shared_ptr<T> find_as(const void* handle, ObjectKind kind,
+                           const char* where = __builtin_FUNCTION()) {
+    auto object = find_object(handle, where);
     if (!object || object->kind() != kind) {
         return nullptr;
     }
     return std::static_pointer_cast<T>(object);
 }
 
-inline std::shared_ptr<SurfaceObject> find_surface(HDC dc) {
-    return find_as<SurfaceObject>(dc, ObjectKind::Surface);
+inline std::shared_ptr<SurfaceObject> find_surface(HDC dc,
+                                                   const char* where = __builtin_FUNCTION()) {
+    return find_as<SurfaceObject>(dc, ObjectKind::Surface, where);
 }
 
 // Stock objects by GetStockObject index; null for unknown indices.

@@ -3,6 +3,7 @@
 
 #include "platform/gfx/gdi.h"
 #include "platform/win/win_user.h"
+#include "platform/win/window_internal.h"
 
 #include <array>
 
@@ -46,11 +47,11 @@ DWORD GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetSysColorBrush", nullptr);
     if (index < 0 || index >= kColorCount) {
         return nullptr;
     }
-    static std::array<HBRUSH, kColorCount> brushes{};
-    HBRUSH& brush = brushes[static_cast<std::size_t>(index)];
+    HBRUSH& brush = quendrel::win::state().sysColorBrushes[index];
     if (brush == nullptr) {
         brush = CreateSolidBrush(kClassicColors[static_cast<std::size_t>(index)]);
     }

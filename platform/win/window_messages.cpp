@@ -3,6 +3,7 @@
 // timers, and only then a wait on the backend.
 
 #include "platform/core/debug_channel.h"
+#include "platform/core/last_error.h"
 #include "platform/win/window_internal.h"
 
 namespace quendrel::win {
@@ -25,7 +26,35 @@ void poll_backend() {
     }
 }
 
+// Messages other threads posted join the queue, in their order, stamped now;
+// those for windows gone meanwhile are dropped.
+void take_mail(State& s) {
+    std::deque<core::PostedMessage> mail;
+    if (!core::platform_for_use().mailbox().take(mail)) {
+        return;
+    }
+    const auto time = static_cast<DWORD>(now());
+    for (const core::PostedMessage& m : mail) {
+        if (m.hwnd != nullptr && find(m.hwnd) == nullptr) {
+            continue;
+        }
+        MSG msg;
+        msg.hwnd = m.hwnd;
+        msg.message = m.message;
+        msg.wParam = m.wParam;
+        msg.lParam = m.lParam;
+        msg.time = time;
+        s.queue.push_back(msg);
+    }
+}
+
 } // namespace
+
+void wake_loop() {
+    if (auto* platform = core::current_platform()) {
+        platform->mailbox().wake();
+    }
+}
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = find(hwnd);
@@ -59,6 +88,7 @@ const MSG* current_message() {
 
 Fetch fetch(MSG& msg, bool wait) {
     auto& s = state();
+    take_mail(s);
     poll_backend();
     if (!s.queue.empty()) {
         msg = s.queue.front();
@@ -148,7 +178,10 @@ int take_quit() {
 }
 
 int add_message_filter(MessageFilter filter) {
-    const int id = state().nextHookId++;
+    // Ids are never reused, not even by a later platform, so a room holding a
+    // stale id cannot remove someone else's filter.
+    static int nextId = 1;
+    const int id = nextId++;
     state().filters.emplace(id, std::move(filter));
     return id;
 }
@@ -162,25 +195,15 @@ bool has_message_filter(int id) {
 }
 
 void set_next_create_hook(std::function<void(HWND)> hook) {
-    state().createHook = std::move(hook);
-}
-
-int add_destroy_observer(std::function<void(HWND)> observer) {
-    const int id = state().nextHookId++;
-    state().destroyObservers.emplace(id, std::move(observer));
-    return id;
-}
-
-void remove_destroy_observer(int id) {
-    state().destroyObservers.erase(id);
+    core::upward_hooks().nextCreate = std::move(hook);
 }
 
 void set_window_menu_hook(WindowMenuHook hook) {
-    state().windowMenuHook = std::move(hook);
+    core::upward_hooks().windowMenu = std::move(hook);
 }
 
 void set_move_hook(MoveHook hook) {
-    state().moveHook = std::move(hook);
+    core::upward_hooks().move = std::move(hook);
 }
 
 WNDPROC class_proc(HWND hwnd) {
@@ -193,6 +216,7 @@ WNDPROC class_proc(HWND hwnd) {
 using namespace quendrel::win;
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    QUENDREL_UI_THREAD_OR_RETURN("SendMessage", 0);
     if (find(hwnd) == nullptr) {
         QUENDREL_DEBUG_LOG(Win, "message 0x%04X sent to unknown or destroyed window %p", message,
                            static_cast<void*>(hwnd));
@@ -200,7 +224,24 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return send(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+// The one way in for other threads: nothing of the platform but its mailbox.
+BOOL post_from_other_thread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* platform = quendrel::core::current_platform();
+    if (platform == nullptr) {
+        return FALSE;
+    }
+    platform->mailbox().post({hwnd, message, wParam, lParam});
+    return TRUE;
+}
+
+} // namespace
+
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!quendrel::core::on_ui_thread()) {
+        return post_from_other_thread(hwnd, message, wParam, lParam);
+    }
     if (hwnd != nullptr && find(hwnd) == nullptr) {
         QUENDREL_DEBUG_LOG(Win, "message 0x%04X posted to unknown or destroyed window %p", message,
                            static_cast<void*>(hwnd));
@@ -210,7 +251,21 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* platform = quendrel::core::current_platform();
+    if (platform == nullptr || platform->owner_thread_id() != threadId) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    if (!quendrel::core::on_ui_thread()) {
+        return post_from_other_thread(nullptr, message, wParam, lParam);
+    }
+    post(nullptr, message, wParam, lParam);
+    return TRUE;
+}
+
 void PostQuitMessage(int exitCode) {
+    QUENDREL_UI_THREAD_OR_RETURN("PostQuitMessage", );
     state().quit = true;
     state().quitCode = exitCode;
 }
@@ -223,6 +278,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetMessage", -1);
     if (msg == nullptr) {
         return -1;
     }
@@ -242,6 +298,7 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT remove) {
+    QUENDREL_UI_THREAD_OR_RETURN("PeekMessage", FALSE);
     if (msg == nullptr) {
         return FALSE;
     }
@@ -275,6 +332,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
+    QUENDREL_UI_THREAD_OR_RETURN("DispatchMessage", 0);
     if (msg == nullptr || msg->hwnd == nullptr) {
         return 0;
     }

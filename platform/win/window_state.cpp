@@ -1,4 +1,5 @@
-// The window system's single state, the backend it runs on, and reset.
+// The window room's state in the platform, the backend it runs on, window
+// look-up by handle (where the thread rule is checked) and per-window data.
 
 #include "platform/gfx/gdi.h"
 #include "platform/win/window_internal.h"
@@ -44,26 +45,72 @@ void publish_metrics(Backend& b) {
     gfx::set_system_metric(SM_CYSMICON, 16);
 }
 
+// The backend's own slot, the lowest: it outlives every window, drawing
+// object and font of the platform.
+struct DesktopSlot final : core::RoomState {
+    ~DesktopSlot() override {
+        if (auto* platform = core::current_platform()) {
+            platform->mailbox().set_waker(nullptr);
+        }
+    }
+    void install(std::shared_ptr<Backend> b) {
+        backend = std::move(b);
+        // Posts from other threads wake the loop through the backend.
+        std::function<void()> waker;
+        if (backend) {
+            waker = [keep = backend] { keep->wake(); };
+        }
+        core::platform_for_use().mailbox().set_waker(std::move(waker));
+        if (backend) {
+            publish_metrics(*backend);
+        }
+    }
+    std::shared_ptr<Backend> backend;
+};
+
 } // namespace
 
-State& state() {
-    static State s;
-    return s;
+ClassTable& class_table() {
+    static ClassTable classes;
+    return classes;
 }
 
-Window* find(HWND hwnd) {
-    auto& windows = state().windows;
-    auto it = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    return it == windows.end() ? nullptr : it->second.get();
+State::~State() {
+    // Normally empty after close(); what is left dies quietly.
+    windows.clear();
+}
+
+void State::close() {
+    destroy_all_windows();
+}
+
+State& state(const char* where) {
+#if defined(QUENDREL_CHECKS)
+    core::ui_thread_or_fail(where);
+#else
+    (void)where;
+#endif
+    return core::room_state<State>(core::Room::Win);
+}
+
+Window* find(HWND hwnd, const char* where) {
+    if (!core::ui_thread_or_fail(where)) {
+        return nullptr;
+    }
+    auto* s = core::room_state_if_present<State>(core::Room::Win);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    auto it = s->windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return it == s->windows.end() ? nullptr : it->second.get();
 }
 
 Backend& active_backend() {
-    auto& s = state();
-    if (!s.backend) {
-        s.backend = std::make_shared<OffscreenBackend>();
-        publish_metrics(*s.backend);
+    auto& slot = core::room_state<DesktopSlot>(core::Room::Desktop);
+    if (!slot.backend) {
+        slot.install(std::make_shared<OffscreenBackend>());
     }
-    return *s.backend;
+    return *slot.backend;
 }
 
 std::uint64_t now() {
@@ -71,32 +118,42 @@ std::uint64_t now() {
 }
 
 void set_backend(std::shared_ptr<Backend> b) {
-    state().backend = std::move(b);
-    if (state().backend) {
-        publish_metrics(*state().backend);
-    }
+    core::room_state<DesktopSlot>(core::Room::Desktop).install(std::move(b));
 }
 
 Backend& backend() {
     return active_backend();
 }
 
-void reset() {
-    auto& s = state();
-    // Top-level windows first, topmost first; each takes its children along.
-    while (!s.topLevels.empty()) {
-        DestroyWindow(s.topLevels.back());
+void destroy_all_windows() {
+    auto* s = core::room_state_if_present<State>(core::Room::Win);
+    if (s == nullptr) {
+        return;
     }
-    s.queue.clear();
-    s.timers.clear();
-    s.quit = false;
-    s.quitCode = 0;
-    s.focus = s.capture = s.active = s.hover = nullptr;
-    s.createHook = nullptr;
-    s.filters.clear();
-    s.windowMenuHook = nullptr;
-    s.moveHook = nullptr;
-    s.keys = KeyState{};
+    // Top-level windows first, topmost first; each takes its children along.
+    while (!s->topLevels.empty()) {
+        const HWND top = s->topLevels.back();
+        if (!DestroyWindow(top)) {
+            // Already being destroyed further up the stack: let go of it.
+            s->topLevels.pop_back();
+        }
+    }
+}
+
+WindowData* window_data(HWND hwnd, WindowSlot slot) {
+    Window* w = find(hwnd);
+    return w != nullptr ? w->data[static_cast<std::size_t>(slot)].get() : nullptr;
+}
+
+bool set_window_data(HWND hwnd, WindowSlot slot, std::unique_ptr<WindowData> data) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    // The old data dies after the slot holds the new, so its destructor sees
+    // the window as it now is.
+    std::swap(w->data[static_cast<std::size_t>(slot)], data);
+    return true;
 }
 
 } // namespace quendrel::win

@@ -16,8 +16,11 @@ namespace {
     std::_Exit(1);
 }
 
+std::terminate_handler g_previousTerminate = nullptr;
+
 // A failed allocation may also surface where no handler can catch it: in a
-// destructor run while unwinding, say, where it ends in std::terminate.
+// destructor run while unwinding, say, where it ends in std::terminate. Any
+// other reason is left to the handler that was there before, which names it.
 [[noreturn]] void on_terminate() {
     if (const std::exception_ptr current = std::current_exception()) {
         try {
@@ -27,23 +30,33 @@ namespace {
         } catch (...) {
         }
     }
+    if (g_previousTerminate != nullptr) {
+        g_previousTerminate();
+    }
     std::abort();
+}
+
+void install_terminate_handler() {
+    const std::terminate_handler previous = std::set_terminate(&on_terminate);
+    if (previous != &on_terminate) {
+        g_previousTerminate = previous;
+    }
 }
 
 // In place before the program's own static objects are built (priority 101
 // runs first), so memory running out while its globals are made is reported
 // too.
 struct TerminateHandler {
-    TerminateHandler() { std::set_terminate(&on_terminate); }
+    TerminateHandler() { install_terminate_handler(); }
 };
 __attribute__((init_priority(101))) const TerminateHandler g_terminateHandler;
 
 } // namespace
 
-int run_reporting_out_of_memory(int (*program)()) {
-    std::set_terminate(&on_terminate);
+int run_reporting_out_of_memory(int (*program)(int, char**), int argc, char** argv) {
+    install_terminate_handler();
     try {
-        return program();
+        return program(argc, argv);
     } catch (const std::bad_alloc&) {
         say_out_of_memory();
     }

@@ -5,8 +5,8 @@
 
 namespace quendrel::afx {
 
-// Runs `program` and returns its exit status; 1, after saying so on stderr,
-// when memory ran out inside it.
-int run_reporting_out_of_memory(int (*program)());
+// Runs `program` with the arguments and returns its exit status; 1, after
+// saying so on stderr, when memory ran out inside it.
+int run_reporting_out_of_memory(int (*program)(int, char**), int argc, char** argv);
 
 } // namespace quendrel::afx
