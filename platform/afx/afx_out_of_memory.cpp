@@ -1,4 +1,4 @@
-#include "platform/afx/window/afx_out_of_memory.h"
+#include "platform/afx/afx_out_of_memory.h"
 
 #include <cstdio>
 #include <cstdlib>
