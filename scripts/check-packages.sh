@@ -150,18 +150,18 @@ make -s -C "$scratch/two_charts-pkg-config" >/dev/null
 run_two_charts "$scratch/two_charts-pkg-config/two_charts"
 
 step "the installed quendrel"
-# On the headless backend the demonstration ends by itself once nothing is
-# left to happen (its feed starts only when Run/Stop is pressed).
-QUENDREL_BACKEND=headless timeout 60 quendrel || fail "quendrel, headless, ended with status $?"
-version=$(QUENDREL_BACKEND=headless timeout 60 quendrel --version) ||
+# Headless, the demonstration runs on the real clock until it is told to
+# stop; SIGTERM ends it in order, with status 0.
+QUENDREL_BACKEND=headless quendrel &
+pid=$!
+sleep 1
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || fail "quendrel, headless, ended with status $status after SIGTERM"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY quendrel --version) ||
     fail "quendrel --version ended with status $?"
-# Until the program reads its command line, --version shows the dialog
-# headless and prints nothing.
-if [ -n "$version" ]; then
-    [ "$version" = "quendrel 1.0.0" ] || fail "quendrel --version printed '$version'"
-else
-    echo "   (quendrel does not answer --version yet)"
-fi
+[ "$version" = "quendrel 1.0.0" ] || fail "quendrel --version printed '$version'"
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
     source scripts/xvfb.sh
     xvfb_start "$scratch/display" "$scratch/xvfb.log"
