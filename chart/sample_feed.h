@@ -133,9 +133,9 @@ struct ThreadCache {
 inline thread_local ThreadCache t_cache;
 
 // Whether producers need a full fence between publishing a row and looking at
-// the wake flag (when the system offers no process-wide barrier for the
-// consumer to issue instead).
-bool ProducersFence();
+// the wake flag: until the consumer's process-wide barrier is known to work
+// (the first feed's constructor finds out), and for good where it does not.
+inline std::atomic<bool> g_producersFence{true};
 
 } // namespace sample_feed_detail
 
@@ -165,7 +165,7 @@ inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head) {
     // other's store, which takes a store-load barrier on both sides: the
     // consumer's is a process-wide one (ArmWake), so the producer's is only a
     // compiler barrier unless the system lacks it.
-    if (sample_feed_detail::ProducersFence()) {
+    if (sample_feed_detail::g_producersFence.load(std::memory_order_relaxed)) {
         std::atomic_thread_fence(std::memory_order_seq_cst);
     } else {
         std::atomic_signal_fence(std::memory_order_seq_cst);

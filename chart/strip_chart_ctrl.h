@@ -210,38 +210,47 @@ private:
         double previous = 0.0;
     };
 
-    // Drawing.
-    void RebuildDisplay();
+    // Drawing (strip_chart_draw.cpp).
+    void RebuildDisplay(bool redrawTrace);
     void EnsureImages();
-    void DrawScale();
-    void DrawLabels(CFont& axisFont);
-    void DrawLegend(CFont& axisFont);
-    void ClearTrace();
-    void RedrawTraceFromHistory();
-    void DrawStepSegments(std::uint64_t step, int shift);
-    void DrawSegment(CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
-                     std::optional<int> yLow, std::optional<int> yHigh, int shift);
-    void ScrollTrace();
+    void DeleteImages();
     void CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous);
     void DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);
+    void DrawScale();
+    void DrawFrameAndGrid();
+    void DrawLabels();
+    void DrawLegend();
+    void DrawVerticalTitle();
+    void ClearTrace();
+    void RedrawTraceFromHistory();
+    void ScrollTrace();
+    // Draws every trace's segment of `step`, `shift` pixels left of the
+    // newest step's place. `live`: the step was just pushed, and its segments
+    // start from each trace's previous sample (else from the step before in
+    // the history); `cleanUp`: remove what it drew outside the trace area.
+    void DrawStep(std::uint64_t step, int shift, bool live, bool cleanUp);
+    void DrawSegment(CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
+                     std::optional<int> yLow, std::optional<int> yHigh, int shift, bool cleanUp);
     std::optional<int> RowOf(double value) const;
+    void MeasureLegend();
 
-    // State.
+    // State (strip_chart_ctrl.cpp).
     void ApplyLayout();
-    void SettingChanged();
-    void StepAdded();
+    void SettingChanged(bool layoutChanged);
     void TakeStep(const CChartHistory::Step& step);
     void FitHistoryToPlot();
     int VisibleSteps() const;
     bool ApplyScaleMode(bool narrowAllowed);
     void SetLimitsInForce(double lower, double upper);
     void DrainFeed();
-    void CommitFeedStep();
+    void OnStepTimer();
     void StartStepTimer();
     void StopStepTimer();
-    int MeasureLegendHeight();
+    void ConnectFeed();
     double FeedStepRate() const;
     std::uint64_t ViewEnd() const;
+    CPen& PenOf(int trace);
+    double& PreviousOf(int trace);
 
     // Settings. The order of declaration is also the order of construction;
     // destruction runs in reverse, releasing the images before the surfaces
@@ -269,6 +278,7 @@ private:
     chart_model::Layout m_layout;
 
     // Opt-in settings.
+    CString m_firstTraceName;
     BOOL m_showLegend;
     int m_legendHeight;
     BOOL m_keepTrace;
@@ -280,6 +290,8 @@ private:
     BOOL m_frozen;
     std::uint64_t m_viewEnd; // while frozen: one past the newest step in view
     std::uint64_t m_sampleCount;
+    double m_seenLow; // finite samples seen, for the grow mode
+    double m_seenHigh;
 
     // Data.
     CChartHistory m_history;
@@ -288,6 +300,7 @@ private:
     std::vector<CTrace> m_traces;     // traces 1...; trace 0 is the members above
     CSampleFeed* m_feed;              // not owned
     bool m_stepTimerRunning;
+    bool m_trimAfterPaint; // the images were made again at a new size
 
     // Drawing resources.
     CPen m_tracePen;
@@ -298,4 +311,5 @@ private:
     CBitmap* m_oldTraceBitmap;
     CBitmap m_scaleBitmap;
     CBitmap m_traceBitmap;
+    CSize m_imageSize; // of both images, since they were made
 };
