@@ -168,7 +168,7 @@ TEST(History, KeepsAnEnvelopeOnlyForTracesWhoseStepsStoodForSeveralSamples) {
     EXPECT_EQ(envelope.GetSamples(), 5u);
     history.Append(envelope.GetStep());
     EXPECT_TRUE(history.HasEnvelope(0));
-    EXPECT_TRUE(history.HasEnvelope(1));
+    EXPECT_FALSE(history.HasEnvelope(1)) << "trace 1 had no value in the step";
     EXPECT_EQ(history.GetValue(0, 1), 0.3) << "the step shows its last value";
     EXPECT_EQ(history.GetMax(0, 1), 9.0) << "and keeps its spike";
     EXPECT_EQ(history.GetMin(0, 1), -0.2);
