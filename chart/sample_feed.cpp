@@ -1,6 +1,7 @@
 #include "chart/sample_feed.h"
 
 #include <bit>
+#include <utility>
 
 #include <linux/membarrier.h>
 #include <sys/syscall.h>
@@ -56,8 +57,10 @@ CSampleFeed::CSampleFeed(int valuesPerRow, std::size_t capacity, int maxProducer
         sample_feed_detail::g_producersFence.store(false, std::memory_order_relaxed);
     }
     for (int r = 0; r < m_producers; ++r) {
-        m_rings[static_cast<std::size_t>(r)].cells =
-            std::make_unique<double[]>(m_capacity * static_cast<std::size_t>(m_width));
+        Ring& ring = m_rings[static_cast<std::size_t>(r)];
+        ring.cells = std::make_unique<double[]>(m_capacity * static_cast<std::size_t>(m_width));
+        ring.cellsAt = ring.cells.get();
+        ring.limit = m_capacity;
     }
 }
 
@@ -68,18 +71,127 @@ CSampleFeed::Ring* CSampleFeed::ClaimRing() {
     Ring* found = nullptr;
     for (int r = 0; r < m_producers && found == nullptr; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
-        std::uint64_t owner = ring.owner.load(std::memory_order_acquire);
-        if (owner == token) {
-            found = &ring;
-        } else if (owner == 0 &&
-                   ring.owner.compare_exchange_strong(owner, token, std::memory_order_acq_rel)) {
+        if (ring.owner.load(std::memory_order_acquire) == token) {
             found = &ring;
         }
+    }
+    if (found == nullptr) {
+        found = TakeFreeRing(token);
     }
     if (found != nullptr) {
         sample_feed_detail::t_cache = {this, m_serial, found};
     }
     return found;
+}
+
+CSampleFeed::Ring* CSampleFeed::TakeFreeRing(std::uint64_t token) {
+    // An empty ring first: one a closed producer gave back may still hold rows
+    // waiting for the consumer, which would leave the newcomer less room.
+    for (const bool emptyOnly : {true, false}) {
+        for (int r = 0; r < m_producers; ++r) {
+            Ring& ring = m_rings[static_cast<std::size_t>(r)];
+            if (emptyOnly && ring.head.load(std::memory_order_acquire) !=
+                                 ring.tail.load(std::memory_order_acquire)) {
+                continue;
+            }
+            std::uint64_t owner = 0;
+            if (ring.owner.compare_exchange_strong(owner, token, std::memory_order_acq_rel)) {
+                // A ring given back goes on from where its producer stopped.
+                ring.nextHead = ring.head.load(std::memory_order_relaxed);
+                ring.limit = ring.tail.load(std::memory_order_acquire) + m_capacity;
+                return &ring;
+            }
+        }
+    }
+    return nullptr;
+}
+
+CSampleFeed::CProducer CSampleFeed::OpenProducer() {
+    CProducer producer;
+    producer.m_feed = this;
+    producer.m_width = m_width;
+    producer.m_mask = m_mask;
+    producer.m_fence = sample_feed_detail::g_producersFence.load(std::memory_order_relaxed);
+
+    // A token no thread has: the producer's ring is its own.
+    producer.m_ring = TakeFreeRing(g_nextToken.fetch_add(1, std::memory_order_relaxed));
+    if (producer.m_ring != nullptr) {
+        producer.m_cells = producer.m_ring->cellsAt;
+        producer.m_next = producer.m_ring->nextHead;
+        producer.m_limit = producer.m_ring->limit;
+        producer.m_fastLimit = m_width == 1 && !producer.m_fence ? producer.m_limit : 0;
+    }
+    return producer;
+}
+
+CSampleFeed::CProducer::CProducer(CProducer&& other) noexcept {
+    *this = std::move(other);
+}
+
+CSampleFeed::CProducer& CSampleFeed::CProducer::operator=(CProducer&& other) noexcept {
+    if (this != &other) {
+        Close();
+        m_feed = other.m_feed;
+        m_ring = other.m_ring;
+        m_cells = other.m_cells;
+        m_mask = other.m_mask;
+        m_next = other.m_next;
+        m_limit = other.m_limit;
+        m_width = other.m_width;
+        m_fence = other.m_fence;
+        m_fastLimit = other.m_fastLimit;
+        other.m_ring = nullptr;
+        other.m_cells = nullptr;
+        other.m_next = other.m_limit = other.m_fastLimit = 0;
+    }
+    return *this;
+}
+
+bool CSampleFeed::CProducer::PushRow(const double* values, int count) {
+    if (m_feed == nullptr) {
+        return false;
+    }
+    if (m_ring == nullptr || values == nullptr || count < 1 || count > m_width) {
+        m_feed->Refuse(m_ring);
+        return false;
+    }
+    if (m_next >= m_limit) {
+        m_limit = m_ring->tail.load(std::memory_order_acquire) + m_feed->m_capacity;
+        if (m_width == 1 && !m_fence) {
+            m_fastLimit = m_limit;
+        }
+        if (m_next >= m_limit) {
+            m_feed->Refuse(m_ring);
+            return false;
+        }
+    }
+    const std::uint64_t head = m_next++;
+    double* cell = m_cells + (head & m_mask) * static_cast<std::size_t>(m_width);
+    for (int i = 0; i < count; ++i) {
+        cell[i] = values[i];
+    }
+    for (int i = count; i < m_width; ++i) {
+        cell[i] = std::numeric_limits<double>::quiet_NaN();
+    }
+    m_feed->Publish(*m_ring, head, m_fence);
+    return true;
+}
+
+CSampleFeed::CProducer::~CProducer() {
+    Close();
+}
+
+void CSampleFeed::CProducer::Close() {
+    if (m_ring != nullptr) {
+        m_ring->nextHead = m_next;
+        m_ring->owner.store(0, std::memory_order_release);
+        m_ring = nullptr;
+    }
+}
+
+bool CSampleFeed::Refill(Ring& ring) {
+    ring.limit = ring.tail.load(std::memory_order_acquire) + m_capacity;
+    return ring.nextHead < ring.limit;
 }
 
 void CSampleFeed::Refuse(Ring* ring) {
@@ -92,8 +204,13 @@ void CSampleFeed::Refuse(Ring* ring) {
     }
 }
 
-void CSampleFeed::WakeIfArmed() {
-    if (!m_wakeArmed.exchange(false, std::memory_order_acq_rel)) {
+void CSampleFeed::WakeIfArmed(Ring& ring) {
+    if (!ring.armed.exchange(false, std::memory_order_acq_rel)) {
+        return;
+    }
+    // One wake for the consumer, whichever ring saw its flag first: it drains
+    // every ring when it wakes.
+    if (m_wakeSent.exchange(true, std::memory_order_acq_rel)) {
         return;
     }
     const WakeFn fn = m_wakeFn.load(std::memory_order_acquire);
@@ -135,7 +252,10 @@ bool CSampleFeed::HasRows() const {
 }
 
 bool CSampleFeed::ArmWake() {
-    m_wakeArmed.store(true, std::memory_order_seq_cst);
+    m_wakeSent.store(false, std::memory_order_seq_cst);
+    for (int r = 0; r < m_producers; ++r) {
+        m_rings[static_cast<std::size_t>(r)].armed.store(true, std::memory_order_seq_cst);
+    }
     // Pairs with the producers' barrier between publishing and looking at the
     // flag: either a producer sees the flag armed and wakes us, or we see its
     // row. Without the process-wide barrier, the sequentially consistent store

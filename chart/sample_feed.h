@@ -10,12 +10,13 @@
 // A sample is a row of GetValuesPerRow() values, value i for trace i of the
 // chart the feed is attached to; a NaN leaves a gap in its trace.
 //
-// Waking the consumer: the feed holds an armed flag. The first push after the
-// consumer armed it calls the wake function once (the chart's posts one window
-// message); further pushes see the flag cleared and call nothing, so producers
-// never post per sample. The consumer re-arms the flag when it has drained
-// everything and goes idle (ArmWake), and checks once more for rows that came
-// in meanwhile.
+// Waking the consumer: each ring holds an armed flag, beside the index every
+// push writes. The first push after the consumer armed the flags calls the
+// wake function once (the chart's posts one window message); further pushes
+// see their flag cleared, or the wake already sent, and call nothing, so
+// producers never post per sample. The consumer re-arms the flags when it has
+// drained everything and goes idle (ArmWake), and checks once more for rows
+// that came in meanwhile.
 //
 // Threads: Push, GetRefusedCount, GetPushedCount and GetTakenCount are for any
 // thread. Drain, HasRows, ArmWake and SetWake are for the one consumer thread.
@@ -33,6 +34,8 @@
 #include <memory>
 
 class CSampleFeed {
+    struct Ring;
+
 public:
     // Rows each producer's ring holds (rounded up to a power of two).
     static constexpr std::size_t kDefaultCapacity = 65536;
@@ -58,6 +61,43 @@ public:
     // (false, counted) when count is below 1 or above GetValuesPerRow(), or
     // `values` is null.
     bool Push(const double* values, int count);
+
+    // A producer of its own: a ring claimed once by OpenProducer and kept
+    // until the producer is destroyed, pushed into without looking the ring
+    // up, for a thread that pushes a lot. Use it from one thread at a time; it
+    // takes a ring apart from the one Push uses on the same thread. A closed
+    // producer (none was free, or default-made) refuses every push.
+    class CProducer {
+    public:
+        CProducer() = default;
+        CProducer(CProducer&& other) noexcept;
+        CProducer& operator=(CProducer&& other) noexcept;
+        ~CProducer();
+        CProducer(const CProducer&) = delete;
+        CProducer& operator=(const CProducer&) = delete;
+
+        bool IsOpen() const { return m_ring != nullptr; }
+        // As CSampleFeed::Push.
+        bool Push(double value);
+        bool Push(const double* values, int count);
+
+    private:
+        friend class CSampleFeed;
+        bool PushRow(const double* values, int count);
+        void Close();
+
+        CSampleFeed* m_feed = nullptr;
+        Ring* m_ring = nullptr;
+        double* m_cells = nullptr;
+        std::uint64_t m_mask = 0;
+        std::uint64_t m_next = 0;
+        std::uint64_t m_limit = 0;     // pushes have room while m_next is below it
+        std::uint64_t m_fastLimit = 0; // the same for the shortest push; 0 when it cannot be
+        int m_width = 1;
+        bool m_fence = true;
+    };
+    // Any thread.
+    CProducer OpenProducer();
 
     // Pushes refused since construction (full ring, no ring left, bad row).
     std::uint64_t GetRefusedCount() const;
@@ -86,10 +126,16 @@ public:
 
 private:
     struct Ring {
-        // Written by the producer that owns the ring.
+        // Written by the producer that owns the ring (nextHead and limit only
+        // by one that pushes through CSampleFeed::Push).
         alignas(64) std::atomic<std::uint64_t> head{0};
-        std::uint64_t tailSeen = 0; // the producer's last look at `tail`
+        std::uint64_t nextHead = 0; // the producer's own copy of `head`
+        std::uint64_t limit = 0;    // pushes are free while nextHead is below it
+        double* cellsAt = nullptr;
         std::atomic<std::uint64_t> refused{0};
+        // Set by the consumer when it goes idle, cleared by the first push
+        // after, which wakes it. Kept beside `head`, which every push writes.
+        std::atomic<bool> armed{true};
         // Written by the consumer.
         alignas(64) std::atomic<std::uint64_t> tail{0};
         // The token of the thread that owns the ring; 0 while free.
@@ -101,9 +147,12 @@ private:
     // when every ring belongs to another thread.
     Ring* RingOfThisThread();
     Ring* ClaimRing();
+    Ring* TakeFreeRing(std::uint64_t token);
     bool Reserve(Ring& ring, std::uint64_t& head);
-    void Publish(Ring& ring, std::uint64_t head);
-    void WakeIfArmed();
+    bool Refill(Ring& ring);
+    double* CellOf(Ring& ring, std::uint64_t head) const;
+    void Publish(Ring& ring, std::uint64_t head, bool fence);
+    void WakeIfArmed(Ring& ring);
     void Refuse(Ring* ring);
 
     const int m_width;
@@ -115,7 +164,7 @@ private:
     std::unique_ptr<Ring[]> m_rings;
     std::atomic<std::uint64_t> m_refusedWithoutRing{0};
     std::atomic<std::uint64_t> m_taken{0};
-    alignas(64) std::atomic<bool> m_wakeArmed{true};
+    alignas(64) std::atomic<bool> m_wakeSent{false}; // a wake went out since ArmWake
     std::atomic<WakeFn> m_wakeFn{nullptr};
     std::atomic<std::uintptr_t> m_wakeTarget{0};
 };
@@ -130,7 +179,7 @@ struct ThreadCache {
     std::uint64_t serial = 0;
     void* ring = nullptr;
 };
-inline thread_local ThreadCache t_cache;
+inline constinit thread_local ThreadCache t_cache;
 
 // Whether producers need a full fence between publishing a row and looking at
 // the wake flag: until the consumer's process-wide barrier is known to work
@@ -141,24 +190,23 @@ inline std::atomic<bool> g_producersFence{true};
 
 inline CSampleFeed::Ring* CSampleFeed::RingOfThisThread() {
     const sample_feed_detail::ThreadCache& cache = sample_feed_detail::t_cache;
-    if (cache.feed == this && cache.serial == m_serial) {
+    if (cache.feed == this && cache.serial == m_serial) [[likely]] {
         return static_cast<Ring*>(cache.ring);
     }
     return ClaimRing();
 }
 
 inline bool CSampleFeed::Reserve(Ring& ring, std::uint64_t& head) {
-    head = ring.head.load(std::memory_order_relaxed);
-    if (head - ring.tailSeen >= m_capacity) {
-        ring.tailSeen = ring.tail.load(std::memory_order_acquire);
-        if (head - ring.tailSeen >= m_capacity) {
-            return false;
-        }
-    }
-    return true;
+    head = ring.nextHead;
+    // The consumer's index is looked at only when the space last seen is used up.
+    return head < ring.limit || Refill(ring);
 }
 
-inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head) {
+inline double* CSampleFeed::CellOf(Ring& ring, std::uint64_t head) const {
+    return ring.cellsAt + (head & m_mask) * static_cast<std::size_t>(m_width);
+}
+
+inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head, bool fence) {
     // The consumer arms the flag and then looks at the rings; a producer
     // publishes and then looks at the flag. One of the two must see the
     // other's store, which takes a store-load barrier on both sides. The
@@ -166,32 +214,35 @@ inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head) {
     // compiler barrier; where the system lacks it, both sides use
     // sequentially consistent operations instead.
     bool armed = false;
-    if (sample_feed_detail::g_producersFence.load(std::memory_order_relaxed)) {
+    if (fence) [[unlikely]] {
         ring.head.exchange(head + 1, std::memory_order_seq_cst);
-        armed = m_wakeArmed.load(std::memory_order_seq_cst);
+        armed = ring.armed.load(std::memory_order_seq_cst);
     } else {
         ring.head.store(head + 1, std::memory_order_release);
         std::atomic_signal_fence(std::memory_order_seq_cst);
-        armed = m_wakeArmed.load(std::memory_order_relaxed);
+        armed = ring.armed.load(std::memory_order_relaxed);
     }
-    if (armed) {
-        WakeIfArmed();
+    if (armed) [[unlikely]] {
+        WakeIfArmed(ring);
     }
 }
 
 inline bool CSampleFeed::Push(double value) {
     Ring* ring = RingOfThisThread();
     std::uint64_t head = 0;
-    if (ring == nullptr || !Reserve(*ring, head)) {
+    if (ring == nullptr || !Reserve(*ring, head)) [[unlikely]] {
         Refuse(ring);
         return false;
     }
-    double* cell = &ring->cells[(head & m_mask) * static_cast<std::size_t>(m_width)];
+    double* cell = CellOf(*ring, head);
     cell[0] = value;
-    for (int i = 1; i < m_width; ++i) {
-        cell[i] = std::numeric_limits<double>::quiet_NaN();
+    if (m_width > 1) [[unlikely]] {
+        for (int i = 1; i < m_width; ++i) {
+            cell[i] = std::numeric_limits<double>::quiet_NaN();
+        }
     }
-    Publish(*ring, head);
+    ring->nextHead = head + 1;
+    Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
     return true;
 }
 
@@ -199,19 +250,42 @@ inline bool CSampleFeed::Push(const double* values, int count) {
     Ring* ring = RingOfThisThread();
     std::uint64_t head = 0;
     if (values == nullptr || count < 1 || count > m_width || ring == nullptr ||
-        !Reserve(*ring, head)) {
+        !Reserve(*ring, head)) [[unlikely]] {
         Refuse(ring);
         return false;
     }
-    double* cell = &ring->cells[(head & m_mask) * static_cast<std::size_t>(m_width)];
+    double* cell = CellOf(*ring, head);
     for (int i = 0; i < count; ++i) {
         cell[i] = values[i];
     }
     for (int i = count; i < m_width; ++i) {
         cell[i] = std::numeric_limits<double>::quiet_NaN();
     }
-    Publish(*ring, head);
+    ring->nextHead = head + 1;
+    Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
     return true;
+}
+
+inline bool CSampleFeed::CProducer::Push(double value) {
+    const std::uint64_t head = m_next;
+    if (head < m_fastLimit) [[likely]] {
+        // One value a row, no fence, room known: the store, the index and a
+        // look at the wake flag. Everything else goes the long way.
+        Ring* ring = m_ring;
+        m_next = head + 1;
+        m_cells[head & m_mask] = value;
+        ring->head.store(head + 1, std::memory_order_release);
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+        if (ring->armed.load(std::memory_order_relaxed)) [[unlikely]] {
+            m_feed->WakeIfArmed(*ring);
+        }
+        return true;
+    }
+    return PushRow(&value, 1);
+}
+
+inline bool CSampleFeed::CProducer::Push(const double* values, int count) {
+    return PushRow(values, count);
 }
 
 template <class Sink> std::size_t CSampleFeed::Drain(Sink&& sink) {

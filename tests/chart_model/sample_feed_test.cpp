@@ -63,10 +63,16 @@ Result RunProducers(CSampleFeed& feed, int producers, int each, bool consumerWai
     std::vector<std::uint64_t> accepted(static_cast<std::size_t>(producers), 0);
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p) {
+        // Half the producers push through the feed, half through producers of their own.
         threads.emplace_back([&, p] {
+            CSampleFeed::CProducer own;
+            if (p % 2 == 1) {
+                own = feed.OpenProducer();
+            }
             for (int i = 0; i < each; ++i) {
                 const double row[] = {static_cast<double>(p), static_cast<double>(i)};
-                accepted[static_cast<std::size_t>(p)] += feed.Push(row, 2) ? 1 : 0;
+                const bool ok = p % 2 == 1 ? own.Push(row, 2) : feed.Push(row, 2);
+                accepted[static_cast<std::size_t>(p)] += ok ? 1 : 0;
             }
             finished.fetch_add(1);
         });
@@ -156,6 +162,33 @@ TEST(SampleFeed, WakesOnceUntilRearmed) {
     feed.SetWake(nullptr, 0);
     feed.Push(3.0); // spends the wake with no call
     EXPECT_EQ(waker.wakes.load(), 2);
+}
+
+TEST(SampleFeed, ProducersOfTheirOwnTakeARingEachAndGiveItBack) {
+    CSampleFeed feed(1, 4, 2);
+    CSampleFeed::CProducer first = feed.OpenProducer();
+    CSampleFeed::CProducer second = feed.OpenProducer();
+    CSampleFeed::CProducer third = feed.OpenProducer();
+    EXPECT_TRUE(first.IsOpen());
+    EXPECT_TRUE(second.IsOpen());
+    EXPECT_FALSE(third.IsOpen()) << "two rings, both taken";
+    EXPECT_FALSE(third.Push(1.0));
+    EXPECT_FALSE(feed.Push(1.0)) << "nor is there one for this thread";
+    for (int i = 0; i < 6; ++i) {
+        first.Push(static_cast<double>(i)); // the last two find the ring full
+    }
+    EXPECT_EQ(feed.GetRefusedCount(), 4u);
+    // Given back, a ring goes on where its producer stopped.
+    first = CSampleFeed::CProducer();
+    CSampleFeed::CProducer again = feed.OpenProducer();
+    ASSERT_TRUE(again.IsOpen());
+    EXPECT_FALSE(again.Push(9.0)) << "the four rows are still waiting";
+    std::vector<double> rows;
+    feed.Drain([&](const double* r, std::size_t n) { rows.insert(rows.end(), r, r + n); });
+    EXPECT_EQ(rows, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_TRUE(again.Push(9.0));
+    const double wide[] = {1.0, 2.0};
+    EXPECT_FALSE(again.Push(wide, 2)) << "wider than the feed";
 }
 
 TEST(SampleFeed, RefusesBadRowsAndThreadsBeyondItsRings) {
