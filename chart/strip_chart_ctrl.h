@@ -212,7 +212,7 @@ private:
 
     // Drawing (strip_chart_draw.cpp).
     void RebuildDisplay(bool redrawTrace);
-    void EnsureImages();
+    void EnsureImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);
     void DeleteImages();
     void CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous);
     void DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);

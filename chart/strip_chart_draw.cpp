@@ -60,17 +60,12 @@ void CStripChartCtrl::DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previou
     image.DeleteDC();
 }
 
-void CStripChartCtrl::EnsureImages() {
-    if (m_scaleDC.GetSafeHdc() && m_traceDC.GetSafeHdc()) {
+void CStripChartCtrl::EnsureImage(CDC& image, CBitmap& bitmap, CBitmap*& previous) {
+    if (image.GetSafeHdc()) {
         return;
     }
     CClientDC reference(this);
-    if (!m_scaleDC.GetSafeHdc()) {
-        CreateImage(reference, m_scaleDC, m_scaleBitmap, m_oldScaleBitmap);
-    }
-    if (!m_traceDC.GetSafeHdc()) {
-        CreateImage(reference, m_traceDC, m_traceBitmap, m_oldTraceBitmap);
-    }
+    CreateImage(reference, image, bitmap, previous);
     m_imageSize = CSize(m_layout.clientWidth, m_layout.clientHeight);
 }
 
@@ -84,8 +79,11 @@ void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
     if (!GetSafeHwnd()) {
         return;
     }
-    EnsureImages();
+    // The scale image is made and drawn before the trace image is made, as
+    // the first rebuild always did.
+    EnsureImage(m_scaleDC, m_scaleBitmap, m_oldScaleBitmap);
     DrawScale();
+    EnsureImage(m_traceDC, m_traceBitmap, m_oldTraceBitmap);
     if (redrawTrace) {
         RedrawTraceFromHistory();
     } else {
