@@ -196,6 +196,24 @@ TEST_F(ChartTest, DestroyedChartsLeaveNoDrawingObjectAlive) {
     EXPECT_EQ(LiveCounts::Now(), before);
 }
 
+TEST_F(ChartTest, ChartsWithTracesAndALegendLeaveNoDrawingObjectAlive) {
+    const LiveCounts before = LiveCounts::Now();
+    {
+        CStripChartCtrl chart;
+        CreateChart(chart, {300, 100});
+        chart.AddTrace(0x00FF00, "Second");
+        chart.SetTraceColor(1, 0x0000FF);
+        chart.ShowLegend(TRUE);
+        chart.SetKeepTraceOnChange(TRUE);
+        const double row[] = {1.0, -1.0};
+        chart.PushSamples(row, 2);
+        chart.MoveWindow(0, 0, 206, 86);
+        ASSERT_TRUE(chart.SaveImage("/dev/null"));
+        m_headless->pump();
+    }
+    EXPECT_EQ(LiveCounts::Now(), before);
+}
+
 TEST_F(ChartTest, FailedCreateDestroysCleanly) {
     const LiveCounts before = LiveCounts::Now();
     {
@@ -221,5 +239,24 @@ TEST_F(ChartTest, PushingAllocatesNothing) {
     }
     g_countAllocations = false;
     EXPECT_EQ(g_allocations.load(), 0);
+}
+
+TEST_F(ChartTest, PushingAllocatesNothingWithTracesAndALongHistory) {
+    CreateReferenceChart();
+    m_chart->AddTrace(0x00FF00, "Second");
+    m_chart->AddTrace(0x0000FF, "Third");
+    m_chart->SetHistoryLength(10'000'000);
+    const double warmUp[] = {1.0, 2.0, 3.0};
+    m_chart->PushSamples(warmUp, 3);
+    g_allocations = 0;
+    g_countAllocations = true;
+    for (int i = 0; i < 1000; ++i) {
+        const double row[] = {(i % 40) - 20.0, (i % 7) * 0.5, -3.0};
+        m_chart->PushSamples(row, 3);
+        m_chart->PushSample(i * 0.01);
+    }
+    g_countAllocations = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(m_chart->GetHistoryCount(), 2001u);
 }
 #endif
