@@ -18,8 +18,11 @@
 // drained everything and goes idle (ArmWake), and checks once more for rows
 // that came in meanwhile.
 //
-// Threads: Push, GetRefusedCount, GetPushedCount and GetTakenCount are for any
-// thread. Drain, HasRows, ArmWake and SetWake are for the one consumer thread.
+// Threads: Push, OpenProducer, GetRefusedCount, GetPushedCount and
+// GetTakenCount are for any thread; a CProducer is for one thread at a time.
+// Drain, HasRows, ArmWake and SetWake are for the one consumer thread. A
+// thread that pushes through Push keeps its ring for the feed's life; a
+// CProducer gives its ring back when it is destroyed.
 // The feed must outlive the chart it is attached to (or be detached first with
 // CStripChartCtrl::AttachFeed(nullptr)).
 //
