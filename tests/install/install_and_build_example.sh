@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # install_and_build_example.sh BUILD_DIR EXAMPLE_SOURCE SCRATCH_DIR
+# The example's program is named after its folder.
 set -euo pipefail
 build=$1
 example=$2
@@ -13,7 +14,7 @@ cmake --build "$scratch/example" >/dev/null
 # Headless, the program opens its window and feeds its charts until stopped;
 # two seconds of that, ended by the timeout (status 124), show that it runs.
 status=0
-QUENDREL_BACKEND=headless timeout 2 "$scratch/example/two_charts" || status=$?
+QUENDREL_BACKEND=headless timeout 2 "$scratch/example/$(basename "$example")" || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 124 ]; then
     echo "the example ended with status $status" >&2
     exit 1
