@@ -11,10 +11,8 @@
 namespace chart_model {
 namespace {
 
-int ClampToInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                     std::numeric_limits<int>::max()));
-}
+// Geometry that would leave the int range is held at its ends, never wrapped.
+using quendrel::core::saturate;
 
 } // namespace
 
@@ -28,8 +26,8 @@ Layout ComputeLayout(const CRect& clientRect, double span) {
     layout.clientHeight = clientRect.Height();
     layout.clientWidth = clientRect.Width();
     layout.plotRect = CRect(kLayoutPlotLeft, kLayoutPlotTop,
-                            ClampToInt(std::int64_t{clientRect.right} - kLayoutRightMargin),
-                            ClampToInt(std::int64_t{clientRect.bottom} - kLayoutBottomMargin));
+                            saturate(std::int64_t{clientRect.right} - kLayoutRightMargin),
+                            saturate(std::int64_t{clientRect.bottom} - kLayoutBottomMargin));
     layout.plotHeight = layout.plotRect.Height();
     layout.plotWidth = layout.plotRect.Width();
     layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
@@ -45,7 +43,7 @@ int LimitDigits(double limit) {
     // rounded onto it, as a double result would be.
     const long double log = std::log10(std::fabs(static_cast<long double>(limit)));
     const auto truncated = static_cast<std::int64_t>(std::trunc(log));
-    return ClampToInt(truncated < 0 ? -truncated : truncated);
+    return saturate(truncated < 0 ? -truncated : truncated);
 }
 
 int EffectiveDecimals(int decimals) {
@@ -56,7 +54,7 @@ int MarginPlotLeft(int clientLeft, double upperLimit, double lowerLimit, int dec
     const int digits = std::max(LimitDigits(upperLimit), LimitDigits(lowerLimit));
     const std::int64_t chars =
         std::int64_t{digits} + EffectiveDecimals(decimals) + kMarginExtraChars;
-    return ClampToInt(std::int64_t{clientLeft} + kMarginCharWidth * chars);
+    return saturate(std::int64_t{clientLeft} + kMarginCharWidth * chars);
 }
 
 std::optional<int> RowOfValue(double value, int plotBottom, double lowerLimit,
@@ -74,11 +72,11 @@ std::optional<int> RowOfValue(double value, int plotBottom, double lowerLimit,
 
 Grid ComputeGrid(const CRect& plotRect) {
     Grid grid;
-    const int mid = ClampToInt((std::int64_t{plotRect.top} + plotRect.bottom) / 2);
+    const int mid = saturate((std::int64_t{plotRect.top} + plotRect.bottom) / 2);
     const int quarter = plotRect.Height() / 4;
-    grid.rows[0] = ClampToInt(std::int64_t{mid} - quarter);
+    grid.rows[0] = saturate(std::int64_t{mid} - quarter);
     grid.rows[1] = mid;
-    grid.rows[2] = ClampToInt(std::int64_t{mid} + quarter);
+    grid.rows[2] = saturate(std::int64_t{mid} + quarter);
     grid.firstColumn = plotRect.left;
     grid.endColumn = plotRect.right;
     return grid;
@@ -109,12 +107,12 @@ Layout ComputeChartLayout(const LayoutInput& input) {
     Layout layout = ComputeLayout(input.clientRect, span);
     if (input.legendHeight > 0) {
         layout.plotRect.top =
-            ClampToInt(std::int64_t{layout.plotRect.top} + std::int64_t{input.legendHeight});
+            saturate(std::int64_t{layout.plotRect.top} + std::int64_t{input.legendHeight});
     }
     const int margin =
         MarginPlotLeft(input.clientRect.left, input.upperLimit, input.lowerLimit, input.decimals);
     // The plot keeps at least one step, whatever the labels would need.
-    const int oneStep = ClampToInt(std::int64_t{layout.plotRect.right} - input.stepPixels);
+    const int oneStep = saturate(std::int64_t{layout.plotRect.right} - input.stepPixels);
     layout.plotRect.left = std::min(margin, oneStep);
     layout.plotHeight = layout.plotRect.Height();
     layout.plotWidth = layout.plotRect.Width();

@@ -4,6 +4,8 @@
 
 #include "chart/strip_chart_ctrl.h"
 
+#include "platform/afx/afx_ui_thread.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -170,6 +172,7 @@ void CStripChartCtrl::SetLimitsInForce(double lower, double upper) {
 }
 
 void CStripChartCtrl::SetLimits(double lower, double upper, int decimals) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetLimits");
     m_decimals = decimals;
     m_setLower = lower;
     m_setUpper = upper;
@@ -184,21 +187,25 @@ void CStripChartCtrl::GetLimits(double& lower, double& upper) const {
 }
 
 void CStripChartCtrl::SetHorizontalTitle(CString title) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHorizontalTitle");
     m_horizontalTitle = std::move(title);
     SettingChanged(false);
 }
 
 void CStripChartCtrl::SetVerticalTitle(CString title) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetVerticalTitle");
     m_verticalTitle = std::move(title);
     SettingChanged(false);
 }
 
 void CStripChartCtrl::SetScaleColor(COLORREF color) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetScaleColor");
     m_scaleColor = color;
     SettingChanged(false);
 }
 
 void CStripChartCtrl::SetTraceColor(COLORREF color) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceColor");
     m_traceColor = color;
     m_tracePen.DeleteObject();
     m_tracePen.Attach(::CreatePen(PS_SOLID, 0, color));
@@ -206,6 +213,7 @@ void CStripChartCtrl::SetTraceColor(COLORREF color) {
 }
 
 void CStripChartCtrl::SetBackColor(COLORREF color) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetBackColor");
     m_backColor = color;
     m_backBrush.DeleteObject();
     m_backBrush.Attach(::CreateSolidBrush(color));
@@ -227,6 +235,7 @@ int CStripChartCtrl::GetTraceCount() const {
 }
 
 int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
+    AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::AddTrace", -1);
     if (GetTraceCount() >= kMaxTraces) {
         return -1;
     }
@@ -246,6 +255,7 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
 }
 
 void CStripChartCtrl::SetTraceName(int trace, CString name) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceName");
     if (trace < 0 || trace >= GetTraceCount()) {
         return;
     }
@@ -264,6 +274,7 @@ CString CStripChartCtrl::GetTraceName(int trace) const {
 }
 
 void CStripChartCtrl::SetTraceColor(int trace, COLORREF color) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceColor");
     if (trace == 0) {
         SetTraceColor(color);
         return;
@@ -288,6 +299,7 @@ COLORREF CStripChartCtrl::GetTraceColor(int trace) const {
 }
 
 void CStripChartCtrl::ShowLegend(BOOL show) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ShowLegend");
     m_showLegend = show ? TRUE : FALSE;
     if (m_showLegend) {
         MeasureLegend();
@@ -298,6 +310,7 @@ void CStripChartCtrl::ShowLegend(BOOL show) {
 // --- Samples and steps -----------------------------------------------------------------
 
 double CStripChartCtrl::PushSample(double sample) {
+    AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::PushSample", kGap);
     const double previousSample = m_current;
     m_current = sample;
     CChartHistory::Step step;
@@ -308,6 +321,7 @@ double CStripChartCtrl::PushSample(double sample) {
 }
 
 void CStripChartCtrl::PushSamples(const double* values, int count) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::PushSamples");
     CChartHistory::Step step;
     step.values = values;
     step.traces = values != nullptr ? std::clamp(count, 0, GetTraceCount()) : 0;
@@ -355,6 +369,7 @@ void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
 // --- History ------------------------------------------------------------------------------
 
 void CStripChartCtrl::SetHistoryLength(std::size_t steps) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHistoryLength");
     m_historySetting = std::min(steps, kMaxHistoryLength);
     if (m_historySetting == 0) {
         FitHistoryToPlot();
@@ -380,12 +395,14 @@ std::uint64_t CStripChartCtrl::GetSampleCount() const {
 }
 
 void CStripChartCtrl::SetKeepTraceOnChange(BOOL keep) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetKeepTraceOnChange");
     m_keepTrace = keep ? TRUE : FALSE;
 }
 
 // --- Scale from the data -------------------------------------------------------------------
 
 void CStripChartCtrl::SetScaleMode(ScaleMode mode) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetScaleMode");
     m_scaleMode = mode;
     m_narrowSteps = 0;
     if (mode == scaleFixed) {
@@ -466,6 +483,7 @@ std::uint64_t CStripChartCtrl::ViewEnd() const {
 }
 
 void CStripChartCtrl::Freeze(BOOL freeze) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::Freeze");
     if (freeze) {
         if (!m_frozen) {
             m_viewEnd = m_history.GetTotal();
@@ -481,6 +499,7 @@ BOOL CStripChartCtrl::IsFrozen() const {
 }
 
 void CStripChartCtrl::ScrollHistory(long long steps) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ScrollHistory");
     if (!m_frozen) {
         return;
     }
@@ -502,6 +521,7 @@ long long CStripChartCtrl::GetScrollOffset() const {
 }
 
 void CStripChartCtrl::ScrollToLive() {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ScrollToLive");
     const bool wasFrozen = m_frozen != FALSE;
     m_frozen = FALSE;
     if (!wasFrozen) {
@@ -517,6 +537,7 @@ void CStripChartCtrl::ScrollToLive() {
 // --- Time axis ---------------------------------------------------------------------------------
 
 void CStripChartCtrl::SetStepInterval(double seconds) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetStepInterval");
     m_stepInterval = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
     SettingChanged(false);
 }
@@ -524,6 +545,7 @@ void CStripChartCtrl::SetStepInterval(double seconds) {
 // --- The feed ------------------------------------------------------------------------------------
 
 void CStripChartCtrl::AttachFeed(CSampleFeed* feed) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::AttachFeed");
     if (m_feed != nullptr) {
         m_feed->SetWake(nullptr, 0);
     }
@@ -544,6 +566,7 @@ void CStripChartCtrl::ConnectFeed() {
 }
 
 void CStripChartCtrl::SetStepRate(double stepsPerSecond) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetStepRate");
     m_stepRate = std::isnan(stepsPerSecond) ? -1.0 : stepsPerSecond;
     if (m_stepTimerRunning) {
         StopStepTimer();

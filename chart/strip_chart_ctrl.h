@@ -23,7 +23,12 @@
 // Threads: every member function is for the thread that created the window
 // (the UI thread), except that a CSampleFeed attached with AttachFeed may be
 // pushed into from any thread (see chart/sample_feed.h); the chart drains it on
-// the UI thread when the feed wakes it with a posted message.
+// the UI thread when the feed wakes it with a posted message. A call that
+// changes the chart, made from another thread, stops the program naming the
+// call when the platform's checks are built in (the debug, sanitize and tsan
+// presets); otherwise it does nothing and fails: PushSample returns NaN,
+// AddTrace -1, SaveImage and ExportHistory FALSE, the setters leave the chart
+// unchanged, and GetLastError() gives ERROR_INVALID_THREAD_ID.
 
 #include "chart/chart_history.h"
 #include "chart/chart_model.h"

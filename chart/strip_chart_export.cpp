@@ -1,6 +1,7 @@
 // Keeping what the chart shows: the picture as a PNG file, the history as CSV.
 
 #include "chart/strip_chart_ctrl.h"
+#include "platform/afx/afx_ui_thread.h"
 #include "platform/gfx/png_io.h"
 
 #include <charconv>
@@ -47,6 +48,7 @@ void AppendNumber(std::string& line, double value) {
 } // namespace
 
 BOOL CStripChartCtrl::SaveImage(LPCSTR pngPath) const {
+    AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::SaveImage", FALSE);
     if (pngPath == nullptr || !m_scaleDC.GetSafeHdc() || !m_traceDC.GetSafeHdc()) {
         return FALSE;
     }
@@ -71,6 +73,7 @@ BOOL CStripChartCtrl::SaveImage(LPCSTR pngPath) const {
 }
 
 BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
+    AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::ExportHistory", FALSE);
     if (csvPath == nullptr) {
         return FALSE;
     }

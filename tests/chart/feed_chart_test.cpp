@@ -2,12 +2,10 @@
 // sample pushed is either shown or refused and counted, and none is refused
 // when the rings hold what arrives between two steps. Label "threads".
 //
-// The window system's message queue is not yet safe to post to from another
-// thread while the UI thread reads it. So the UI loop below keeps the chart's
-// step clock running while samples arrive (it moves the clock only when the
-// feed holds rows, so no step finds the feed empty and re-arms its wake):
-// producers then post only the first wake, and the loop lets that post land
-// before it pumps.
+// The producers' wakes are posted from their own threads. The UI loop below
+// moves the headless clock (and so the chart's step timer) only while the feed
+// holds rows, so the test runs at the speed of the drain rather than of a
+// real clock.
 
 #include "chart_fixture.h"
 
