@@ -2,6 +2,8 @@
 // QUENDREL_BACKEND, a headless run on the real clock ended by a signal, and a
 // start with the standard descriptors closed.
 
+#include "tests/support/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -20,21 +22,7 @@
 
 namespace {
 
-// Runs a shell command; its output (stderr included if the command says so).
-std::string run(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    status = pclose(pipe);
-    return output;
-}
+using quendrel::testing::run_command;
 
 // The processor time a process has used so far, in seconds.
 double cpu_seconds(pid_t pid) {
@@ -53,7 +41,8 @@ double cpu_seconds(pid_t pid) {
 
 TEST(ProgramEntry, AnUnknownBackendIsNamedWithTheChoices) {
     int status = 0;
-    const std::string out = run("env QUENDREL_BACKEND=sdl2 " QUENDREL_MAIN_PROBE " 2>&1", status);
+    const std::string out =
+        run_command("env QUENDREL_BACKEND=sdl2 " QUENDREL_MAIN_PROBE " 2>&1", status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(out, "quendrel: unknown QUENDREL_BACKEND=\"sdl2\": the choices are \"sdl\" and "
@@ -109,9 +98,9 @@ TEST(ProgramEntry, StartedWithoutStandardOutputAndErrorItsFilesGetNumbersOfTheir
     const std::filesystem::path report =
         std::filesystem::temp_directory_path() / ("probe-open-" + std::to_string(getpid()));
     int status = 0;
-    run("env QUENDREL_BACKEND=headless QUENDREL_PROBE_OPEN=" + report.string() +
-            " " QUENDREL_MAIN_PROBE " >&- 2>&-",
-        status);
+    run_command("env QUENDREL_BACKEND=headless QUENDREL_PROBE_OPEN=" + report.string() +
+                    " " QUENDREL_MAIN_PROBE " >&- 2>&-",
+                status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::ifstream said(report);

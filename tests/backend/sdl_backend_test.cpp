@@ -13,6 +13,7 @@
 #include "platform/win/win_user.h"
 #include "platform/win/window_system.h"
 #include "tests/backend/x11_gone_window.h"
+#include "tests/support/run_command.h"
 
 #include <gtest/gtest.h>
 
@@ -191,20 +192,7 @@ quendrel::gfx::Bitmap headless_composition() {
     return headless->snapshot(top);
 }
 
-std::string run(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    status = pclose(pipe);
-    return output;
-}
+using quendrel::testing::run_command;
 
 // Sets an environment variable for the length of a test, or removes it.
 class ScopedEnv {
@@ -475,8 +463,8 @@ TEST_F(SdlBackend, AnUnusableScaleSettingIsNamedOnceAndIgnored) {
         return;
     }
     int status = 0;
-    const std::string out =
-        run("env -u QUENDREL_BACKEND QUENDREL_SCALE=big " QUENDREL_MAIN_PROBE " 2>&1", status);
+    const std::string out = run_command(
+        "env -u QUENDREL_BACKEND QUENDREL_SCALE=big " QUENDREL_MAIN_PROBE " 2>&1", status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     // Exactly one line names the setting, however much else the desktop
@@ -507,9 +495,9 @@ TEST(ProgramEntry, WithoutAReachableDisplayItSaysWhatItTriedAndFails) {
         SCOPED_TRACE(c.environment);
         int status = 0;
         const std::string out =
-            run("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u QUENDREL_BACKEND " +
-                    std::string(c.environment) + " " QUENDREL_MAIN_PROBE " 2>&1",
-                status);
+            run_command("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u QUENDREL_BACKEND " +
+                            std::string(c.environment) + " " QUENDREL_MAIN_PROBE " 2>&1",
+                        status);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_NE(WEXITSTATUS(status), 0);
         EXPECT_EQ(out.rfind(c.says, 0), 0u) << out;
@@ -519,8 +507,8 @@ TEST(ProgramEntry, WithoutAReachableDisplayItSaysWhatItTriedAndFails) {
 
 TEST(ProgramEntry, HeadlessItRunsToItsEnd) {
     int status = 0;
-    const std::string out =
-        run("env -u DISPLAY QUENDREL_BACKEND=headless " QUENDREL_MAIN_PROBE " 2>&1", status);
+    const std::string out = run_command(
+        "env -u DISPLAY QUENDREL_BACKEND=headless " QUENDREL_MAIN_PROBE " 2>&1", status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(out, "");

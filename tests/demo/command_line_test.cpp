@@ -2,9 +2,10 @@
 // anywhere: the two questions are answered and anything else refused, before
 // any window could open.
 
+#include "tests/support/run_command.h"
+
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
@@ -18,18 +19,12 @@ struct ProgramRun {
 
 // Standard error is folded into the output so one capture shows both.
 ProgramRun run_program(const std::string& args) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QUENDREL_BACKEND '" +
-                                std::string(QUENDREL_PROGRAM) + "' " + args + " 2>&1";
     ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        run.out += buffer.data();
-    }
-    const int raw = pclose(pipe);
+    int raw = 0;
+    run.out =
+        quendrel::testing::run_command("env -u DISPLAY -u WAYLAND_DISPLAY -u QUENDREL_BACKEND '" +
+                                           std::string(QUENDREL_PROGRAM) + "' " + args + " 2>&1",
+                                       raw);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return run;
 }

@@ -1,6 +1,8 @@
 // The demonstration when memory runs out while it starts: an allocator told
 // to fail from the N-th allocation on stands in for the exhausted memory.
 
+#include "tests/support/run_command.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,20 +12,7 @@
 
 namespace {
 
-std::string run(const std::string& command, int& status) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        output += buffer;
-    }
-    status = pclose(pipe);
-    return output;
-}
+using quendrel::testing::run_command;
 
 TEST(OutOfMemory, AtStartUpTheDemonstrationSaysSoInOneLineAndExits1) {
     // From the first allocation (while its globals are built) to the
@@ -31,10 +20,10 @@ TEST(OutOfMemory, AtStartUpTheDemonstrationSaysSoInOneLineAndExits1) {
     for (int first : {1, 20, 150, 400}) {
         SCOPED_TRACE(first);
         int status = 0;
-        const std::string out =
-            run("env QUENDREL_BACKEND=headless QUENDREL_FAIL_NEW_FROM=" + std::to_string(first) +
-                    " timeout 10 " QUENDREL_FAILING_NEW " 2>&1",
-                status);
+        const std::string out = run_command(
+            "env QUENDREL_BACKEND=headless QUENDREL_FAIL_NEW_FROM=" + std::to_string(first) +
+                " timeout 10 " QUENDREL_FAILING_NEW " 2>&1",
+            status);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_EQ(out, "quendrel: out of memory\n");
