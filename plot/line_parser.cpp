@@ -1,0 +1,302 @@
+#include "plot/line_parser.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+// What a byte is between fields: nothing (part of a token), a soft separator
+// (white space: any number of them make one) or a hard one (each comma or
+// semicolon beyond the first in a run stands for an empty field).
+enum ByteKind : std::uint8_t { kToken = 0, kSoft = 1, kHard = 2 };
+
+constexpr std::array<std::uint8_t, 256> MakeByteKinds() {
+    std::array<std::uint8_t, 256> kinds{};
+    for (unsigned char c : {' ', '\t', '\r', '\v', '\f'}) {
+        kinds[c] = kSoft;
+    }
+    kinds[static_cast<unsigned char>(',')] = kHard;
+    kinds[static_cast<unsigned char>(';')] = kHard;
+    return kinds;
+}
+constexpr std::array<std::uint8_t, 256> kByteKinds = MakeByteKinds();
+
+std::uint8_t KindOf(char c) {
+    return kByteKinds[static_cast<unsigned char>(c)];
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Names start the way words do: a letter, an underscore or any byte of a
+// multi-byte character. A digit does not, so `12:30:05` is a time, not a name.
+bool IsNameStart(char c) {
+    return IsLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// A unit stuck to a number starts with a letter, `%` or a multi-byte character
+// and holds no digit, so `12.3ms` and `21°C` keep their number while
+// `127.0.0.1`, `0x1F` and `56(84)` are not read as one.
+bool IsUnit(std::string_view rest) {
+    const char c = rest.front();
+    if (!IsLetter(c) && c != '%' && static_cast<unsigned char>(c) < 0x80) {
+        return false;
+    }
+    for (char r : rest) {
+        if (IsDigit(r)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsNanWord(std::string_view word) {
+    if (!word.empty() && (word.front() == '-' || word.front() == '+')) {
+        word.remove_prefix(1);
+    }
+    return word.size() == 3 && (word[0] | 0x20) == 'n' && (word[1] | 0x20) == 'a' &&
+           (word[2] | 0x20) == 'n';
+}
+
+std::string_view Unquote(std::string_view token) {
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+        return token.substr(1, token.size() - 2);
+    }
+    return token;
+}
+
+// Position of the first `:` or `=` in a token, or npos.
+std::size_t NameSeparator(std::string_view token) {
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token[i] == ':' || token[i] == '=') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Calls `field` for each field of the line, an empty view for an empty field.
+template <typename Field> void ForEachField(std::string_view line, Field&& field) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int hard = 0;
+    while (p < end && KindOf(*p) != kToken) {
+        hard += KindOf(*p) == kHard;
+        ++p;
+    }
+    // Before the first field, every comma stands for an empty field.
+    for (int i = 0; i < hard; ++i) {
+        field(std::string_view());
+    }
+    while (p < end) {
+        const char* const start = p;
+        while (p < end && KindOf(*p) == kToken) {
+            ++p;
+        }
+        field(std::string_view(start, static_cast<std::size_t>(p - start)));
+        hard = 0;
+        while (p < end && KindOf(*p) != kToken) {
+            hard += KindOf(*p) == kHard;
+            ++p;
+        }
+        // Between fields (and after the last) one comma only separates.
+        for (int i = 1; i < hard; ++i) {
+            field(std::string_view());
+        }
+    }
+}
+
+} // namespace
+
+CLineParser::CLineParser()
+    : m_nameHint(0), m_headerPossible(true), m_lastSkipped(false), m_lastHeader(false) {}
+
+CLineParser::NumberKind CLineParser::ReadNumber(std::string_view token, double& value) {
+    if (token.empty()) {
+        value = kGap;
+        return NumberKind::Gap;
+    }
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    // std::from_chars takes a minus sign but not a plus.
+    const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
+    if (*p == '+') {
+        p = digits;
+    }
+    const bool startsLikeNumber =
+        digits < end &&
+        (IsDigit(*digits) || (*digits == '.' && digits + 1 < end && IsDigit(digits[1])));
+    if (!startsLikeNumber) {
+        if (IsNanWord(token)) {
+            value = kGap;
+            return NumberKind::Gap;
+        }
+        return NumberKind::NotNumber;
+    }
+    const auto [stop, error] = std::from_chars(p, end, value);
+    if (error != std::errc() || !std::isfinite(value)) {
+        return NumberKind::NotNumber;
+    }
+    if (stop != end && !IsUnit(std::string_view(stop, static_cast<std::size_t>(end - stop)))) {
+        return NumberKind::NotNumber;
+    }
+    return NumberKind::Number;
+}
+
+int CLineParser::AddTrace(std::string name, int column) {
+    m_traces.push_back(PlotTraceInfo{std::move(name), column});
+    return static_cast<int>(m_traces.size()) - 1;
+}
+
+int CLineParser::TraceForColumn(int column) {
+    const auto index = static_cast<std::size_t>(column - 1);
+    if (index >= m_columnTrace.size()) {
+        m_columnTrace.resize(index + 1, -1);
+    }
+    if (m_columnTrace[index] < 0) {
+        m_columnTrace[index] = AddTrace(std::to_string(column), column);
+    }
+    return m_columnTrace[index];
+}
+
+int CLineParser::TraceForName(std::string_view name) {
+    // Fields come in the same order line after line, so the search starts
+    // just past the trace the previous name found.
+    const int count = static_cast<int>(m_traces.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = (m_nameHint + k) % count;
+        if (m_traces[static_cast<std::size_t>(i)].name == name) {
+            m_nameHint = i + 1;
+            return i;
+        }
+    }
+    m_nameHint = 0;
+    return AddTrace(std::string(name), 0);
+}
+
+bool CLineParser::TakeAsHeader(std::string_view line) {
+    int column = 0;
+    ForEachField(line, [&](std::string_view token) {
+        ++column;
+        const auto index = static_cast<std::size_t>(column - 1);
+        if (index >= m_columnTrace.size()) {
+            m_columnTrace.resize(index + 1, -1);
+        }
+        m_columnTrace[index] = AddTrace(std::string(Unquote(token)), column);
+    });
+    return true;
+}
+
+std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut) {
+    m_readings.clear();
+    m_columnValues.clear();
+    m_lastSkipped = false;
+    m_lastHeader = false;
+    if (cut) {
+        // The last field may be the front of a longer number: drop it.
+        std::size_t keep = line.size();
+        while (keep > 0 && KindOf(line[keep - 1]) == kToken) {
+            --keep;
+        }
+        line = line.substr(0, keep);
+    }
+
+    m_namedValues.clear();
+    int namedCount = 0;                  // named fields, readable or not
+    bool firstIsLabelWithNumber = false; // `eth0:123` at the start of the line
+    bool leadingLabel = false;
+    bool skippedBare = false;
+    bool skippedNamed = false;
+    bool allNames = true;
+    bool first = true;
+    bool anyField = false;
+    int column = 0;
+
+    ForEachField(line, [&](std::string_view field) {
+        anyField = true;
+        const bool isFirst = first;
+        first = false;
+        const std::string_view token = Unquote(field);
+        const std::size_t split = NameSeparator(token);
+        if (split != std::string_view::npos && split > 0 && IsNameStart(token[0])) {
+            const std::string_view name = token.substr(0, split);
+            const std::string_view valueText = token.substr(split + 1);
+            const bool colon = token[split] == ':';
+            allNames = false;
+            if (valueText.empty() && colon) {
+                if (isFirst) {
+                    leadingLabel = true; // `eth0:` names nothing
+                } else {
+                    ++column; // `127.0.0.1:` and the like: a word
+                    skippedBare = true;
+                }
+                return;
+            }
+            double value = 0.0;
+            if (ReadNumber(valueText, value) == NumberKind::NotNumber) {
+                skippedNamed = true;
+                ++namedCount;
+                return;
+            }
+            if (isFirst && colon && !std::isnan(value)) {
+                firstIsLabelWithNumber = true;
+            }
+            m_namedValues.push_back(NamedValue{name, value});
+            ++namedCount;
+            return;
+        }
+        ++column;
+        double value = 0.0;
+        if (ReadNumber(token, value) == NumberKind::NotNumber) {
+            skippedBare = true;
+            if (token.empty() || !IsNameStart(token[0])) {
+                allNames = false;
+            }
+            return;
+        }
+        allNames = false;
+        m_columnValues.push_back(ColumnValue{column, value});
+    });
+
+    if (!anyField) {
+        return {};
+    }
+    if (m_headerPossible) {
+        m_headerPossible = false;
+        if (allNames && namedCount == 0 && !leadingLabel) {
+            m_lastHeader = TakeAsHeader(line);
+            return {};
+        }
+    }
+
+    if (namedCount == 1 && firstIsLabelWithNumber && !m_columnValues.empty()) {
+        // `eth0:12345 678 ...`: a leading label whose first number touches it,
+        // as /proc/net/dev prints once the counter is wide enough.
+        m_readings.push_back(PlotReading{TraceForColumn(1), m_namedValues.front().value});
+        for (const ColumnValue& cv : m_columnValues) {
+            m_readings.push_back(PlotReading{TraceForColumn(cv.column + 1), cv.value});
+        }
+        m_lastSkipped = skippedBare;
+    } else if (namedCount > 0) {
+        for (const NamedValue& nv : m_namedValues) {
+            m_readings.push_back(PlotReading{TraceForName(nv.name), nv.value});
+        }
+        m_lastSkipped = skippedNamed;
+    } else {
+        for (const ColumnValue& cv : m_columnValues) {
+            m_readings.push_back(PlotReading{TraceForColumn(cv.column), cv.value});
+        }
+        m_lastSkipped = skippedBare;
+    }
+    return m_readings;
+}
