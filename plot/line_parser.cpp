@@ -154,12 +154,18 @@ CLineParser::NumberKind CLineParser::ReadNumber(std::string_view token, double& 
 }
 
 int CLineParser::AddTrace(std::string name, int column) {
+    if (m_traces.size() >= static_cast<std::size_t>(kMaxTraces)) {
+        return -1;
+    }
     m_traces.push_back(PlotTraceInfo{std::move(name), column});
     return static_cast<int>(m_traces.size()) - 1;
 }
 
 int CLineParser::TraceForColumn(int column) {
     const auto index = static_cast<std::size_t>(column - 1);
+    if (index >= static_cast<std::size_t>(kMaxTraces)) {
+        return -1;
+    }
     if (index >= m_columnTrace.size()) {
         m_columnTrace.resize(index + 1, -1);
     }
@@ -189,6 +195,9 @@ bool CLineParser::TakeAsHeader(std::string_view line) {
     ForEachField(line, [&](std::string_view token) {
         ++column;
         const auto index = static_cast<std::size_t>(column - 1);
+        if (index >= static_cast<std::size_t>(kMaxTraces)) {
+            return;
+        }
         if (index >= m_columnTrace.size()) {
             m_columnTrace.resize(index + 1, -1);
         }
@@ -279,22 +288,31 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         }
     }
 
+    // A reading for a trace beyond the parser's limit is skipped.
+    const auto emit = [&](int trace, double value) {
+        if (trace < 0) {
+            skippedBare = true;
+            skippedNamed = true;
+            return;
+        }
+        m_readings.push_back(PlotReading{trace, value});
+    };
     if (namedCount == 1 && firstIsLabelWithNumber && !m_columnValues.empty()) {
         // `eth0:12345 678 ...`: a leading label whose first number touches it,
         // as /proc/net/dev prints once the counter is wide enough.
-        m_readings.push_back(PlotReading{TraceForColumn(1), m_namedValues.front().value});
+        emit(TraceForColumn(1), m_namedValues.front().value);
         for (const ColumnValue& cv : m_columnValues) {
-            m_readings.push_back(PlotReading{TraceForColumn(cv.column + 1), cv.value});
+            emit(TraceForColumn(cv.column + 1), cv.value);
         }
         m_lastSkipped = skippedBare;
     } else if (namedCount > 0) {
         for (const NamedValue& nv : m_namedValues) {
-            m_readings.push_back(PlotReading{TraceForName(nv.name), nv.value});
+            emit(TraceForName(nv.name), nv.value);
         }
         m_lastSkipped = skippedNamed;
     } else {
         for (const ColumnValue& cv : m_columnValues) {
-            m_readings.push_back(PlotReading{TraceForColumn(cv.column), cv.value});
+            emit(TraceForColumn(cv.column), cv.value);
         }
         m_lastSkipped = skippedBare;
     }

@@ -34,6 +34,10 @@ struct PlotTraceInfo {
 
 class CLineParser {
 public:
+    // Traces the parser keeps apart at most: input that never repeats a name
+    // (garbage, or a counter in the name) must not grow it without end.
+    static constexpr int kMaxTraces = 1024;
+
     CLineParser();
 
     // Parses one line, without its end-of-line character (a trailing carriage
@@ -43,7 +47,7 @@ public:
     std::span<const PlotReading> Parse(std::string_view line, bool cut = false);
 
     // Whether the last line parsed had a token that was neither a number, a
-    // gap nor a name.
+    // gap nor a name, or a value for a trace beyond kMaxTraces.
     bool LastLineSkipped() const { return m_lastSkipped; }
     // Whether the last line parsed was taken as the line of column names.
     bool LastLineWasHeader() const { return m_lastHeader; }

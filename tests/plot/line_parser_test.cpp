@@ -122,6 +122,20 @@ TEST(LineParser, TracesKeepTheirIndexAndColumn) {
     EXPECT_EQ(readings[1].trace, 0);
 }
 
+TEST(LineParser, KeepsNoMoreTracesThanItsLimit) {
+    CLineParser parser;
+    std::string wide;
+    for (int i = 0; i < CLineParser::kMaxTraces + 10; ++i) {
+        wide += "1 ";
+    }
+    EXPECT_EQ(parser.Parse(wide).size(), static_cast<std::size_t>(CLineParser::kMaxTraces));
+    EXPECT_TRUE(parser.LastLineSkipped());
+    EXPECT_TRUE(parser.Parse("fresh=1").empty());
+    EXPECT_TRUE(parser.LastLineSkipped());
+    EXPECT_EQ(parser.Parse("2 3").size(), 2u); // known traces still read
+    EXPECT_FALSE(parser.LastLineSkipped());
+}
+
 TEST(LineParser, NumbersIgnoreTheLocale) {
     // A locale whose decimal mark is a comma must not change what "1.5" is.
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
