@@ -85,8 +85,12 @@ std::size_t NameSeparator(std::string_view token) {
     return std::string_view::npos;
 }
 
-// Calls `field` for each field of the line, an empty view for an empty field.
-template <typename Field> void ForEachField(std::string_view line, Field&& field) {
+// Calls `number(double)` for each field that is a plain number (or `nan`) and
+// `field(std::string_view)` for every other, an empty view for an empty field.
+// Plain numbers, by far the most common fields, are read in the same pass that
+// finds their end.
+template <typename Number, typename Field>
+void ForEachField(std::string_view line, Number&& number, Field&& field) {
     const char* p = line.data();
     const char* const end = p + line.size();
     int hard = 0;
@@ -100,10 +104,23 @@ template <typename Field> void ForEachField(std::string_view line, Field&& field
     }
     while (p < end) {
         const char* const start = p;
-        while (p < end && KindOf(*p) == kToken) {
-            ++p;
+        bool read = false;
+        if (IsDigit(*p) || *p == '-' || *p == '.') {
+            double value = 0.0;
+            const auto [stop, error] = std::from_chars(p, end, value);
+            if (error == std::errc() && (stop == end || KindOf(*stop) != kToken) &&
+                !std::isinf(value)) {
+                number(value);
+                p = stop;
+                read = true;
+            }
         }
-        field(std::string_view(start, static_cast<std::size_t>(p - start)));
+        if (!read) {
+            while (p < end && KindOf(*p) == kToken) {
+                ++p;
+            }
+            field(std::string_view(start, static_cast<std::size_t>(p - start)));
+        }
         hard = 0;
         while (p < end && KindOf(*p) != kToken) {
             hard += KindOf(*p) == kHard;
@@ -192,17 +209,19 @@ int CLineParser::TraceForName(std::string_view name) {
 
 bool CLineParser::TakeAsHeader(std::string_view line) {
     int column = 0;
-    ForEachField(line, [&](std::string_view token) {
-        ++column;
-        const auto index = static_cast<std::size_t>(column - 1);
-        if (index >= static_cast<std::size_t>(kMaxTraces)) {
-            return;
-        }
-        if (index >= m_columnTrace.size()) {
-            m_columnTrace.resize(index + 1, -1);
-        }
-        m_columnTrace[index] = AddTrace(std::string(Unquote(token)), column);
-    });
+    ForEachField(
+        line, [&](double) { ++column; },
+        [&](std::string_view token) {
+            ++column;
+            const auto index = static_cast<std::size_t>(column - 1);
+            if (index >= static_cast<std::size_t>(kMaxTraces)) {
+                return;
+            }
+            if (index >= m_columnTrace.size()) {
+                m_columnTrace.resize(index + 1, -1);
+            }
+            m_columnTrace[index] = AddTrace(std::string(Unquote(token)), column);
+        });
     return true;
 }
 
@@ -231,7 +250,13 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
     bool anyField = false;
     int column = 0;
 
-    ForEachField(line, [&](std::string_view field) {
+    const auto number = [&](double value) {
+        anyField = true;
+        first = false;
+        allNames = false;
+        m_columnValues.push_back(ColumnValue{++column, value});
+    };
+    ForEachField(line, number, [&](std::string_view field) {
         anyField = true;
         const bool isFirst = first;
         first = false;
