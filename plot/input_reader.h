@@ -47,6 +47,11 @@ public:
     // Stop. The sink must outlive the reader's thread.
     void Start(CInputSink& sink, std::size_t maxLine = CLineSplitter::kDefaultMaxLine);
 
+    // Reads on the calling thread instead, until the end of input.
+    void RunHere(CInputSink& sink, std::size_t maxLine = CLineSplitter::kDefaultMaxLine) {
+        Run(sink, maxLine);
+    }
+
     // Ends the thread (the sink hears no more after this returns).
     void Stop();
 
