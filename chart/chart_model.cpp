@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace chart_model {
 namespace {
@@ -95,6 +98,102 @@ CString SampleCountLabel(int plotWidth, int stepPixels) {
     CString text;
     text.Format("%d", stepPixels != 0 ? plotWidth / stepPixels : 0);
     return text;
+}
+
+} // namespace chart_model
+
+namespace chart_model {
+
+Layout ComputeChartLayout(const LayoutInput& input) {
+    const double span = input.upperLimit - input.lowerLimit;
+    Layout layout = ComputeLayout(input.clientRect, span);
+    if (input.legendHeight > 0) {
+        layout.plotRect.top =
+            ClampToInt(std::int64_t{layout.plotRect.top} + std::int64_t{input.legendHeight});
+    }
+    const int margin =
+        MarginPlotLeft(input.clientRect.left, input.upperLimit, input.lowerLimit, input.decimals);
+    // The plot keeps at least one step, whatever the labels would need.
+    const int oneStep = ClampToInt(std::int64_t{layout.plotRect.right} - input.stepPixels);
+    layout.plotRect.left = std::min(margin, oneStep);
+    layout.plotHeight = layout.plotRect.Height();
+    layout.plotWidth = layout.plotRect.Width();
+    layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
+    return layout;
+}
+
+CString TimeSpanLabel(int steps, double secondsPerStep) {
+    const double seconds = static_cast<double>(steps) * secondsPerStep;
+    struct Unit {
+        const char* name;
+        double perSecond;
+    };
+    static constexpr Unit units[] = {{"ms", 1000.0}, {"s", 1.0}, {"min", 1.0 / 60.0}};
+    // The first unit whose number, rounded to what is shown, stays below 1000.
+    const Unit* unit = &units[0];
+    for (const Unit& u : units) {
+        unit = &u;
+        if (std::fabs(seconds * u.perSecond) < 999.5) {
+            break;
+        }
+    }
+    const double number = seconds * unit->perSecond;
+    const double magnitude = std::fabs(number);
+    const int decimals = magnitude >= 99.95 ? 0 : magnitude >= 9.995 ? 1 : 2;
+    char digits[64];
+    std::snprintf(digits, sizeof digits, "%.*f", decimals, number);
+    // Trailing zeros after the point say nothing: "4.20" reads "4.2", "3.00" reads "3".
+    std::string text(digits);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') {
+            text.pop_back();
+        }
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    CString label;
+    label.Format("%s %s", text.c_str(), unit->name);
+    return label;
+}
+
+double RoundStepAtLeast(double value) {
+    const double decade = std::pow(10.0, std::floor(std::log10(value)));
+    for (double mantissa : {1.0, 2.0, 5.0, 10.0}) {
+        // A hair of tolerance so that 0.3 / 0.1 and the like land on their step.
+        if (mantissa * decade >= value * (1.0 - 1e-12)) {
+            return mantissa * decade;
+        }
+    }
+    return 10.0 * decade;
+}
+
+std::optional<Limits> RoundLimits(double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high)) {
+        return std::nullopt;
+    }
+    if (low > high) {
+        std::swap(low, high);
+    }
+    const double range = high - low;
+    double step = 0.0;
+    if (range > 0.0 && std::isfinite(range)) {
+        step = RoundStepAtLeast(range / 4.0);
+    } else if (range == 0.0) {
+        step = low == 0.0 ? 1.0 : RoundStepAtLeast(std::fabs(low) / 10.0);
+    } else {
+        return std::nullopt;
+    }
+    Limits limits{std::floor(low / step) * step, std::ceil(high / step) * step};
+    if (limits.lower == limits.upper) {
+        limits.lower -= step;
+        limits.upper += step;
+    }
+    if (!std::isfinite(limits.lower) || !std::isfinite(limits.upper) ||
+        !std::isfinite(limits.upper - limits.lower) || !(limits.upper > limits.lower)) {
+        return std::nullopt;
+    }
+    return limits;
 }
 
 } // namespace chart_model

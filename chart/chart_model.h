@@ -68,9 +68,27 @@ struct Layout {
     double pixelsPerUnit = 0.0;
 };
 
-// The layout rule, run on every size notification: fixed margins around the
-// plot and the vertical scale for the given span.
+// The layout rule alone: fixed margins around the plot and the vertical scale
+// for the given span, with the plot's left edge at the fixed 20.
 Layout ComputeLayout(const CRect& clientRect, double span);
+
+// What the chart's one layout is computed from.
+struct LayoutInput {
+    CRect clientRect;
+    double lowerLimit = kDefaultLowerLimit;
+    double upperLimit = kDefaultUpperLimit;
+    int decimals = kDefaultDecimals;
+    // Height of the legend's line above the plot; 0 without a legend.
+    int legendHeight = 0;
+    int stepPixels = kStepPixels;
+};
+
+// The chart's layout: the layout rule, the top margin grown by the legend, and
+// the label margin's left edge. Where the margin would leave the plot less
+// than one step, the plot keeps one step (its left edge moves right of the
+// margin and the labels are clipped by the client area), so the step count
+// is never negative.
+Layout ComputeChartLayout(const LayoutInput& input);
 
 // The vertical scale: plot height over span.
 double PixelsPerUnit(int plotHeight, double span);
@@ -106,5 +124,24 @@ Grid ComputeGrid(const CRect& plotRect);
 CString LimitLabel(double limit, int decimals);
 CString StartLabel();
 CString SampleCountLabel(int plotWidth, int stepPixels);
+
+// The right-hand label of a time axis: the time `steps` steps of
+// `secondsPerStep` cover, in ms, s or min, chosen so that the number is 1...999
+// where one of them can (below 1 ms in ms, beyond 999 min in min), with up to
+// three significant digits and the unit: "250 ms", "4.2 s", "12 min".
+CString TimeSpanLabel(int steps, double secondsPerStep);
+
+// Limits rounded outwards to multiples of a round step (1, 2 or 5 x 10^n, the
+// smallest not below a quarter of the range), taking in [low, high]. A range
+// of zero width widens to one round step either side. Empty when low or high
+// is not finite or the result would not be.
+struct Limits {
+    double lower = 0.0;
+    double upper = 0.0;
+};
+std::optional<Limits> RoundLimits(double low, double high);
+
+// The smallest 1, 2 or 5 x 10^n at or above `value` (> 0).
+double RoundStepAtLeast(double value);
 
 } // namespace chart_model

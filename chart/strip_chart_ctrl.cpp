@@ -1,6 +1,12 @@
+// The chart as a window: construction, creation, size changes, settings, the
+// steps that pushes and the feed make, the scale modes and the view of the
+// history. Drawing is in strip_chart_draw.cpp, saving in strip_chart_export.cpp.
+
 #include "chart/strip_chart_ctrl.h"
 
-#include "platform/afx/window/afx_window_dc.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -11,16 +17,27 @@ CString& ChartClassName() {
     return name;
 }
 
-constexpr int kAxisFontHeight = 14;
-constexpr int kAxisFontWeight = 300;
-constexpr int kUpwardEscapement = 900;
-constexpr int kLabelGap = 4;
+// Posted by a feed's first push after the chart went idle.
+constexpr UINT kFeedWakeMessage = WM_USER + 0x0C11;
+constexpr UINT_PTR kStepTimer = 0x0C11;
+// The window timer's shortest period.
+constexpr double kShortestStepMs = 10.0;
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+// Runs on a producer thread: its one call into the window system.
+void PostFeedWake(std::uintptr_t target) {
+    ::PostMessage(reinterpret_cast<HWND>(target), kFeedWakeMessage, 0, 0);
+}
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CStripChartCtrl, CWnd)
 ON_WM_PAINT()
 ON_WM_SIZE()
+ON_WM_TIMER()
+ON_WM_DESTROY()
+ON_MESSAGE(kFeedWakeMessage, OnFeedWake)
 END_MESSAGE_MAP()
 
 CStripChartCtrl::CStripChartCtrl()
@@ -30,13 +47,26 @@ CStripChartCtrl::CStripChartCtrl()
       m_backColor(chart_model::kDefaultBackColor), m_scaleColor(chart_model::kDefaultScaleColor),
       m_traceColor(chart_model::kDefaultTraceColor), m_current(0.0),
       m_previous(chart_model::kInitialPrevious), m_newInset(chart_model::kNewInset),
-      m_oldInset(chart_model::kOldInset), m_clientHeight(0), m_clientWidth(0), m_plotHeight(0),
-      m_plotWidth(0), m_lowerLimit(chart_model::kDefaultLowerLimit),
-      m_upperLimit(chart_model::kDefaultUpperLimit), m_span(m_upperLimit - m_lowerLimit),
-      m_pixelsPerUnit(0.0), m_tracePen(PS_SOLID, 0, m_traceColor), m_backBrush(m_backColor),
-      m_oldScaleBitmap(nullptr), m_oldTraceBitmap(nullptr) {}
+      m_oldInset(chart_model::kOldInset), m_lowerLimit(chart_model::kDefaultLowerLimit),
+      m_upperLimit(chart_model::kDefaultUpperLimit), m_setLower(m_lowerLimit),
+      m_setUpper(m_upperLimit), m_span(m_upperLimit - m_lowerLimit), m_firstTraceName("Trace 1"),
+      m_showLegend(FALSE), m_legendHeight(0), m_keepTrace(FALSE), m_scaleMode(scaleFixed),
+      m_narrowSteps(0), m_stepRate(-1.0), m_stepInterval(0.0), m_historySetting(0), m_frozen(FALSE),
+      m_viewEnd(0), m_sampleCount(0), m_seenLow(std::numeric_limits<double>::infinity()),
+      m_seenHigh(-std::numeric_limits<double>::infinity()), m_feed(nullptr),
+      m_stepTimerRunning(false), m_trimAfterPaint(false), m_tracePen(PS_SOLID, 0, m_traceColor),
+      m_backBrush(m_backColor), m_oldScaleBitmap(nullptr), m_oldTraceBitmap(nullptr) {
+    // Everything a step needs is made here, so that pushing allocates nothing.
+    m_history.AddTrace();
+    m_envelope.SetTraceCount(kMaxTraces);
+    m_stepValues.assign(kMaxTraces, kGap);
+    m_traces.reserve(kMaxTraces - 1);
+}
 
 CStripChartCtrl::~CStripChartCtrl() {
+    if (m_feed != nullptr) {
+        m_feed->SetWake(nullptr, 0);
+    }
     // Our bitmaps must leave their surfaces before they are deleted; the members
     // are then released in reverse order of declaration.
     if (m_oldScaleBitmap) {
@@ -58,214 +88,557 @@ BOOL CStripChartCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
                  pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), nullptr);
     if (created) {
-        RebuildDisplay();
+        if (m_showLegend) {
+            MeasureLegend();
+            ApplyLayout();
+        }
+        RebuildDisplay(false);
+        ConnectFeed();
     }
     return created;
 }
 
-void CStripChartCtrl::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {
-    Default();
+// --- Layout and size --------------------------------------------------------------
+
+void CStripChartCtrl::ApplyLayout() {
+    if (!GetSafeHwnd()) {
+        return;
+    }
     CRect client;
     GetClientRect(&client);
-    const chart_model::Layout layout = chart_model::ComputeLayout(client, m_span);
-    m_clientRect = layout.clientRect;
-    m_clientHeight = layout.clientHeight;
-    m_clientWidth = layout.clientWidth;
-    m_plotRect = layout.plotRect;
-    m_plotHeight = layout.plotHeight;
-    m_plotWidth = layout.plotWidth;
-    m_pixelsPerUnit = layout.pixelsPerUnit;
+    chart_model::LayoutInput input;
+    input.clientRect = client;
+    input.lowerLimit = m_lowerLimit;
+    input.upperLimit = m_upperLimit;
+    input.decimals = m_decimals;
+    input.legendHeight = m_showLegend ? m_legendHeight : 0;
+    input.stepPixels = m_stepPixels;
+    m_layout = chart_model::ComputeChartLayout(input);
+    FitHistoryToPlot();
+}
+
+int CStripChartCtrl::VisibleSteps() const {
+    // Step k back from the newest reaches column R - 2 - 4k; it shows while
+    // that column is at or right of the plot's left edge.
+    const long long reach =
+        static_cast<long long>(m_layout.plotRect.right) - m_newInset - m_layout.plotRect.left;
+    if (reach < 0 || m_stepPixels <= 0) {
+        return 0;
+    }
+    return static_cast<int>(std::min<long long>(reach / m_stepPixels + 1, kMaxHistoryLength));
+}
+
+void CStripChartCtrl::FitHistoryToPlot() {
+    if (m_historySetting == 0) {
+        // What fits, and the step before it, where the first segment starts.
+        m_history.SetLength(static_cast<std::size_t>(VisibleSteps()) + 1);
+    }
+}
+
+void CStripChartCtrl::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {
+    Default();
+    ApplyLayout();
+    // The images follow the client area: a paint never shows memory they do
+    // not cover, and the trace is drawn again from the history at the new size.
+    if (m_scaleDC.GetSafeHdc() &&
+        (m_imageSize.cx != m_layout.clientWidth || m_imageSize.cy != m_layout.clientHeight)) {
+        DeleteImages();
+        RebuildDisplay(true);
+        m_trimAfterPaint = true;
+    }
+}
+
+void CStripChartCtrl::OnDestroy() {
+    AttachFeed(nullptr);
+    Default();
+}
+
+// --- Settings -------------------------------------------------------------------------
+
+void CStripChartCtrl::SettingChanged(bool layoutChanged) {
+    if (layoutChanged) {
+        ApplyLayout();
+    }
+    RebuildDisplay(m_keepTrace != FALSE);
+}
+
+void CStripChartCtrl::SetLimitsInForce(double lower, double upper) {
+    m_lowerLimit = lower;
+    m_upperLimit = upper;
+    m_span = upper - lower;
+    m_layout.pixelsPerUnit = chart_model::PixelsPerUnit(m_layout.plotHeight, m_span);
 }
 
 void CStripChartCtrl::SetLimits(double lower, double upper, int decimals) {
     m_decimals = decimals;
-    m_lowerLimit = lower;
-    m_upperLimit = upper;
-    m_span = upper - lower;
-    m_pixelsPerUnit = chart_model::PixelsPerUnit(m_plotHeight, m_span);
-    RebuildDisplay();
+    m_setLower = lower;
+    m_setUpper = upper;
+    SetLimitsInForce(lower, upper);
+    m_narrowSteps = 0;
+    SettingChanged(true);
+}
+
+void CStripChartCtrl::GetLimits(double& lower, double& upper) const {
+    lower = m_lowerLimit;
+    upper = m_upperLimit;
 }
 
 void CStripChartCtrl::SetHorizontalTitle(CString title) {
     m_horizontalTitle = std::move(title);
-    RebuildDisplay();
+    SettingChanged(false);
 }
 
 void CStripChartCtrl::SetVerticalTitle(CString title) {
     m_verticalTitle = std::move(title);
-    RebuildDisplay();
+    SettingChanged(false);
 }
 
 void CStripChartCtrl::SetScaleColor(COLORREF color) {
     m_scaleColor = color;
-    RebuildDisplay();
+    SettingChanged(false);
 }
 
 void CStripChartCtrl::SetTraceColor(COLORREF color) {
     m_traceColor = color;
     m_tracePen.DeleteObject();
     m_tracePen.Attach(::CreatePen(PS_SOLID, 0, color));
-    RebuildDisplay();
+    SettingChanged(false);
 }
 
 void CStripChartCtrl::SetBackColor(COLORREF color) {
     m_backColor = color;
     m_backBrush.DeleteObject();
     m_backBrush.Attach(::CreateSolidBrush(color));
-    RebuildDisplay();
+    SettingChanged(false);
 }
 
-void CStripChartCtrl::CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous) {
-    image.Attach(::CreateCompatibleDC(reference.GetSafeHdc()));
-    bitmap.Attach(::CreateCompatibleBitmap(reference.GetSafeHdc(), m_clientWidth, m_clientHeight));
-    previous = image.SelectObject(&bitmap);
+// --- Traces ------------------------------------------------------------------------------
+
+CPen& CStripChartCtrl::PenOf(int trace) {
+    return trace == 0 ? m_tracePen : *m_traces[static_cast<std::size_t>(trace - 1)].pen;
 }
 
-void CStripChartCtrl::RebuildDisplay() {
-    // The scale is drawn for the chart's window; without one there is nothing to draw on.
-    if (!GetSafeHwnd()) {
+double& CStripChartCtrl::PreviousOf(int trace) {
+    return trace == 0 ? m_previous : m_traces[static_cast<std::size_t>(trace - 1)].previous;
+}
+
+int CStripChartCtrl::GetTraceCount() const {
+    return 1 + static_cast<int>(m_traces.size());
+}
+
+int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
+    if (GetTraceCount() >= kMaxTraces) {
+        return -1;
+    }
+    CTrace trace;
+    trace.color = color;
+    trace.name = std::move(name);
+    trace.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
+    // Its earlier steps are gaps, so its first segment starts at its first
+    // value's step, as in a chart that had the trace from the start.
+    trace.previous = m_history.GetTotal() > 0 ? kGap : chart_model::kInitialPrevious;
+    m_traces.push_back(std::move(trace));
+    m_history.AddTrace();
+    if (m_showLegend) {
+        SettingChanged(false);
+    }
+    return GetTraceCount() - 1;
+}
+
+void CStripChartCtrl::SetTraceName(int trace, CString name) {
+    if (trace < 0 || trace >= GetTraceCount()) {
         return;
     }
-    // Declared so that they are released in the order: surface, fonts, pen.
-    CPen scalePen(PS_SOLID, 0, m_scaleColor);
-    CFont axisFont;
-    CFont verticalFont;
-    CClientDC reference(this);
-
-    if (!m_scaleDC.GetSafeHdc()) {
-        CreateImage(reference, m_scaleDC, m_scaleBitmap, m_oldScaleBitmap);
+    (trace == 0 ? m_firstTraceName : m_traces[static_cast<std::size_t>(trace - 1)].name) =
+        std::move(name);
+    if (m_showLegend) {
+        SettingChanged(false);
     }
-    m_scaleDC.SetBkColor(m_backColor);
-    m_scaleDC.FillRect(&m_clientRect, &m_backBrush);
-
-    m_plotRect.left =
-        chart_model::MarginPlotLeft(m_clientRect.left, m_upperLimit, m_lowerLimit, m_decimals);
-    m_plotWidth = m_plotRect.Width();
-    const int L = m_plotRect.left;
-    const int T = m_plotRect.top;
-    const int R = m_plotRect.right;
-    const int B = m_plotRect.bottom;
-
-    // Frame: its right side is column R + 1 and its bottom side row B + 1.
-    CPen* previousPen = m_scaleDC.SelectObject(&scalePen);
-    m_scaleDC.MoveTo(L, T);
-    m_scaleDC.LineTo(R + 1, T);
-    m_scaleDC.LineTo(R + 1, B + 1);
-    m_scaleDC.LineTo(L, B + 1);
-    m_scaleDC.LineTo(L, T);
-    m_scaleDC.SelectObject(previousPen);
-
-    const chart_model::Grid grid = chart_model::ComputeGrid(m_plotRect);
-    for (long long x = grid.firstColumn; x < grid.endColumn; x += grid.spacing) {
-        for (int row : grid.rows) {
-            m_scaleDC.SetPixel(static_cast<int>(x), row, m_scaleColor);
-        }
-    }
-
-    axisFont.CreateFont(kAxisFontHeight, 0, 0, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
-                        ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        FF_SWISS | DEFAULT_PITCH, "Arial");
-    verticalFont.CreateFont(kAxisFontHeight, 0, kUpwardEscapement, 0, kAxisFontWeight, FALSE, FALSE,
-                            FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, FF_SWISS | DEFAULT_PITCH, "Arial");
-
-    CFont* previousFont = m_scaleDC.SelectObject(&axisFont);
-    m_scaleDC.SetTextColor(m_scaleColor);
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_TOP);
-    m_scaleDC.TextOut(L - kLabelGap, T, chart_model::LimitLabel(m_upperLimit, m_decimals));
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_BASELINE);
-    m_scaleDC.TextOut(L - kLabelGap, B, chart_model::LimitLabel(m_lowerLimit, m_decimals));
-    m_scaleDC.SetTextAlign(TA_LEFT | TA_TOP);
-    m_scaleDC.TextOut(L, B + kLabelGap, chart_model::StartLabel());
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_TOP);
-    m_scaleDC.TextOut(R, B + kLabelGap, chart_model::SampleCountLabel(m_plotWidth, m_stepPixels));
-    m_scaleDC.SetTextAlign(TA_CENTER | TA_TOP);
-    m_scaleDC.TextOut(static_cast<int>((static_cast<long long>(L) + R) / 2), B + kLabelGap,
-                      m_horizontalTitle);
-    m_scaleDC.SelectObject(previousFont);
-
-    previousFont = m_scaleDC.SelectObject(&verticalFont);
-    m_scaleDC.SetTextAlign(TA_CENTER | TA_BASELINE);
-    m_scaleDC.TextOut(static_cast<int>((static_cast<long long>(m_clientRect.left) + L) / 2),
-                      static_cast<int>((static_cast<long long>(T) + B) / 2), m_verticalTitle);
-    m_scaleDC.SelectObject(previousFont);
-
-    if (!m_traceDC.GetSafeHdc()) {
-        CreateImage(reference, m_traceDC, m_traceBitmap, m_oldTraceBitmap);
-    }
-    m_traceDC.SetBkColor(m_backColor);
-    m_traceDC.FillRect(&m_clientRect, &m_backBrush);
-
-    InvalidateRect(&m_clientRect, TRUE);
 }
 
-std::optional<int> CStripChartCtrl::RowOf(double value) const {
-    return chart_model::RowOfValue(value, m_plotRect.bottom, m_lowerLimit, m_pixelsPerUnit);
+CString CStripChartCtrl::GetTraceName(int trace) const {
+    if (trace < 0 || trace >= GetTraceCount()) {
+        return CString();
+    }
+    return trace == 0 ? m_firstTraceName : m_traces[static_cast<std::size_t>(trace - 1)].name;
 }
+
+void CStripChartCtrl::SetTraceColor(int trace, COLORREF color) {
+    if (trace == 0) {
+        SetTraceColor(color);
+        return;
+    }
+    if (trace < 0 || trace >= GetTraceCount()) {
+        return;
+    }
+    CTrace& t = m_traces[static_cast<std::size_t>(trace - 1)];
+    t.color = color;
+    t.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
+    SettingChanged(false);
+}
+
+COLORREF CStripChartCtrl::GetTraceColor(int trace) const {
+    if (trace == 0) {
+        return m_traceColor;
+    }
+    if (trace < 0 || trace >= GetTraceCount()) {
+        return 0;
+    }
+    return m_traces[static_cast<std::size_t>(trace - 1)].color;
+}
+
+void CStripChartCtrl::ShowLegend(BOOL show) {
+    m_showLegend = show ? TRUE : FALSE;
+    if (m_showLegend) {
+        MeasureLegend();
+    }
+    SettingChanged(true);
+}
+
+// --- Samples and steps -----------------------------------------------------------------
 
 double CStripChartCtrl::PushSample(double sample) {
     const double previousSample = m_current;
     m_current = sample;
-    DrawNewSegment();
-    if (GetSafeHwnd()) {
-        InvalidateRect(nullptr, TRUE);
-    }
+    CChartHistory::Step step;
+    step.values = &sample;
+    step.traces = 1;
+    TakeStep(step);
     return previousSample;
 }
 
-void CStripChartCtrl::DrawNewSegment() {
+void CStripChartCtrl::PushSamples(const double* values, int count) {
+    CChartHistory::Step step;
+    step.values = values;
+    step.traces = values != nullptr ? std::clamp(count, 0, GetTraceCount()) : 0;
+    if (m_traceDC.GetSafeHdc()) {
+        m_current = step.traces > 0 ? values[0] : kGap;
+    }
+    TakeStep(step);
+}
+
+void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
+    // Before the first rebuild there is nothing to draw on: the sample is
+    // only stored, and the next segment still starts where it did.
     if (!m_traceDC.GetSafeHdc()) {
         return;
     }
-    const int L = m_plotRect.left;
-    const int T = m_plotRect.top;
-    const int R = m_plotRect.right;
-    const int B = m_plotRect.bottom;
-
-    // Scroll rows T + 1 to B left by one step, then clear the strip that opened.
-    m_traceDC.BitBlt(L, T + 1, m_plotWidth, m_plotHeight, &m_traceDC, L + m_stepPixels, T + 1,
-                     SRCCOPY);
-    const CRect opened(R - m_stepPixels, T, R, B);
-    m_traceDC.FillRect(&opened, &m_backBrush);
-
-    // A sample without a row (NaN) leaves a gap: no segment touches it.
-    const std::optional<int> yPrev = RowOf(m_previous);
-    const std::optional<int> yCur = RowOf(m_current);
-    if (yPrev && yCur) {
-        CPen* previousPen = m_traceDC.SelectObject(&m_tracePen);
-        m_traceDC.MoveTo(R - m_oldInset, *yPrev);
-        m_traceDC.LineTo(R - m_newInset, *yCur);
-        m_traceDC.SelectObject(previousPen);
+    m_history.Append(step);
+    m_sampleCount += step.samples;
+    const std::uint64_t newest = m_history.GetTotal() - 1;
+    for (int t = 0; t < GetTraceCount(); ++t) {
+        const double low = m_history.GetMin(t, newest);
+        const double high = m_history.GetMax(t, newest);
+        if (std::isfinite(low)) {
+            m_seenLow = std::min(m_seenLow, low);
+        }
+        if (std::isfinite(high)) {
+            m_seenHigh = std::max(m_seenHigh, high);
+        }
     }
-
-    // Remove whatever the segment drew above the trace area (row T included)
-    // and below it (row B kept).
-    const bool reachesTop = (yPrev && *yPrev <= T) || (yCur && *yCur <= T);
-    const bool reachesBottom = (yPrev && *yPrev >= B) || (yCur && *yCur >= B);
-    if (reachesTop) {
-        const CRect above(R - m_oldInset, m_clientRect.top, R - m_newInset + 1, T + 1);
-        m_traceDC.FillRect(&above, &m_backBrush);
+    if (!m_frozen) {
+        if (m_scaleMode != scaleFixed && ApplyScaleMode(true)) {
+            RebuildDisplay(true);
+        } else {
+            ScrollTrace();
+            DrawStep(newest, 0, true, true);
+        }
     }
-    if (reachesBottom) {
-        const CRect below(R - m_oldInset, B + 1, R - m_newInset + 1, m_clientRect.bottom + 1);
-        m_traceDC.FillRect(&below, &m_backBrush);
+    for (int t = 0; t < GetTraceCount(); ++t) {
+        PreviousOf(t) = m_history.GetValue(t, newest);
     }
-    m_previous = m_current;
+    if (GetSafeHwnd() && !m_frozen) {
+        InvalidateRect(nullptr, TRUE);
+    }
 }
 
-void CStripChartCtrl::OnPaint() {
-    CPaintDC dc(this);
-    CDC composed;
-    composed.Attach(::CreateCompatibleDC(dc.GetSafeHdc()));
-    CBitmap image;
-    image.Attach(::CreateCompatibleBitmap(dc.GetSafeHdc(), m_clientWidth, m_clientHeight));
-    CBitmap* previousBitmap = composed.SelectObject(&image);
-    if (composed.GetSafeHdc()) {
-        composed.BitBlt(0, 0, m_clientWidth, m_clientHeight, &m_scaleDC, 0, 0, SRCCOPY);
-        composed.BitBlt(0, 0, m_clientWidth, m_clientHeight, &m_traceDC, 0, 0, SRCPAINT);
-        dc.BitBlt(0, 0, m_clientWidth, m_clientHeight, &composed, 0, 0, SRCCOPY);
+// --- History ------------------------------------------------------------------------------
+
+void CStripChartCtrl::SetHistoryLength(std::size_t steps) {
+    m_historySetting = std::min(steps, kMaxHistoryLength);
+    if (m_historySetting == 0) {
+        FitHistoryToPlot();
+    } else {
+        m_history.SetLength(m_historySetting);
     }
-    composed.SelectObject(previousBitmap);
-    image.DeleteObject();
-    composed.DeleteDC();
+}
+
+std::size_t CStripChartCtrl::GetHistoryLength() const {
+    return m_history.GetLength();
+}
+
+std::size_t CStripChartCtrl::GetHistoryCount() const {
+    return m_history.GetCount();
+}
+
+std::uint64_t CStripChartCtrl::GetStepCount() const {
+    return m_history.GetTotal();
+}
+
+std::uint64_t CStripChartCtrl::GetSampleCount() const {
+    return m_sampleCount;
+}
+
+void CStripChartCtrl::SetKeepTraceOnChange(BOOL keep) {
+    m_keepTrace = keep ? TRUE : FALSE;
+}
+
+// --- Scale from the data -------------------------------------------------------------------
+
+void CStripChartCtrl::SetScaleMode(ScaleMode mode) {
+    m_scaleMode = mode;
+    m_narrowSteps = 0;
+    if (mode == scaleFixed) {
+        SetLimitsInForce(m_setLower, m_setUpper);
+    } else {
+        ApplyScaleMode(false);
+    }
+    ApplyLayout();
+    RebuildDisplay(true);
+}
+
+CStripChartCtrl::ScaleMode CStripChartCtrl::GetScaleMode() const {
+    return m_scaleMode;
+}
+
+bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
+    const bool turned = m_lowerLimit > m_upperLimit;
+    const double low = std::min(m_lowerLimit, m_upperLimit);
+    const double high = std::max(m_lowerLimit, m_upperLimit);
+    double dataLow = m_seenLow;
+    double dataHigh = m_seenHigh;
+    if (m_scaleMode == scaleFollow) {
+        dataLow = std::numeric_limits<double>::infinity();
+        dataHigh = -dataLow;
+        const std::uint64_t end = ViewEnd();
+        const std::uint64_t first = std::max<std::uint64_t>(
+            m_history.GetFirst(), end - std::min<std::uint64_t>(end, VisibleSteps()));
+        for (std::uint64_t s = first; s < end; ++s) {
+            for (int t = 0; t < GetTraceCount(); ++t) {
+                const double a = m_history.GetMin(t, s);
+                const double b = m_history.GetMax(t, s);
+                if (std::isfinite(a)) {
+                    dataLow = std::min(dataLow, a);
+                }
+                if (std::isfinite(b)) {
+                    dataHigh = std::max(dataHigh, b);
+                }
+            }
+        }
+    }
+    if (!(dataLow <= dataHigh)) {
+        return false; // nothing finite to fit
+    }
+    std::optional<chart_model::Limits> wanted;
+    if (dataLow < low || dataHigh > high || !std::isfinite(high - low)) {
+        wanted = chart_model::RoundLimits(std::min(low, dataLow), std::max(high, dataHigh));
+        m_narrowSteps = 0;
+    } else if (m_scaleMode == scaleFollow && narrowAllowed) {
+        if (dataHigh - dataLow < (high - low) / 2.0) {
+            if (++m_narrowSteps >= VisibleSteps()) {
+                m_narrowSteps = 0;
+                wanted = chart_model::RoundLimits(dataLow, dataHigh);
+            }
+        } else {
+            m_narrowSteps = 0;
+        }
+    }
+    if (!wanted || (wanted->lower == low && wanted->upper == high)) {
+        return false;
+    }
+    if (turned) {
+        SetLimitsInForce(wanted->upper, wanted->lower);
+    } else {
+        SetLimitsInForce(wanted->lower, wanted->upper);
+    }
+    ApplyLayout();
+    return true;
+}
+
+// --- Pause and look back ----------------------------------------------------------------------
+
+std::uint64_t CStripChartCtrl::ViewEnd() const {
+    if (!m_frozen) {
+        return m_history.GetTotal();
+    }
+    return std::clamp(m_viewEnd, std::min(m_history.GetFirst() + 1, m_history.GetTotal()),
+                      m_history.GetTotal());
+}
+
+void CStripChartCtrl::Freeze(BOOL freeze) {
+    if (freeze) {
+        if (!m_frozen) {
+            m_viewEnd = m_history.GetTotal();
+            m_frozen = TRUE;
+        }
+        return;
+    }
+    ScrollToLive();
+}
+
+BOOL CStripChartCtrl::IsFrozen() const {
+    return m_frozen;
+}
+
+void CStripChartCtrl::ScrollHistory(long long steps) {
+    if (!m_frozen) {
+        return;
+    }
+    const long long end = static_cast<long long>(ViewEnd());
+    const long long lowest =
+        static_cast<long long>(std::min(m_history.GetFirst() + 1, m_history.GetTotal()));
+    const long long highest = static_cast<long long>(m_history.GetTotal());
+    const long long moved = steps > 0 ? (end - lowest < steps ? lowest : end - steps)
+                                      : (highest - end < -steps ? highest : end - steps);
+    m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
+    if (m_traceDC.GetSafeHdc()) {
+        RedrawTraceFromHistory();
+        InvalidateRect(nullptr, TRUE);
+    }
+}
+
+long long CStripChartCtrl::GetScrollOffset() const {
+    return static_cast<long long>(m_history.GetTotal() - ViewEnd());
+}
+
+void CStripChartCtrl::ScrollToLive() {
+    const bool wasFrozen = m_frozen != FALSE;
+    m_frozen = FALSE;
+    if (!wasFrozen) {
+        return;
+    }
+    m_narrowSteps = 0;
+    if (m_scaleMode != scaleFixed) {
+        ApplyScaleMode(false);
+    }
+    RebuildDisplay(true);
+}
+
+// --- Time axis ---------------------------------------------------------------------------------
+
+void CStripChartCtrl::SetStepInterval(double seconds) {
+    m_stepInterval = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+    SettingChanged(false);
+}
+
+// --- The feed ------------------------------------------------------------------------------------
+
+void CStripChartCtrl::AttachFeed(CSampleFeed* feed) {
+    if (m_feed != nullptr) {
+        m_feed->SetWake(nullptr, 0);
+    }
+    StopStepTimer();
+    m_envelope.Reset();
+    m_feed = feed;
+    ConnectFeed();
+}
+
+void CStripChartCtrl::ConnectFeed() {
+    if (m_feed == nullptr || !GetSafeHwnd()) {
+        return;
+    }
+    m_feed->SetWake(&PostFeedWake, reinterpret_cast<std::uintptr_t>(GetSafeHwnd()));
+    if (m_feed->ArmWake()) {
+        DrainFeed();
+    }
+}
+
+void CStripChartCtrl::SetStepRate(double stepsPerSecond) {
+    m_stepRate = std::isnan(stepsPerSecond) ? -1.0 : stepsPerSecond;
+    if (m_stepTimerRunning) {
+        StopStepTimer();
+        StartStepTimer();
+    }
+}
+
+double CStripChartCtrl::GetStepRate() const {
+    return FeedStepRate();
+}
+
+double CStripChartCtrl::FeedStepRate() const {
+    return m_stepRate < 0.0 ? kDefaultFeedStepRate : m_stepRate;
+}
+
+LRESULT CStripChartCtrl::OnFeedWake(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+    DrainFeed();
+    return 0;
+}
+
+void CStripChartCtrl::DrainFeed() {
+    if (m_feed == nullptr) {
+        return;
+    }
+    const int width = m_feed->GetValuesPerRow();
+    if (FeedStepRate() == 0.0) {
+        // One step per sample.
+        m_feed->Drain([&](const double* rows, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const double* row = rows + i * static_cast<std::size_t>(width);
+                if (m_traceDC.GetSafeHdc()) {
+                    m_current = row[0];
+                }
+                CChartHistory::Step step;
+                step.values = row;
+                step.traces = std::min(width, GetTraceCount());
+                TakeStep(step);
+            }
+        });
+        // Rows that came in meanwhile wait for the next message, so that
+        // paints and input are not held up behind a fast producer.
+        if (m_feed->ArmWake()) {
+            PostMessage(kFeedWakeMessage);
+        }
+        return;
+    }
+    m_feed->Drain(
+        [&](const double* rows, std::size_t count) { m_envelope.Add(rows, count, width); });
+    StartStepTimer();
+}
+
+void CStripChartCtrl::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kStepTimer) {
+        OnStepTimer();
+    } else {
+        Default();
+    }
+}
+
+void CStripChartCtrl::OnStepTimer() {
+    if (m_feed == nullptr) {
+        StopStepTimer();
+        return;
+    }
+    const int width = m_feed->GetValuesPerRow();
+    m_feed->Drain(
+        [&](const double* rows, std::size_t count) { m_envelope.Add(rows, count, width); });
+    if (m_envelope.IsEmpty()) {
+        // Nothing came for a whole step: sleep until a push wakes us.
+        StopStepTimer();
+        if (m_feed->ArmWake()) {
+            DrainFeed();
+        }
+        return;
+    }
+    const CChartHistory::Step step = m_envelope.GetStep();
+    if (m_traceDC.GetSafeHdc()) {
+        m_current = step.values[0];
+    }
+    TakeStep(step);
+    m_envelope.Reset();
+}
+
+void CStripChartCtrl::StartStepTimer() {
+    if (m_stepTimerRunning || !GetSafeHwnd()) {
+        return;
+    }
+    const double ms = std::max(kShortestStepMs, std::round(1000.0 / FeedStepRate()));
+    SetTimer(kStepTimer, static_cast<UINT>(std::min(ms, 1e9)));
+    m_stepTimerRunning = true;
+}
+
+void CStripChartCtrl::StopStepTimer() {
+    if (m_stepTimerRunning && GetSafeHwnd()) {
+        KillTimer(kStepTimer);
+    }
+    m_stepTimerRunning = false;
 }

@@ -1,63 +1,260 @@
 #pragma once
-// CStripChartCtrl: a child window showing a trace of samples that scrolls from
-// right to left against a fixed vertical scale. Create it over a rectangle of a
-// parent window, set its limits, titles and colours, then push samples one at a
-// time. Each sample scrolls the trace left by four pixels and draws one segment
+// CStripChartCtrl: a child window showing traces of samples that scroll from
+// right to left against a vertical scale. Create it over a rectangle of a
+// parent window, set its limits, titles and colours, then push samples. Each
+// step scrolls the traces left by four pixels and draws one segment per trace
 // at the right edge.
 //
-// The control keeps two off-screen images as large as its client area when it
-// was first drawn: the scale (frame, dotted grid, labels, titles) and the trace.
-// Every paint copies the scale and ORs the trace over it. Changing any setting
-// redraws the scale and clears the trace.
+// The control keeps two off-screen images as large as its client area: the
+// scale (frame, dotted grid, labels, titles, legend) and the traces. Every
+// paint copies the scale and ORs the traces over it.
+//
+// A chart that uses none of the calls marked "opt-in" behaves as the classic
+// control: changing any setting redraws the scale and clears the trace; one
+// trace, fixed limits, one step per PushSample. It keeps a history of the
+// steps that fit its plot, so that when its client area changes size both
+// images are made again at the new size, the scale is redrawn for it and the
+// trace is drawn again from the history: exactly the picture that pushing the
+// same steps into a fresh chart of that size gives.
+//
+// Colours are COLORREF, 0x00BBGGRR (red in the lowest byte; RGB() builds one).
+// Values are doubles in the caller's units; a NaN leaves a gap in its trace.
+//
+// Threads: every member function is for the thread that created the window
+// (the UI thread), except that a CSampleFeed attached with AttachFeed may be
+// pushed into from any thread (see chart/sample_feed.h); the chart drains it on
+// the UI thread when the feed wakes it with a posted message.
 
+#include "chart/chart_history.h"
 #include "chart/chart_model.h"
+#include "chart/sample_feed.h"
 #include "platform/afx/gdi/afx_dc.h"
 #include "platform/afx/gdi/afx_gdi.h"
 #include "platform/afx/window/afx_msgmap.h"
 #include "platform/afx/window/afx_wnd.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class CStripChartCtrl : public CWnd {
 public:
+    // How the vertical limits are chosen.
+    enum ScaleMode {
+        scaleFixed,  // the limits given to SetLimits (the default)
+        scaleGrow,   // widened to take in every sample seen, never narrowed
+        scaleFollow, // fitted to the samples in view: widened at once, narrowed
+                     // after a whole plot width of steps used less than half the span
+    };
+
+    // Most traces a chart holds (trace 0 included).
+    static constexpr int kMaxTraces = 32;
+    // Longest history SetHistoryLength accepts.
+    static constexpr std::size_t kMaxHistoryLength = std::size_t{1} << 26;
+    // The step rate a chart fed from a CSampleFeed uses unless SetStepRate says otherwise.
+    static constexpr double kDefaultFeedStepRate = 60.0;
+
+    // Settings as the classic control has them: limits -10...10 with 3
+    // decimals, titles "Samples" and "Y units", black background, scale
+    // 0xFFFF00, trace 0 white. No window exists until Create.
     CStripChartCtrl();
     ~CStripChartCtrl() override;
     CStripChartCtrl(const CStripChartCtrl&) = delete;
     CStripChartCtrl& operator=(const CStripChartCtrl&) = delete;
 
     // Creates the chart's window over `rect` (in the parent's client
-    // coordinates) with two sunken edges, and draws the scale. Returns nonzero
-    // on success.
+    // coordinates) with two sunken edges, which take room from the client
+    // area, and draws the scale. Returns nonzero on success; on failure the
+    // object has no window and every other call only stores its values.
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    // Settings: each redraws the scale and clears the trace.
+    // --- Settings ---------------------------------------------------------------
+    // Each redraws the scale and clears the trace (or draws it again from the
+    // history, with SetKeepTraceOnChange). Before Create they only store.
+
+    // `lower` is shown at the plot's bottom edge and `upper` at its top (turned
+    // around, the trace is drawn upside down); `decimals` digits after the point
+    // in the two limit labels, held to 0...64. Equal or non-finite limits are
+    // accepted and draw nothing off the plot. In the grow and follow modes these
+    // are the limits to start from.
     void SetLimits(double lower, double upper, int decimals);
+    // Title centred under the plot / reading upwards left of it.
     void SetHorizontalTitle(CString title);
     void SetVerticalTitle(CString title);
+    // Background of both images (and of every fill); frame, grid and labels;
+    // trace 0's colour.
     void SetBackColor(COLORREF color);
     void SetScaleColor(COLORREF color);
     void SetTraceColor(COLORREF color);
 
-    // Adds a sample at the right edge; returns the sample given to the previous call.
+    // The limits in force: those of SetLimits, or the ones the scale mode chose.
+    void GetLimits(double& lower, double& upper) const;
+
+    // --- Samples ---------------------------------------------------------------
+    // One step: scrolls, draws trace 0's segment from the previous sample to
+    // this one (the other traces get a gap for the step) and asks for a
+    // repaint. Returns the sample given to the previous call (0.0 before the
+    // first). Before Create it only stores the sample.
     double PushSample(double sample);
+    // Opt-in. One step for every trace at once: values[i] for trace i; traces
+    // from `count` on get a gap, values beyond the trace count are ignored.
+    // Scrolls once and draws one segment per trace. Does nothing before Create.
+    void PushSamples(const double* values, int count);
+
+    // --- Traces (opt-in) ---------------------------------------------------------
+    // Adds a trace drawn in `color` and named `name` (legend, CSV header);
+    // returns its index (1, 2, ...), or -1 when kMaxTraces exist. Its earlier
+    // steps are gaps. Trace 0 always exists, named "Trace 1" until renamed.
+    int AddTrace(COLORREF color, CString name);
+    int GetTraceCount() const;
+    // Renames or recolours trace `trace` (0 included); an index out of range
+    // does nothing. Redraws like the settings above.
+    void SetTraceName(int trace, CString name);
+    CString GetTraceName(int trace) const;
+    void SetTraceColor(int trace, COLORREF color);
+    COLORREF GetTraceColor(int trace) const;
+    // Shows a legend of the traces' names and colours above the plot, right
+    // aligned; the top margin grows by one line of the label font and the plot
+    // shrinks by as much. Off by default.
+    void ShowLegend(BOOL show);
+
+    // --- History (opt-in beyond the default) -----------------------------------------
+    // Steps kept: 0 (the default) keeps what fits the plot, following its
+    // size; otherwise up to kMaxHistoryLength (larger values are held there).
+    // Setting it keeps the newest steps and allocates; pushing never does.
+    void SetHistoryLength(std::size_t steps);
+    std::size_t GetHistoryLength() const;
+    // Steps stored now, and steps made since Create.
+    std::size_t GetHistoryCount() const;
+    std::uint64_t GetStepCount() const;
+    // Samples the chart has taken in since Create: one per PushSample and
+    // PushSamples, one per row drained from an attached feed.
+    std::uint64_t GetSampleCount() const;
+    // When set, setting changes (limits, titles, colours, names, legend) draw
+    // the trace again from the history instead of clearing it. Off by default.
+    void SetKeepTraceOnChange(BOOL keep);
+
+    // --- Scale from the data (opt-in) ---------------------------------------------
+    // Grow and follow round the limits outwards to multiples of 1, 2 or 5 x 10^n
+    // and draw the trace again from the history whenever they change. The
+    // decimals of the labels stay those of SetLimits. Non-finite samples are
+    // left out.
+    void SetScaleMode(ScaleMode mode);
+    ScaleMode GetScaleMode() const;
+
+    // --- Feed from any thread (opt-in) ----------------------------------------------
+    // Drains `feed` on the UI thread whenever it wakes the chart (a posted
+    // message); nullptr detaches. The feed's row width should be the trace
+    // count (values beyond it are ignored). The feed must outlive the
+    // attachment; the chart detaches itself when its window is destroyed.
+    void AttachFeed(CSampleFeed* feed);
+    // Steps per second for samples from the feed: each step then shows the
+    // envelope of the samples it stands for (the segment goes to the step's
+    // last value, a vertical stroke covers its minimum to maximum, so a
+    // one-sample spike is never hidden). 0 makes one step per sample; a
+    // negative value restores the default, kDefaultFeedStepRate. The step clock
+    // is a window timer: periods are whole milliseconds, at least 10. Direct
+    // pushes (PushSample, PushSamples) are one step each whatever the rate.
+    void SetStepRate(double stepsPerSecond);
+    double GetStepRate() const;
+
+    // --- Time axis (opt-in) ---------------------------------------------------------
+    // Seconds between steps. When positive, the horizontal labels read as time:
+    // "0" on the left and, on the right, the span the plot covers in ms, s or
+    // min, chosen so that the number is 1...999 ("250 ms", "4.2 s", "12 min").
+    // 0 (the default) labels the number of steps across the plot.
+    void SetStepInterval(double seconds);
+
+    // --- Pause and look back (opt-in) --------------------------------------------------
+    // Freezing keeps the picture still while steps keep going into the history
+    // (limits are not changed while frozen). Unfreezing jumps to the newest steps.
+    void Freeze(BOOL freeze);
+    BOOL IsFrozen() const;
+    // While frozen, moves the view `steps` steps back in time (negative:
+    // forward), held between the oldest stored step and the newest.
+    void ScrollHistory(long long steps);
+    // Steps between the newest step in view and the newest stored (0 when live).
+    long long GetScrollOffset() const;
+    // Shows the newest steps again and unfreezes.
+    void ScrollToLive();
+
+    // --- Keep what you see (opt-in) ---------------------------------------------------
+    // Writes the chart as it is shown (scale with the traces ORed over it) to
+    // a PNG file. FALSE when there is nothing drawn yet or the file cannot be written.
+    BOOL SaveImage(LPCSTR pngPath) const;
+    // Writes the history as CSV, one row per step, oldest first: a header of
+    // trace names, one column per trace, and `name_min`, `name_max` after a
+    // trace whose steps stood for several samples. Numbers are written with a
+    // point whatever the locale, shortest form that reads back exactly; a NaN
+    // is an empty field. FALSE when the file cannot be written.
+    BOOL ExportHistory(LPCSTR csvPath) const;
 
 protected:
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnFeedWake(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     // Tests look at the two images and the geometry through this.
     friend class CStripChartCtrlInspector;
 
-    void RebuildDisplay();
-    void DrawNewSegment();
-    std::optional<int> RowOf(double value) const;
+    struct CTrace {
+        COLORREF color = 0;
+        CString name;
+        std::unique_ptr<CPen> pen;
+        double previous = 0.0;
+    };
+
+    // Drawing (strip_chart_draw.cpp).
+    void RebuildDisplay(bool redrawTrace);
+    void EnsureImages();
+    void DeleteImages();
     void CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous);
+    void DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);
+    void DrawScale();
+    void DrawFrameAndGrid();
+    void DrawLabels();
+    void DrawLegend();
+    void DrawVerticalTitle();
+    void ClearTrace();
+    void RedrawTraceFromHistory();
+    void ScrollTrace();
+    // Draws every trace's segment of `step`, `shift` pixels left of the
+    // newest step's place. `live`: the step was just pushed, and its segments
+    // start from each trace's previous sample (else from the step before in
+    // the history); `cleanUp`: remove what it drew outside the trace area.
+    void DrawStep(std::uint64_t step, int shift, bool live, bool cleanUp);
+    void DrawSegment(CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
+                     std::optional<int> yLow, std::optional<int> yHigh, int shift, bool cleanUp);
+    std::optional<int> RowOf(double value) const;
+    void MeasureLegend();
+
+    // State (strip_chart_ctrl.cpp).
+    void ApplyLayout();
+    void SettingChanged(bool layoutChanged);
+    void TakeStep(const CChartHistory::Step& step);
+    void FitHistoryToPlot();
+    int VisibleSteps() const;
+    bool ApplyScaleMode(bool narrowAllowed);
+    void SetLimitsInForce(double lower, double upper);
+    void DrainFeed();
+    void OnStepTimer();
+    void StartStepTimer();
+    void StopStepTimer();
+    void ConnectFeed();
+    double FeedStepRate() const;
+    std::uint64_t ViewEnd() const;
+    CPen& PenOf(int trace);
+    double& PreviousOf(int trace);
 
     // Settings. The order of declaration is also the order of construction;
     // destruction runs in reverse, releasing the images before the surfaces
-    // that held them and the surfaces before the pen and brush.
+    // that held them and the surfaces before the pens and brush.
     int m_stepPixels;
     int m_decimals;
     CString m_horizontalTitle;
@@ -70,17 +267,40 @@ private:
     int m_newInset;
     int m_oldInset;
 
-    // Geometry, from the layout rule and the label margin.
-    int m_clientHeight;
-    int m_clientWidth;
-    int m_plotHeight;
-    int m_plotWidth;
+    // The limits: as set, and as in force (the scale mode may widen them).
     double m_lowerLimit;
     double m_upperLimit;
+    double m_setLower;
+    double m_setUpper;
     double m_span;
-    double m_pixelsPerUnit;
-    CRect m_clientRect;
-    CRect m_plotRect;
+
+    // Geometry: one value, written only by ApplyLayout.
+    chart_model::Layout m_layout;
+
+    // Opt-in settings.
+    CString m_firstTraceName;
+    BOOL m_showLegend;
+    int m_legendHeight;
+    BOOL m_keepTrace;
+    ScaleMode m_scaleMode;
+    int m_narrowSteps; // steps in a row that used less than half the span
+    double m_stepRate; // negative: not given
+    double m_stepInterval;
+    std::size_t m_historySetting; // 0: what fits the plot
+    BOOL m_frozen;
+    std::uint64_t m_viewEnd; // while frozen: one past the newest step in view
+    std::uint64_t m_sampleCount;
+    double m_seenLow; // finite samples seen, for the grow mode
+    double m_seenHigh;
+
+    // Data.
+    CChartHistory m_history;
+    CStepEnvelope m_envelope;
+    std::vector<double> m_stepValues; // one step's values, reused
+    std::vector<CTrace> m_traces;     // traces 1...; trace 0 is the members above
+    CSampleFeed* m_feed;              // not owned
+    bool m_stepTimerRunning;
+    bool m_trimAfterPaint; // the images were made again at a new size
 
     // Drawing resources.
     CPen m_tracePen;
@@ -91,4 +311,5 @@ private:
     CBitmap* m_oldTraceBitmap;
     CBitmap m_scaleBitmap;
     CBitmap m_traceBitmap;
+    CSize m_imageSize; // of both images, since they were made
 };

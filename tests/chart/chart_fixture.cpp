@@ -31,6 +31,19 @@ std::vector<CPoint> PixelsOf(const Bitmap& image, COLORREF color, CRect area) {
     return found;
 }
 
+int CountDifferences(const Bitmap& a, const Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) {
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    }
+    int differences = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differences += a.at(x, y) != b.at(x, y);
+        }
+    }
+    return differences;
+}
+
 CRect InkBox(const Bitmap& image, COLORREF color, CRect area) {
     CRect box;
     bool any = false;

@@ -16,8 +16,8 @@ public:
     explicit CStripChartCtrlInspector(const CStripChartCtrl& chart) : m_chart(chart) {}
     const quendrel::gfx::Bitmap* ScaleImage() const;
     const quendrel::gfx::Bitmap* TraceImage() const;
-    CRect PlotRect() const { return m_chart.m_plotRect; }
-    int PlotWidth() const { return m_chart.m_plotWidth; }
+    CRect PlotRect() const { return m_chart.m_layout.plotRect; }
+    int PlotWidth() const { return m_chart.m_layout.plotWidth; }
     COLORREF BackColor() const { return m_chart.m_backColor; }
     double Previous() const { return m_chart.m_previous; }
 
@@ -30,6 +30,10 @@ COLORREF ColorAt(const quendrel::gfx::Bitmap& image, int x, int y);
 
 // Pixels of `color` within `area` of the image (clipped to the image).
 std::vector<CPoint> PixelsOf(const quendrel::gfx::Bitmap& image, COLORREF color, CRect area);
+
+// Pixels that differ between two images of the same size (every pixel when
+// the sizes differ).
+int CountDifferences(const quendrel::gfx::Bitmap& a, const quendrel::gfx::Bitmap& b);
 
 // The bounding box of pixels of `color` within `area`; empty when there are none.
 CRect InkBox(const quendrel::gfx::Bitmap& image, COLORREF color, CRect area);

@@ -102,24 +102,53 @@ TEST_F(ChartTest, PaintComposesTheTraceOverTheScale) {
     }
 }
 
-TEST_F(ChartTest, SizeChangeMovesTheLeftEdgeBackUntilTheNextRebuild) {
+// This test used to pin the images at their first size and the plot's left
+// edge back at 20 after a size change. That was a fault: a grown chart showed
+// the memory of a released bitmap outside the old images, and since every new
+// segment then landed outside the old trace image, nothing was ever drawn
+// again. Now both images are made again at the new size, the scale is redrawn
+// with the label margin for it, and the trace is drawn again from the history.
+TEST_F(ChartTest, SizeChangeMakesBothImagesAgainAtTheNewSize) {
     CreateReferenceChart();
+    const double samples[] = {1.0, 4.0, -3.0, 12.0, -6.0, 2.5};
+    for (double v : samples) {
+        m_chart->PushSample(v);
+    }
     m_chart->MoveWindow(10, 10, 406, 206);
     CRect client;
     m_chart->GetClientRect(&client);
     ASSERT_EQ(client, CRect(0, 0, 400, 200));
-    EXPECT_EQ(Inspect().PlotRect(), CRect(20, 10, 390, 175));
-    EXPECT_EQ(Inspect().PlotWidth(), 370);
-    EXPECT_EQ(Scale().width(), 300);
-    EXPECT_EQ(Trace().height(), 100);
+    EXPECT_EQ(Inspect().PlotRect(), CRect(36, 10, 390, 175));
+    EXPECT_EQ(Inspect().PlotWidth(), 354);
+    EXPECT_EQ(Scale().width(), 400);
+    EXPECT_EQ(Trace().height(), 200);
 
-    // Meanwhile the scroll runs from the layout's edge, and paints show the
-    // images in the top-left corner of the larger window.
-    m_chart->PushSample(0.0);
+    // The same pictures as a chart made at that size and given the same samples.
+    CStripChartCtrl fresh;
+    CreateChart(fresh, {400, 200}, {500, 10});
+    fresh.SetLimits(-10.0, 10.0, 1);
+    for (double v : samples) {
+        fresh.PushSample(v);
+    }
+    const CStripChartCtrlInspector other(fresh);
+    EXPECT_EQ(CountDifferences(Scale(), *other.ScaleImage()), 0);
+    EXPECT_EQ(CountDifferences(Trace(), *other.TraceImage()), 0);
+
+    // What is shown is the two images composed, everywhere; and pushing goes on drawing.
+    m_chart->PushSample(5.0);
     m_headless->pump();
-    m_chart->SetLimits(-10.0, 10.0, 1);
-    EXPECT_EQ(Inspect().PlotRect().left, 36);
-    EXPECT_EQ(Scale().width(), 300);
+    const quendrel::gfx::Bitmap shown = m_headless->snapshot(m_host->GetSafeHwnd());
+    const CPoint origin = quendrel::win::client_origin_in_image(m_chart->GetSafeHwnd());
+    int mismatches = 0;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 400; ++x) {
+            mismatches +=
+                shown.at(origin.x + x, origin.y + y) != (Scale().at(x, y) | Trace().at(x, y));
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_FALSE(InkBox(Trace(), 0xFFFFFF, CRect(384, 0, 389, 200)).IsRectEmpty())
+        << "the newest segment is drawn at the new right edge";
 }
 
 TEST_F(ChartTest, ChartsShareOneWindowClass) {

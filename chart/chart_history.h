@@ -1,0 +1,103 @@
+#pragma once
+// What a chart has shown, step by step, so that it can draw its trace again:
+// after a resize, a change of limits (scale from the data), a setting change
+// when asked to keep the trace, or to look back while frozen, and to export.
+//
+// CChartHistory keeps the newest GetLength() steps. For each step it holds,
+// per trace, the value the step shows (NaN: a gap), and the minimum and
+// maximum of the samples the step stood for, once some step of that trace has
+// stood for more than one; and, per step, how many samples it stood for.
+// Steps are numbered from 0 since the history was made; the stored ones are
+// GetFirst() ... GetTotal() - 1. Memory is taken by SetLength, AddTrace and the
+// first envelope of a trace; Append allocates nothing.
+//
+// CStepEnvelope gathers the samples of one step as they are drained from a
+// feed: per trace the last value and the minimum and maximum of its non-NaN
+// values.
+//
+// Neither calls any platform service.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CChartHistory {
+public:
+    // One step as it is appended: per trace the value shown and, when the
+    // step stood for several samples, their minimum and maximum (ignored when
+    // samples is 1). Arrays hold `traces` entries; a trace beyond them is a gap.
+    struct Step {
+        const double* values = nullptr;
+        const double* mins = nullptr;
+        const double* maxs = nullptr;
+        int traces = 0;
+        std::uint32_t samples = 1;
+    };
+
+    CChartHistory() = default;
+
+    // Keeps the newest `steps` steps (at least 1); allocates.
+    void SetLength(std::size_t steps);
+    std::size_t GetLength() const { return m_length; }
+    // Adds a trace whose earlier steps are gaps; allocates.
+    void AddTrace();
+    int GetTraceCount() const { return static_cast<int>(m_traces.size()); }
+    // Forgets every step (the length and the traces stay).
+    void Clear();
+
+    void Append(const Step& step);
+    // Appends a step that stood for one sample: `count` values for traces 0...count-1.
+    void AppendValues(const double* values, int count);
+
+    // Steps ever appended, and the oldest still stored.
+    std::uint64_t GetTotal() const { return m_total; }
+    std::uint64_t GetFirst() const { return m_total - m_count; }
+    std::size_t GetCount() const { return m_count; }
+    bool Holds(std::uint64_t step) const { return step >= GetFirst() && step < m_total; }
+
+    // Of a stored step (Holds(step) must be true).
+    double GetValue(int trace, std::uint64_t step) const;
+    double GetMin(int trace, std::uint64_t step) const;
+    double GetMax(int trace, std::uint64_t step) const;
+    std::uint32_t GetSamples(std::uint64_t step) const { return m_samples[Slot(step)]; }
+    // Whether some step of the trace has stood for several samples since it was added.
+    bool HasEnvelope(int trace) const { return !m_traces[Index(trace)].mins.empty(); }
+
+private:
+    struct Trace {
+        std::vector<double> values;
+        std::vector<double> mins; // empty until the trace's first envelope
+        std::vector<double> maxs;
+    };
+    std::size_t Slot(std::uint64_t step) const { return static_cast<std::size_t>(step % m_length); }
+    static std::size_t Index(int trace) { return static_cast<std::size_t>(trace); }
+    void StartEnvelope(Trace& trace);
+
+    std::size_t m_length = 1;
+    std::size_t m_count = 0;
+    std::uint64_t m_total = 0;
+    std::vector<std::uint32_t> m_samples = std::vector<std::uint32_t>(1, 0);
+    std::vector<Trace> m_traces;
+};
+
+class CStepEnvelope {
+public:
+    // Traces gathered (at least 1); allocates.
+    void SetTraceCount(int traces);
+    int GetTraceCount() const { return static_cast<int>(m_last.size()); }
+
+    // Takes `rows` rows of `width` values each (value i for trace i); values
+    // beyond the trace count are ignored.
+    void Add(const double* rows, std::size_t rowCount, int width);
+    std::uint64_t GetSamples() const { return m_samples; }
+    bool IsEmpty() const { return m_samples == 0; }
+    // The step gathered so far, for CChartHistory::Append. Valid until the next Add or Reset.
+    CChartHistory::Step GetStep() const;
+    void Reset();
+
+private:
+    std::vector<double> m_last;
+    std::vector<double> m_min;
+    std::vector<double> m_max;
+    std::uint64_t m_samples = 0;
+};
