@@ -10,7 +10,8 @@ include(CMakePackageConfigHelpers)
 set(quendrel_install_targets quendrel_warnings)
 foreach(t quendrel_core quendrel_gfx quendrel_res quendrel_win quendrel_dlg
           quendrel_backend_headless quendrel_backend_sdl quendrel_afx_gdi quendrel_afx_window
-          quendrel_afx_dialog quendrel_afx_main quendrel_chart_model quendrel_chart)
+          quendrel_afx_dialog quendrel_afx_platform quendrel_afx_main quendrel_chart_model
+          quendrel_chart)
     if(TARGET ${t})
         list(APPEND quendrel_install_targets ${t})
     endif()
@@ -20,7 +21,7 @@ endforeach()
 # exported as Quendrel::quendrel all the same.
 add_library(quendrel_package INTERFACE)
 set_target_properties(quendrel_package PROPERTIES EXPORT_NAME quendrel)
-foreach(t quendrel_chart quendrel_afx_dialog quendrel_afx_main quendrel_backend_sdl
+foreach(t quendrel_chart quendrel_afx_dialog quendrel_afx_platform quendrel_afx_main quendrel_backend_sdl
           quendrel_backend_headless)
     if(TARGET ${t})
         target_link_libraries(quendrel_package INTERFACE ${t})

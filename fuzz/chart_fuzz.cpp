@@ -5,6 +5,7 @@
 // leak or trip a sanitizer.
 
 #include "chart/strip_chart_ctrl.h"
+#include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/win/window_system.h"
 
@@ -153,8 +154,10 @@ void run_step(FuzzedDataProvider& input, CStripChartCtrl& chart,
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::shared_ptr<quendrel::backend::HeadlessBackend> headless =
-        quendrel::backend::install_headless({4096, 2160});
+    // One platform for the whole run; each input's windows die with its host.
+    static const auto headless =
+        std::make_shared<quendrel::backend::HeadlessBackend>(CSize(4096, 2160));
+    static CPlatform platform(0, nullptr, headless);
     FuzzedDataProvider input(data, size);
     {
         CWnd host;
@@ -170,6 +173,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             headless->pump();
         }
     }
-    quendrel::win::reset();
     return 0;
 }

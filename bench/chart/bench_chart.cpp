@@ -19,8 +19,8 @@ constexpr int kHostMargin = 20;
 } // namespace
 
 BenchChart::BenchChart(CSize client, int charts) {
-    quendrel::win::reset();
-    m_headless = quendrel::backend::install_headless({4096, 2160});
+    m_headless = std::make_shared<quendrel::backend::HeadlessBackend>(CSize(4096, 2160));
+    m_platform = std::make_unique<CPlatform>(0, nullptr, m_headless);
     const int pitch = client.cx + kEdges + kHostMargin;
     m_window = CSize(kHostMargin + charts * pitch, client.cy + 2 * kHostMargin);
     m_host = std::make_unique<CWnd>();
@@ -59,7 +59,7 @@ BenchChart::BenchChart(CSize client, int charts) {
 BenchChart::~BenchChart() {
     m_charts.clear();
     m_host.reset();
-    quendrel::win::reset();
+    m_platform.reset();
 }
 
 double BenchChart::next_sample() {

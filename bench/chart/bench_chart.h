@@ -3,6 +3,7 @@
 // as the demonstration sets up its chart, for the benchmarks to drive.
 
 #include "chart/strip_chart_ctrl.h"
+#include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 
 #include <memory>
@@ -33,6 +34,7 @@ public:
 
 private:
     std::shared_ptr<quendrel::backend::HeadlessBackend> m_headless;
+    std::unique_ptr<CPlatform> m_platform;
     std::unique_ptr<CWnd> m_host;
     std::vector<std::unique_ptr<CStripChartCtrl>> m_charts;
     CRect m_plot;

@@ -17,9 +17,9 @@ namespace quendrel::dlg {
 
 namespace {
 
-// What each control remembers beyond its window's own state. Dropped when the
-// window goes (WM_NCDESTROY).
-struct ControlState {
+// What each control remembers beyond its window's own state, kept in the
+// window's data and destroyed with it.
+struct ControlState final : win::WindowData {
     HFONT font = nullptr;
     HICON icon = nullptr;
     bool pushed = false;     // drawn sunken
@@ -28,13 +28,19 @@ struct ControlState {
     bool focused = false;
 };
 
-std::map<HWND, ControlState>& states() {
-    static std::map<HWND, ControlState> s;
-    return s;
-}
-
 ControlState& state(HWND hwnd) {
-    return states()[hwnd];
+    if (auto* existing = win::window_data_as<ControlState>(hwnd, win::WindowSlot::Control)) {
+        return *existing;
+    }
+    auto made = std::make_unique<ControlState>();
+    ControlState& ref = *made;
+    if (win::set_window_data(hwnd, win::WindowSlot::Control, std::move(made))) {
+        return ref;
+    }
+    // A window already gone (a handler destroyed it): what is set is dropped.
+    static ControlState none;
+    none = ControlState{};
+    return none;
 }
 
 RECT client_rect(HWND hwnd) {
@@ -145,9 +151,6 @@ std::optional<LRESULT> common_control_message(HWND hwnd, UINT message, WPARAM wP
         InvalidateRect(hwnd, nullptr, FALSE);
         return r;
     }
-    case WM_NCDESTROY:
-        states().erase(hwnd);
-        return std::nullopt; // and default processing
     default:
         return std::nullopt;
     }

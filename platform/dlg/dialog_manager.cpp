@@ -1,4 +1,5 @@
 #include "platform/dlg/dialog_manager.h"
+#include "platform/core/thread_rule.h"
 
 #include "platform/core/win_constants.h"
 #include "platform/dlg/classic_look.h"
@@ -20,7 +21,17 @@ namespace quendrel::dlg {
 
 namespace {
 
-struct DialogState {
+// A dialog's own state, kept in its window's data and destroyed with it.
+struct DialogState final : win::WindowData {
+    DialogState() = default;
+    ~DialogState() override {
+        if (font) {
+            DeleteObject(font);
+        }
+    }
+    DialogState(const DialogState&) = delete;
+    DialogState& operator=(const DialogState&) = delete;
+
     DLGPROC proc = nullptr;
     HFONT font = nullptr; // owned: deleted with the dialog
     BaseUnits units;
@@ -31,24 +42,8 @@ struct DialogState {
     INT_PTR result = 0;
 };
 
-std::map<HWND, DialogState>& dialogs() {
-    static std::map<HWND, DialogState> d;
-    return d;
-}
-
 DialogState* find_state(HWND hwnd) {
-    auto it = dialogs().find(hwnd);
-    return it == dialogs().end() ? nullptr : &it->second;
-}
-
-void drop_state(HWND hwnd) {
-    auto it = dialogs().find(hwnd);
-    if (it != dialogs().end()) {
-        if (it->second.font) {
-            DeleteObject(it->second.font);
-        }
-        dialogs().erase(it);
-    }
+    return win::window_data_as<DialogState>(hwnd, win::WindowSlot::Dialog);
 }
 
 // Shift is tracked from the key messages themselves, for Shift+Tab.
@@ -174,7 +169,6 @@ void press_escape(HWND dialog) {
 }
 
 int g_shift_filter = 0;
-int g_destroy_observer = 0;
 
 } // namespace
 
@@ -188,8 +182,8 @@ void initialize() {
             &def_dialog_proc);
     }
     install_window_menu();
-    // Observers and filters may have been cleared by a window-system reset;
-    // installing afresh each time keeps exactly one of each.
+    // The filter belongs to the platform in force, which may be a fresh one;
+    // installing afresh each time keeps exactly one.
     if (g_shift_filter) {
         win::remove_message_filter(g_shift_filter);
     }
@@ -199,10 +193,6 @@ void initialize() {
         }
         return false;
     });
-    if (g_destroy_observer) {
-        win::remove_destroy_observer(g_destroy_observer);
-    }
-    g_destroy_observer = win::add_destroy_observer([](HWND hwnd) { drop_state(hwnd); });
 }
 
 HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM init_param,
@@ -232,7 +222,9 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
         DeleteObject(font);
         return nullptr;
     }
-    auto& st = dialogs()[dialog];
+    auto made = std::make_unique<DialogState>();
+    auto& st = *made;
+    win::set_window_data(dialog, win::WindowSlot::Dialog, std::move(made));
     st.proc = proc;
     st.font = font;
     st.units = units;
@@ -640,12 +632,14 @@ HWND top_level_of(HWND hwnd) {
 
 HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM init_param) {
+    QUENDREL_UI_THREAD_OR_RETURN("CreateDialogParam", nullptr);
     auto tmpl = find_template(templateName);
     return tmpl ? quendrel::dlg::create_dialog(*tmpl, owner, proc, init_param) : nullptr;
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
                         LPARAM init_param) {
+    QUENDREL_UI_THREAD_OR_RETURN("DialogBoxParam", -1);
     auto tmpl = find_template(templateName);
     if (!tmpl) {
         return -1;
@@ -684,6 +678,7 @@ LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LONG GetDialogBaseUnits() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetDialogBaseUnits", 0);
     static const quendrel::dlg::BaseUnits units = [] {
         HFONT font = quendrel::dlg::create_dialog_font(std::nullopt);
         const auto u = quendrel::dlg::measure_base_units(font);

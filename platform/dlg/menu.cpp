@@ -1,5 +1,8 @@
 #include "platform/dlg/menu.h"
 
+#include "platform/core/platform_state.h"
+#include "platform/core/thread_rule.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -9,15 +12,17 @@ namespace quendrel::dlg {
 
 namespace {
 
-// Handles count up and are never reused, so a stale handle is not found.
-struct MenuTable {
+// The dialog room's part of the platform: the menus by handle.
+struct MenuTable final : core::RoomState {
     std::map<std::uintptr_t, std::unique_ptr<Menu>> menus;
-    std::uintptr_t next = 0x3000;
 };
 
+// Handles count up and are never reused, not even by a later platform, so a
+// stale handle is not found.
+std::uintptr_t g_nextMenu = 0x3000;
+
 MenuTable& table() {
-    static MenuTable t;
-    return t;
+    return core::room_state<MenuTable>(core::Room::Dlg);
 }
 
 constexpr UINT k_not_found = 0xFFFFFFFFu;
@@ -39,20 +44,38 @@ MenuItem make_item(UINT flags, UINT_PTR id, LPCSTR text) {
 } // namespace
 
 HMENU create_menu() {
+    QUENDREL_UI_THREAD_OR_RETURN("CreateMenu", nullptr);
     auto& t = table();
-    const std::uintptr_t key = t.next++;
+    const std::uintptr_t key = g_nextMenu++;
     t.menus.emplace(key, std::make_unique<Menu>());
     return reinterpret_cast<HMENU>(key);
 }
 
 bool destroy_menu(HMENU menu) {
-    return table().menus.erase(reinterpret_cast<std::uintptr_t>(menu)) != 0;
+    auto* t = core::room_state_if_present<MenuTable>(core::Room::Dlg);
+    if (t == nullptr || !core::ui_thread_or_fail()) {
+        return false;
+    }
+    auto it = t->menus.find(reinterpret_cast<std::uintptr_t>(menu));
+    if (it == t->menus.end()) {
+        return false;
+    }
+    // The handle stops naming the menu before the menu (and its wrapper) dies.
+    std::unique_ptr<Menu> gone = std::move(it->second);
+    t->menus.erase(it);
+    return true;
 }
 
-Menu* find_menu(HMENU menu) {
-    auto& menus = table().menus;
-    auto it = menus.find(reinterpret_cast<std::uintptr_t>(menu));
-    return it == menus.end() ? nullptr : it->second.get();
+Menu* find_menu(HMENU menu, std::source_location where) {
+    if (!core::ui_thread_or_fail(where)) {
+        return nullptr;
+    }
+    auto* t = core::room_state_if_present<MenuTable>(core::Room::Dlg);
+    if (t == nullptr) {
+        return nullptr;
+    }
+    auto it = t->menus.find(reinterpret_cast<std::uintptr_t>(menu));
+    return it == t->menus.end() ? nullptr : it->second.get();
 }
 
 int find_item(const Menu& menu, UINT item, UINT flags) {
@@ -81,8 +104,11 @@ namespace {
 // Sets the bits of `mask` in an item's flags to those of `request` (which also
 // says how the item is named) and returns the bits they replace, or
 // k_not_found when the menu has no such item.
-UINT replace_item_flags(HMENU menu, UINT item, UINT request, UINT mask) {
-    auto* m = find_menu(menu);
+// `where` is the public call (the default argument is taken at the call), so
+// that the thread check names it.
+UINT replace_item_flags(HMENU menu, UINT item, UINT request, UINT mask,
+                        std::source_location where = std::source_location::current()) {
+    auto* m = find_menu(menu, where);
     const int index = m ? find_item(*m, item, request) : -1;
     if (index < 0) {
         return quendrel::dlg::k_not_found;

@@ -7,6 +7,8 @@
 #include "platform/core/win_constants.h"
 #include "platform/core/win_types.h"
 
+#include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -21,14 +23,22 @@ struct MenuItem {
     bool enabled() const { return (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 };
 
+// What a higher room keeps for one menu (the framework's wrapper), destroyed
+// with the menu.
+struct MenuData {
+    virtual ~MenuData() = default;
+};
+
 struct Menu {
     std::vector<MenuItem> items;
+    std::unique_ptr<MenuData> wrapper;
 };
 
 HMENU create_menu();
 bool destroy_menu(HMENU menu);
-// Null when the handle does not name a live menu.
-Menu* find_menu(HMENU menu);
+// Null when the handle does not name a live menu, or off the platform's thread
+// (where the menu calls check the thread rule).
+Menu* find_menu(HMENU menu, std::source_location where = std::source_location::current());
 // The index of the item a (command id or position) names, -1 if none.
 int find_item(const Menu& menu, UINT item, UINT flags);
 int live_menus();

@@ -26,10 +26,14 @@ constexpr int k_text_left = 18; // room for a check mark
 constexpr int k_accel_gap = 16;
 constexpr int k_text_right = 18;
 
-std::map<HWND, HMENU>& system_menus() {
-    static std::map<HWND, HMENU> menus;
-    return menus;
-}
+// A window's window menu, kept in the window's data: it goes with its window.
+struct WindowMenu final : win::WindowData {
+    explicit WindowMenu(HMENU m) : menu(m) {}
+    ~WindowMenu() override { destroy_menu(menu); }
+    WindowMenu(const WindowMenu&) = delete;
+    WindowMenu& operator=(const WindowMenu&) = delete;
+    HMENU menu;
+};
 
 struct Tracking {
     HMENU menu = nullptr;
@@ -332,8 +336,6 @@ HMENU build_system_menu(DWORD style) {
     return menu;
 }
 
-int g_destroy_observer = 0;
-
 } // namespace
 
 void install_window_menu() {
@@ -344,25 +346,13 @@ void install_window_menu() {
         open_window_menu(hwnd, screen, by_keyboard);
     });
     win::set_move_hook([](HWND hwnd) { keyboard_move(hwnd); });
-    if (g_destroy_observer) {
-        win::remove_destroy_observer(g_destroy_observer);
-    }
-    g_destroy_observer = win::add_destroy_observer([](HWND hwnd) {
-        auto& menus = system_menus();
-        if (auto it = menus.find(hwnd); it != menus.end()) {
-            destroy_menu(it->second);
-            menus.erase(it);
-        }
-    });
 }
 
 HMENU system_menu(HWND hwnd, bool revert) {
-    auto& menus = system_menus();
-    auto it = menus.find(hwnd);
+    const auto* kept = win::window_data_as<WindowMenu>(hwnd, win::WindowSlot::WindowMenu);
     if (revert) {
-        if (it != menus.end()) {
-            destroy_menu(it->second);
-            menus.erase(it);
+        if (kept != nullptr) {
+            win::set_window_data(hwnd, win::WindowSlot::WindowMenu, nullptr);
         }
         return nullptr;
     }
@@ -373,14 +363,14 @@ HMENU system_menu(HWND hwnd, bool revert) {
     if (!(style & WS_SYSMENU)) {
         return nullptr;
     }
-    if (it != menus.end() && find_menu(it->second)) {
-        return it->second;
+    if (kept != nullptr && find_menu(kept->menu)) {
+        return kept->menu;
     }
-    // The menu goes with its window, so the observer must be in place even when
-    // no dialog has installed it yet.
+    // The hooks that open the menu must be in place even when no dialog has
+    // installed them yet.
     install_window_menu();
     HMENU menu = build_system_menu(style);
-    menus[hwnd] = menu;
+    win::set_window_data(hwnd, win::WindowSlot::WindowMenu, std::make_unique<WindowMenu>(menu));
     return menu;
 }
 

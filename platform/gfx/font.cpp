@@ -1,6 +1,7 @@
 #include "platform/gfx/font.h"
 
 #include "platform/core/win_constants.h"
+#include "platform/gfx/gfx_state.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -260,9 +261,9 @@ ResolvedFace resolve_face(const FontRequest& request) {
     if (g_fontFilesDisabled) {
         return {};
     }
-    using Key = std::tuple<std::string, int, bool, int>;
-    static auto& cache = *new std::map<Key, ResolvedFace>;
-    const Key key{request.face, request.weight, request.italic, request.pitchAndFamily};
+    auto& cache = gfx_state().faces;
+    const GfxState::FaceKey key{request.face, request.weight, request.italic,
+                                request.pitchAndFamily};
     auto it = cache.find(key);
     if (it == cache.end()) {
         it = cache.emplace(key, match_face(request)).first;
@@ -276,11 +277,10 @@ std::shared_ptr<SizedFont> resolve_font(const FontRequest& request) {
         return nullptr;
     }
     const int height = request.height == 0 ? kDefaultCellHeight : request.height;
-    using Key = std::tuple<std::string, int, int, int>;
-    // Sized faces live for the process, shared by every font object that asks
-    // for the same face and size; the cache is never torn down.
-    static auto& cache = *new std::map<Key, std::shared_ptr<SizedFont>>;
-    const Key key{face.file, face.index, height, std::max(request.width, 0)};
+    // Sized faces live for the platform, shared by every font object that
+    // asks for the same face and size.
+    auto& cache = gfx_state().sizedFonts;
+    const GfxState::SizedKey key{face.file, face.index, height, std::max(request.width, 0)};
     auto it = cache.find(key);
     if (it == cache.end()) {
         it = cache.emplace(key, open_sized(face, height, std::max(request.width, 0))).first;

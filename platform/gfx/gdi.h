@@ -190,11 +190,6 @@ void set_system_metric(int index, int value);
 enum class ObjectKind { Pen, Brush, Font, Bitmap, Surface, Icon };
 int live_objects(ObjectKind kind);
 
-// Called with every handle that stops naming an object (deleted or destroyed),
-// so wrappers kept for a handle can be dropped. Several observers may register.
-using HandleReleaseObserver = void (*)(void* handle);
-void add_handle_release_observer(HandleReleaseObserver observer);
-
 } // namespace quendrel::gfx
 
 // Declarations that belong with the icon functions under their public names.

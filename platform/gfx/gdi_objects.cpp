@@ -1,5 +1,7 @@
 // Creating, selecting and deleting drawing objects.
 
+#include "platform/core/thread_rule.h"
+#include "platform/gfx/gfx_state.h"
 #include "platform/gfx/objects.h"
 
 #include <cstring>
@@ -80,8 +82,8 @@ void SurfaceObject::select_bitmap(std::shared_ptr<BitmapObject> bmp) {
 }
 
 std::shared_ptr<GdiObject> stock_object(int index) {
-    // Made on first use and kept for the process.
-    static auto& stock = *new std::map<int, std::shared_ptr<GdiObject>>;
+    // Made on first use and kept for the platform's life.
+    auto& stock = gfx_state().stock;
     auto it = stock.find(index);
     if (it != stock.end()) {
         return it->second;
@@ -138,12 +140,12 @@ std::shared_ptr<GdiObject> stock_object(int index) {
 }
 
 std::shared_ptr<BitmapObject> stock_bitmap() {
-    static auto& bmp = *new std::shared_ptr<BitmapObject>([] {
-        auto b = bitmap_object(std::make_shared<Bitmap>(1, 1, 0));
-        b->mark_stock();
-        register_object(b);
-        return b;
-    }());
+    auto& bmp = gfx_state().stockBitmap;
+    if (!bmp) {
+        bmp = bitmap_object(std::make_shared<Bitmap>(1, 1, 0));
+        bmp->mark_stock();
+        register_object(bmp);
+    }
     return bmp;
 }
 
@@ -239,6 +241,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 }
 
 HGDIOBJ GetStockObject(int index) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetStockObject", nullptr);
     auto object = stock_object(index);
     return object ? to_handle<HGDIOBJ>(object->handle()) : nullptr;
 }

@@ -1,7 +1,7 @@
-#include "platform/gfx/objects.h"
+#include "platform/core/thread_rule.h"
+#include "platform/gfx/gfx_state.h"
 
 #include <array>
-#include <unordered_map>
 #include <vector>
 
 namespace quendrel::gfx {
@@ -9,23 +9,25 @@ namespace {
 
 std::array<int, 6> g_liveCounts{};
 
-struct HandleTable {
-    std::unordered_map<const void*, std::shared_ptr<GdiObject>> objects;
-    // Handles count up and are never reused, so a stale handle can never name
-    // a newer object. They start high enough never to look like a resource
-    // identifier or a small integer.
-    std::uintptr_t next = 0x10000;
-    std::vector<HandleReleaseObserver> observers;
-};
-
-HandleTable& table() {
-    // Never destroyed: wrappers in other rooms may still look handles up while
-    // the process exits.
-    static auto* t = new HandleTable;
-    return *t;
-}
+// Handles count up and are never reused, not even by a later platform, so a
+// stale handle can never name a newer object. They start high enough never to
+// look like a resource identifier or a small integer.
+std::uintptr_t g_nextHandle = 0x10000;
 
 } // namespace
+
+GfxState::GfxState()
+    : metrics{{SM_CXICON, 32}, {SM_CYICON, 32}, {SM_CXSMICON, 16}, {SM_CYSMICON, 16}} {}
+
+GfxState::~GfxState() {
+    // Surfaces hold the objects selected into them; drop every handle first so
+    // that nothing is reached through the table while objects die.
+    auto gone = std::move(objects);
+    objects.clear();
+    stock.clear();
+    stockBitmap.reset();
+    gone.clear();
+}
 
 GdiObject::GdiObject(ObjectKind kind) : m_kind(kind) {
     ++g_liveCounts[static_cast<std::size_t>(kind)];
@@ -48,42 +50,49 @@ int live_objects(ObjectKind kind) {
     return g_liveCounts[static_cast<std::size_t>(kind)];
 }
 
-void add_handle_release_observer(HandleReleaseObserver observer) {
-    if (observer != nullptr) {
-        table().observers.push_back(observer);
+void* register_object(std::shared_ptr<GdiObject> object, std::source_location where) {
+    if (!core::ui_thread_or_fail(where)) {
+        return nullptr;
     }
-}
-
-void* register_object(std::shared_ptr<GdiObject> object) {
-    HandleTable& t = table();
-    void* handle = reinterpret_cast<void*>(t.next);
-    t.next += 4;
+    GfxState& t = gfx_state();
+    void* handle = reinterpret_cast<void*>(g_nextHandle);
+    g_nextHandle += 4;
     object->set_handle(handle);
     t.objects.emplace(handle, std::move(object));
     return handle;
 }
 
-std::shared_ptr<GdiObject> find_object(const void* handle) {
-    if (handle == nullptr) {
+std::shared_ptr<GdiObject> find_object(const void* handle, std::source_location where) {
+    if (handle == nullptr || !core::ui_thread_or_fail(where)) {
         return nullptr;
     }
-    HandleTable& t = table();
-    auto it = t.objects.find(handle);
-    return it == t.objects.end() ? nullptr : it->second;
+    GfxState* t = gfx_state_if_present();
+    if (t == nullptr) {
+        return nullptr;
+    }
+    auto it = t->objects.find(handle);
+    return it == t->objects.end() ? nullptr : it->second;
 }
 
-bool remove_object(const void* handle) {
-    HandleTable& t = table();
-    auto it = t.objects.find(handle);
-    if (it == t.objects.end()) {
+bool remove_object(const void* handle, std::source_location where) {
+    if (!core::ui_thread_or_fail(where)) {
         return false;
     }
-    // Keep the object until the entry is gone and observers have run, so
-    // nothing they do can reach a half-destroyed object through the table.
+    GfxState* t = gfx_state_if_present();
+    if (t == nullptr) {
+        return false;
+    }
+    auto it = t->objects.find(handle);
+    if (it == t->objects.end()) {
+        return false;
+    }
+    // Keep the object until the entry is gone and the framework has heard of
+    // it, so nothing it does can reach a half-destroyed object through the
+    // table.
     std::shared_ptr<GdiObject> keep = std::move(it->second);
-    t.objects.erase(it);
-    for (HandleReleaseObserver observer : t.observers) {
-        observer(const_cast<void*>(handle));
+    t->objects.erase(it);
+    if (auto released = core::upward_hooks().handleReleased) {
+        released(const_cast<void*>(handle));
     }
     return true;
 }

@@ -1,5 +1,7 @@
 // Icons and the system metrics that size them.
 
+#include "platform/core/thread_rule.h"
+#include "platform/gfx/gfx_state.h"
 #include "platform/gfx/objects.h"
 
 #include <map>
@@ -8,13 +10,7 @@ namespace quendrel::gfx {
 namespace {
 
 std::map<int, int>& metrics_table() {
-    static auto& table = *new std::map<int, int>{
-        {SM_CXICON, 32},
-        {SM_CYICON, 32},
-        {SM_CXSMICON, 16},
-        {SM_CYSMICON, 16},
-    };
-    return table;
+    return gfx_state().metrics;
 }
 
 } // namespace
@@ -43,6 +39,7 @@ CSize icon_size(HICON handle) {
 using namespace quendrel::gfx;
 
 int GetSystemMetrics(int index) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetSystemMetrics", 0);
     const auto& table = metrics_table();
     auto it = table.find(index);
     return it == table.end() ? 0 : it->second;

@@ -9,6 +9,7 @@
 #include "platform/gfx/raster.h"
 
 #include <memory>
+#include <source_location>
 
 namespace quendrel::gfx {
 
@@ -94,23 +95,33 @@ struct SurfaceObject final : GdiObject {
     void select_bitmap(std::shared_ptr<BitmapObject> bmp);
 };
 
+// The handle table: where drawing calls enter the platform, so the thread
+// rule is checked here (naming the calling function) and not in every call.
+//
 // Registers the object under a new handle (never reused) and keeps it alive
-// until removed.
-void* register_object(std::shared_ptr<GdiObject> object);
-std::shared_ptr<GdiObject> find_object(const void* handle);
-// Retires the handle; observers hear of it. False when not found.
-bool remove_object(const void* handle);
+// until removed. Null off the platform's thread.
+void* register_object(std::shared_ptr<GdiObject> object,
+                      std::source_location where = std::source_location::current());
+// Null for an unknown handle, after the platform has gone, or off its thread.
+std::shared_ptr<GdiObject>
+find_object(const void* handle, std::source_location where = std::source_location::current());
+// Retires the handle; the framework hears of it. False when not found.
+bool remove_object(const void* handle,
+                   std::source_location where = std::source_location::current());
 
-template <class T> std::shared_ptr<T> find_as(const void* handle, ObjectKind kind) {
-    auto object = find_object(handle);
+template <class T>
+std::shared_ptr<T> find_as(const void* handle, ObjectKind kind,
+                           std::source_location where = std::source_location::current()) {
+    auto object = find_object(handle, where);
     if (!object || object->kind() != kind) {
         return nullptr;
     }
     return std::static_pointer_cast<T>(object);
 }
 
-inline std::shared_ptr<SurfaceObject> find_surface(HDC dc) {
-    return find_as<SurfaceObject>(dc, ObjectKind::Surface);
+inline std::shared_ptr<SurfaceObject>
+find_surface(HDC dc, std::source_location where = std::source_location::current()) {
+    return find_as<SurfaceObject>(dc, ObjectKind::Surface, where);
 }
 
 // Stock objects by GetStockObject index; null for unknown indices.

@@ -1,5 +1,7 @@
 #include "platform/res/icon_resource.h"
 
+#include "platform/core/platform_state.h"
+
 #include "platform/core/win_constants.h"
 #include "platform/gfx/gdi.h"
 #include "platform/res/byte_reader.h"
@@ -210,9 +212,21 @@ std::optional<IconImage> load_icon_image(const NameOrId& name, int width, int he
     return std::nullopt;
 }
 
+namespace {
+
+using IconKey = std::tuple<bool, WORD, std::string, int, int>;
+
+// The resource room's part of the platform: icons made from resources, each
+// made once per platform and shared.
+struct IconCache final : core::RoomState {
+    std::map<IconKey, HICON> icons;
+};
+
+} // namespace
+
 HICON load_icon(const NameOrId& name, int width, int height) {
-    using Key = std::tuple<bool, WORD, std::string, int, int>;
-    static std::map<Key, HICON> cache;
+    using Key = IconKey;
+    auto& cache = core::room_state<IconCache>(core::Room::Res).icons;
     Key key{name.is_id, name.id, name.is_id ? std::string{} : name.name, width, height};
     if (!name.is_id) {
         for (auto& ch : std::get<2>(key)) {

@@ -3,6 +3,7 @@
 
 #include "platform/gfx/gdi.h"
 #include "platform/win/win_user.h"
+#include "platform/win/window_internal.h"
 
 #include <array>
 
@@ -49,8 +50,7 @@ HBRUSH GetSysColorBrush(int index) {
     if (index < 0 || index >= kColorCount) {
         return nullptr;
     }
-    static std::array<HBRUSH, kColorCount> brushes{};
-    HBRUSH& brush = brushes[static_cast<std::size_t>(index)];
+    HBRUSH& brush = quendrel::win::state().sysColorBrushes[index];
     if (brush == nullptr) {
         brush = CreateSolidBrush(kClassicColors[static_cast<std::size_t>(index)]);
     }

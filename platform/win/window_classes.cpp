@@ -9,7 +9,8 @@ namespace quendrel::win {
 namespace {
 
 bool add_class(WindowClass cls) {
-    auto& classes = state().classes;
+    QUENDREL_UI_THREAD_OR_RETURN("RegisterClass", false);
+    auto& classes = class_table();
     if (cls.name.empty() || cls.proc == nullptr || classes.count(cls.name) != 0) {
         return false;
     }
@@ -30,7 +31,7 @@ bool register_class(const std::string& name, UINT style, HBRUSH brush, WNDPROC p
 }
 
 bool is_class_registered(const std::string& name) {
-    return state().classes.count(name) != 0;
+    return class_table().count(name) != 0;
 }
 
 } // namespace quendrel::win
@@ -53,16 +54,18 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
         return 0;
     }
     // Atoms are not used to name classes here; any non-zero value reports success.
-    return static_cast<ATOM>(0xC000 + state().classes.size() % 0x3FFF);
+    return static_cast<ATOM>(0xC000 + class_table().size() % 0x3FFF);
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
+    QUENDREL_UI_THREAD_OR_RETURN("UnregisterClass", FALSE);
     if (className == nullptr || IS_INTRESOURCE(className)) {
         return FALSE;
     }
     auto& s = state();
-    auto it = s.classes.find(className);
-    if (it == s.classes.end()) {
+    auto& classes = class_table();
+    auto it = classes.find(className);
+    if (it == classes.end()) {
         return FALSE;
     }
     for (auto& [handle, w] : s.windows) {
@@ -70,16 +73,17 @@ BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
             return FALSE; // still in use
         }
     }
-    s.classes.erase(it);
+    classes.erase(it);
     return TRUE;
 }
 
 BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetClassInfo", FALSE);
     if (className == nullptr || IS_INTRESOURCE(className) || out == nullptr) {
         return FALSE;
     }
-    auto it = state().classes.find(className);
-    if (it == state().classes.end()) {
+    auto it = class_table().find(className);
+    if (it == class_table().end()) {
         return FALSE;
     }
     const WindowClass& cls = *it->second;

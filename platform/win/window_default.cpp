@@ -25,7 +25,7 @@ void open_window_menu(HWND hwnd, POINT screenPoint, bool byKeyboard) {
     if (w == nullptr || (w->style & WS_SYSMENU) == 0) {
         return;
     }
-    if (auto hook = state().windowMenuHook) {
+    if (auto hook = core::upward_hooks().windowMenu) {
         hook(root, screenPoint, byKeyboard);
     }
 }
@@ -86,7 +86,7 @@ LRESULT system_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         send(hwnd, WM_CLOSE, 0, 0);
         break;
     case SC_MOVE:
-        if (auto hook = state().moveHook) {
+        if (auto hook = core::upward_hooks().move) {
             hook(hwnd);
         }
         break;

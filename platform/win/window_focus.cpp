@@ -53,6 +53,7 @@ void forget_window(HWND hwnd) {
 using namespace quendrel::win;
 
 HWND SetFocus(HWND hwnd) {
+    QUENDREL_UI_THREAD_OR_RETURN("SetFocus", nullptr);
     auto& s = state();
     const HWND old = s.focus;
     if (hwnd != nullptr) {
@@ -85,10 +86,12 @@ HWND SetFocus(HWND hwnd) {
 }
 
 HWND GetFocus() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetFocus", nullptr);
     return state().focus;
 }
 
 HWND SetCapture(HWND hwnd) {
+    QUENDREL_UI_THREAD_OR_RETURN("SetCapture", nullptr);
     auto& s = state();
     const HWND old = s.capture;
     if (find(hwnd) == nullptr) {
@@ -102,6 +105,7 @@ HWND SetCapture(HWND hwnd) {
 }
 
 BOOL ReleaseCapture() {
+    QUENDREL_UI_THREAD_OR_RETURN("ReleaseCapture", FALSE);
     auto& s = state();
     const HWND old = s.capture;
     s.capture = nullptr;
@@ -112,10 +116,12 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetCapture", nullptr);
     return state().capture;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
+    QUENDREL_UI_THREAD_OR_RETURN("SetActiveWindow", nullptr);
     const HWND old = state().active;
     const HWND root = root_of(hwnd);
     if (root == nullptr) {
@@ -126,10 +132,12 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetActiveWindow", nullptr);
     return state().active;
 }
 
 HWND GetForegroundWindow() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetForegroundWindow", nullptr);
     return state().active;
 }
 
@@ -138,6 +146,7 @@ BOOL SetForegroundWindow(HWND hwnd) {
 }
 
 BOOL MessageBeep(UINT) {
+    QUENDREL_UI_THREAD_OR_RETURN("MessageBeep", FALSE);
     active_backend().beep();
     return TRUE;
 }

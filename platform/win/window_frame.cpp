@@ -61,8 +61,11 @@ private:
 };
 
 HFONT caption_font() {
-    static HFONT font =
-        CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    HFONT& font = state().captionFont;
+    if (font == nullptr) {
+        font = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                           "MS Sans Serif");
+    }
     return font;
 }
 

@@ -271,6 +271,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint) {
 }
 
 HWND WindowFromPoint(POINT screenPoint) {
+    QUENDREL_UI_THREAD_OR_RETURN("WindowFromPoint", nullptr);
     HWND hwnd = top_level_at(screenPoint);
     // Descend through the topmost visible child under the point at each level.
     while (hwnd != nullptr) {

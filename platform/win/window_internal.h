@@ -7,14 +7,18 @@
 // window up again.
 
 #include "platform/core/geometry.h"
+#include "platform/core/platform_state.h"
+#include "platform/core/thread_rule.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/backend.h"
 #include "platform/win/window_system.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,9 @@ struct Window {
     bool destroying = false;
     bool created = false; // WM_NCCREATE and WM_CREATE succeeded
 
+    // What the higher rooms keep for this window, destroyed with it.
+    std::array<std::unique_ptr<WindowData>, static_cast<std::size_t>(WindowSlot::Count)> data;
+
     bool is_child() const { return (style & WS_CHILD) != 0; }
 };
 
@@ -81,11 +88,19 @@ struct Timer {
     std::uint64_t order = 0; // creation order breaks ties between equal due times
 };
 
-struct State {
-    std::shared_ptr<Backend> backend;
-    std::map<std::string, std::shared_ptr<const WindowClass>> classes;
+// Window classes belong to the process, as on the original platform: a class
+// registered once stays valid for every later window, whichever platform
+// instance shows it.
+using ClassTable = std::map<std::string, std::shared_ptr<const WindowClass>>;
+ClassTable& class_table();
+
+// The window room's part of the platform. Closing it destroys every window
+// still alive, while the rooms above still exist to hear of it.
+struct State final : core::RoomState {
+    ~State() override;
+    void close() override;
+
     std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
-    std::uintptr_t nextHandle = 0x10000;
     std::vector<HWND> topLevels; // bottom of the stack first
     std::deque<MSG> queue;
     bool quit = false;
@@ -97,18 +112,23 @@ struct State {
     HWND capture = nullptr;
     HWND active = nullptr;
     HWND hover = nullptr;
-    std::function<void(HWND)> createHook;
-    std::map<int, std::function<void(HWND)>> destroyObservers;
     std::map<int, MessageFilter> filters;
-    int nextHookId = 1;
-    WindowMenuHook windowMenuHook;
-    MoveHook moveHook;
     std::vector<const MSG*> current; // messages being handled, innermost last
     std::uint32_t buttons = 0;       // mouse buttons held (bit per button)
+
+    // Drawing objects the window system makes once per platform (they die
+    // with the drawing room).
+    HFONT captionFont = nullptr;
+    std::map<int, HBRUSH> sysColorBrushes;
 };
 
-State& state();
-Window* find(HWND hwnd);
+// The state of the platform in force, made on first use. With the checks on,
+// a use off the platform's thread stops here.
+State& state(std::source_location where = std::source_location::current());
+// The window a handle names; null for a stale handle, when no platform exists,
+// or off the platform's thread (the check that guards the window calls, naming
+// the function that looked the handle up).
+Window* find(HWND hwnd, std::source_location where = std::source_location::current());
 Backend& active_backend();
 std::uint64_t now();
 

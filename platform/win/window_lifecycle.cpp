@@ -13,6 +13,10 @@ namespace quendrel::win {
 
 namespace {
 
+// Handles count up and are never reused, not even by a later platform, so a
+// stale handle is simply not found.
+std::uintptr_t g_nextHandle = 0x10000;
+
 constexpr int kDefaultWidth = 320;
 constexpr int kDefaultHeight = 240;
 
@@ -70,10 +74,14 @@ void send_ncdestroy(HWND hwnd) {
                                  [hwnd](const MSG& m) { return m.hwnd == hwnd; }),
                   s.queue.end());
     unlink(*w);
-    s.windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
-    const auto observers = s.destroyObservers;
-    for (const auto& [id, observer] : observers) {
-        observer(hwnd);
+    // The handle stops naming the window before the data the higher rooms
+    // attached to it dies, so what that data's destructors do cannot reach
+    // the window any more.
+    auto it = s.windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    std::unique_ptr<Window> gone = std::move(it->second);
+    s.windows.erase(it);
+    for (auto& data : gone->data) {
+        data.reset();
     }
 }
 
@@ -93,12 +101,13 @@ using namespace quendrel::win;
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      void* param) {
+    QUENDREL_UI_THREAD_OR_RETURN("CreateWindowEx", nullptr);
     auto& s = state();
     if (className == nullptr || IS_INTRESOURCE(className)) {
         return nullptr;
     }
-    auto cls = s.classes.find(className);
-    if (cls == s.classes.end()) {
+    auto cls = class_table().find(className);
+    if (cls == class_table().end()) {
         return nullptr;
     }
     const bool child = (style & WS_CHILD) != 0;
@@ -118,7 +127,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
     auto window = std::make_unique<Window>();
     Window& w = *window;
-    w.handle = reinterpret_cast<HWND>(s.nextHandle++);
+    w.handle = reinterpret_cast<HWND>(g_nextHandle++);
     w.cls = cls->second;
     w.proc = w.cls->proc;
     w.style = style & ~WS_VISIBLE; // shown at the end of creation
@@ -146,8 +155,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         }
     }
 
-    if (auto hook = std::move(s.createHook)) {
-        s.createHook = nullptr;
+    if (auto hook = std::move(quendrel::core::upward_hooks().nextCreate)) {
+        quendrel::core::upward_hooks().nextCreate = nullptr;
         hook(hwnd);
     }
 

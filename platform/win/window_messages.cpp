@@ -145,7 +145,10 @@ int take_quit() {
 }
 
 int add_message_filter(MessageFilter filter) {
-    const int id = state().nextHookId++;
+    // Ids are never reused, not even by a later platform, so a room holding a
+    // stale id cannot remove someone else's filter.
+    static int nextId = 1;
+    const int id = nextId++;
     state().filters.emplace(id, std::move(filter));
     return id;
 }
@@ -159,25 +162,15 @@ bool has_message_filter(int id) {
 }
 
 void set_next_create_hook(std::function<void(HWND)> hook) {
-    state().createHook = std::move(hook);
-}
-
-int add_destroy_observer(std::function<void(HWND)> observer) {
-    const int id = state().nextHookId++;
-    state().destroyObservers.emplace(id, std::move(observer));
-    return id;
-}
-
-void remove_destroy_observer(int id) {
-    state().destroyObservers.erase(id);
+    core::upward_hooks().nextCreate = std::move(hook);
 }
 
 void set_window_menu_hook(WindowMenuHook hook) {
-    state().windowMenuHook = std::move(hook);
+    core::upward_hooks().windowMenu = std::move(hook);
 }
 
 void set_move_hook(MoveHook hook) {
-    state().moveHook = std::move(hook);
+    core::upward_hooks().move = std::move(hook);
 }
 
 WNDPROC window_proc(HWND hwnd) {
@@ -195,6 +188,7 @@ WNDPROC class_proc(HWND hwnd) {
 using namespace quendrel::win;
 
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    QUENDREL_UI_THREAD_OR_RETURN("SendMessage", 0);
     return send(hwnd, message, wParam, lParam);
 }
 
@@ -207,6 +201,7 @@ BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int exitCode) {
+    QUENDREL_UI_THREAD_OR_RETURN("PostQuitMessage", );
     state().quit = true;
     state().quitCode = exitCode;
 }
@@ -219,6 +214,7 @@ LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetMessage", -1);
     if (msg == nullptr) {
         return -1;
     }
@@ -238,6 +234,7 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
 }
 
 BOOL PeekMessageA(LPMSG msg, HWND, UINT, UINT, UINT remove) {
+    QUENDREL_UI_THREAD_OR_RETURN("PeekMessage", FALSE);
     if (msg == nullptr) {
         return FALSE;
     }
@@ -271,6 +268,7 @@ BOOL TranslateMessage(const MSG* msg) {
 }
 
 LRESULT DispatchMessageA(const MSG* msg) {
+    QUENDREL_UI_THREAD_OR_RETURN("DispatchMessage", 0);
     if (msg == nullptr || msg->hwnd == nullptr) {
         return 0;
     }

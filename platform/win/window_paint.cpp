@@ -252,6 +252,7 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
 }
 
 HDC GetDC(HWND hwnd) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetDC", nullptr);
     if (hwnd == nullptr) {
         return CreateCompatibleDC(nullptr);
     }
@@ -262,6 +263,7 @@ HDC GetDC(HWND hwnd) {
 }
 
 HDC GetWindowDC(HWND hwnd) {
+    QUENDREL_UI_THREAD_OR_RETURN("GetWindowDC", nullptr);
     if (hwnd == nullptr) {
         return CreateCompatibleDC(nullptr);
     }
@@ -276,6 +278,7 @@ int ReleaseDC(HWND, HDC dc) {
 }
 
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
+    QUENDREL_UI_THREAD_OR_RETURN("InvalidateRect", FALSE);
     if (hwnd == nullptr) {
         for (HWND top : state().topLevels) {
             invalidate(top, nullptr, erase != FALSE);

@@ -1,4 +1,5 @@
-// The window system's single state, the backend it runs on, and reset.
+// The window room's state in the platform, the backend it runs on, window
+// look-up by handle (where the thread rule is checked) and per-window data.
 
 #include "platform/gfx/gdi.h"
 #include "platform/win/window_internal.h"
@@ -44,26 +45,56 @@ void publish_metrics(Backend& b) {
     gfx::set_system_metric(SM_CYSMICON, 16);
 }
 
+// The backend's own slot, the lowest: it outlives every window, drawing
+// object and font of the platform.
+struct DesktopSlot final : core::RoomState {
+    std::shared_ptr<Backend> backend;
+};
+
 } // namespace
 
-State& state() {
-    static State s;
-    return s;
+ClassTable& class_table() {
+    static ClassTable classes;
+    return classes;
 }
 
-Window* find(HWND hwnd) {
-    auto& windows = state().windows;
-    auto it = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    return it == windows.end() ? nullptr : it->second.get();
+State::~State() {
+    // Normally empty after close(); what is left dies quietly.
+    windows.clear();
+}
+
+void State::close() {
+    destroy_all_windows();
+}
+
+State& state(std::source_location where) {
+#if defined(QUENDREL_CHECKS)
+    core::ui_thread_or_fail(where);
+#else
+    (void)where;
+#endif
+    return core::room_state<State>(core::Room::Win);
+}
+
+Window* find(HWND hwnd, std::source_location where) {
+    if (!core::ui_thread_or_fail(where)) {
+        return nullptr;
+    }
+    auto* s = core::room_state_if_present<State>(core::Room::Win);
+    if (s == nullptr) {
+        return nullptr;
+    }
+    auto it = s->windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    return it == s->windows.end() ? nullptr : it->second.get();
 }
 
 Backend& active_backend() {
-    auto& s = state();
-    if (!s.backend) {
-        s.backend = std::make_shared<OffscreenBackend>();
-        publish_metrics(*s.backend);
+    auto& slot = core::room_state<DesktopSlot>(core::Room::Desktop);
+    if (!slot.backend) {
+        slot.backend = std::make_shared<OffscreenBackend>();
+        publish_metrics(*slot.backend);
     }
-    return *s.backend;
+    return *slot.backend;
 }
 
 std::uint64_t now() {
@@ -71,9 +102,10 @@ std::uint64_t now() {
 }
 
 void set_backend(std::shared_ptr<Backend> b) {
-    state().backend = std::move(b);
-    if (state().backend) {
-        publish_metrics(*state().backend);
+    auto& slot = core::room_state<DesktopSlot>(core::Room::Desktop);
+    slot.backend = std::move(b);
+    if (slot.backend) {
+        publish_metrics(*slot.backend);
     }
 }
 
@@ -82,25 +114,39 @@ Backend& backend() {
 }
 
 bool has_backend() {
-    return state().backend != nullptr;
+    auto* slot = core::room_state_if_present<DesktopSlot>(core::Room::Desktop);
+    return slot != nullptr && slot->backend != nullptr;
 }
 
-void reset() {
-    auto& s = state();
-    // Top-level windows first, topmost first; each takes its children along.
-    while (!s.topLevels.empty()) {
-        DestroyWindow(s.topLevels.back());
+void destroy_all_windows() {
+    auto* s = core::room_state_if_present<State>(core::Room::Win);
+    if (s == nullptr) {
+        return;
     }
-    s.queue.clear();
-    s.timers.clear();
-    s.quit = false;
-    s.quitCode = 0;
-    s.focus = s.capture = s.active = s.hover = nullptr;
-    s.createHook = nullptr;
-    s.filters.clear();
-    s.windowMenuHook = nullptr;
-    s.moveHook = nullptr;
-    s.buttons = 0;
+    // Top-level windows first, topmost first; each takes its children along.
+    while (!s->topLevels.empty()) {
+        const HWND top = s->topLevels.back();
+        if (!DestroyWindow(top)) {
+            // Already being destroyed further up the stack: let go of it.
+            s->topLevels.pop_back();
+        }
+    }
+}
+
+WindowData* window_data(HWND hwnd, WindowSlot slot) {
+    Window* w = find(hwnd);
+    return w != nullptr ? w->data[static_cast<std::size_t>(slot)].get() : nullptr;
+}
+
+bool set_window_data(HWND hwnd, WindowSlot slot, std::unique_ptr<WindowData> data) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return false;
+    }
+    // The old data dies after the slot holds the new, so its destructor sees
+    // the window as it now is.
+    std::swap(w->data[static_cast<std::size_t>(slot)], data);
+    return true;
 }
 
 } // namespace quendrel::win

@@ -32,9 +32,9 @@ void set_backend(std::shared_ptr<Backend> backend);
 Backend& backend();
 bool has_backend();
 
-// Destroys every window, kills every timer and drops queued messages, hooks
-// and the quit request: a clean slate (tests call it between cases).
-void reset();
+// Destroys every window still alive (the platform's owner calls it first at
+// teardown).
+void destroy_all_windows();
 
 // --- Classes ---------------------------------------------------------------
 
@@ -49,13 +49,27 @@ bool is_class_registered(const std::string& name);
 
 // Called once with the next window created, right after its handle exists and
 // before it receives any message (WM_NCCREATE), so a framework object can be
-// attached to it and its procedure replaced. Cleared when it has run.
+// attached to it and its procedure replaced. Cleared when it has run. (One of
+// the upward hooks: platform/core/upward_hooks.h.)
 void set_next_create_hook(std::function<void(HWND)> hook);
 
-// Called with every window handle when it stops naming a window (after its
-// WM_NCDESTROY). Returns an id for remove_destroy_observer.
-int add_destroy_observer(std::function<void(HWND)> observer);
-void remove_destroy_observer(int id);
+// --- Data of a window ----------------------------------------------------------
+
+// What a higher room keeps for one window (a dialog's state, a control's, the
+// window menu, the framework object standing for it). Attached to the window
+// and destroyed with it, after its WM_NCDESTROY and once its handle no longer
+// names it, so no destroy observer is needed.
+struct WindowData {
+    virtual ~WindowData() = default;
+};
+enum class WindowSlot : std::size_t { Dialog, Control, WindowMenu, Wrapper, Count };
+// Null when the window or the slot is empty.
+WindowData* window_data(HWND hwnd, WindowSlot slot);
+// Replaces what the slot held; false for an unknown window.
+bool set_window_data(HWND hwnd, WindowSlot slot, std::unique_ptr<WindowData> data);
+template <class T> T* window_data_as(HWND hwnd, WindowSlot slot) {
+    return static_cast<T*>(window_data(hwnd, slot));
+}
 
 WNDPROC window_proc(HWND hwnd);
 WNDPROC class_proc(HWND hwnd);
@@ -104,6 +118,7 @@ bool has_message_filter(int id);
 // for WM_SYSCOMMAND SC_MOUSEMENU (icon click, `byKeyboard` false, `screenPoint`
 // the click) and SC_KEYMENU with ' ' (Alt+Space, `byKeyboard` true), and for a
 // right click on the caption. Without a hook nothing opens.
+// (Upward hooks: platform/core/upward_hooks.h.)
 using WindowMenuHook = std::function<void(HWND hwnd, POINT screenPoint, bool byKeyboard)>;
 void set_window_menu_hook(WindowMenuHook hook);
 

@@ -79,6 +79,7 @@ void kill_timers_of(HWND hwnd) {
 using namespace quendrel::win;
 
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
+    QUENDREL_UI_THREAD_OR_RETURN("SetTimer", 0);
     auto& s = state();
     if (hwnd != nullptr && find(hwnd) == nullptr) {
         return 0;
@@ -103,6 +104,7 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT milliseconds, TIMERPROC proc) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
+    QUENDREL_UI_THREAD_OR_RETURN("KillTimer", FALSE);
     auto& timers = state().timers;
     const auto it = std::find_if(timers.begin(), timers.end(),
                                  [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
@@ -114,5 +116,6 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id) {
 }
 
 DWORD GetTickCount() {
+    QUENDREL_UI_THREAD_OR_RETURN("GetTickCount", 0);
     return static_cast<DWORD>(now());
 }

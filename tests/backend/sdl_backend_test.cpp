@@ -4,6 +4,7 @@
 // window lands on the unscaled points. Also how programs fail when no
 // display can be reached.
 
+#include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/backend/sdl_backend.h"
 #include "platform/gfx/gdi.h"
@@ -182,13 +183,11 @@ Scene build_scene() {
 }
 
 quendrel::gfx::Bitmap headless_composition() {
-    auto headless = quendrel::backend::install_headless(CSize(320, 240));
+    auto headless = std::make_shared<quendrel::backend::HeadlessBackend>(CSize(320, 240));
+    CPlatform platform(0, nullptr, headless);
     const HWND top = build_scene().top;
     headless->pump();
-    quendrel::gfx::Bitmap image = headless->snapshot(top);
-    quendrel::win::reset();
-    quendrel::win::set_backend(nullptr);
-    return image;
+    return headless->snapshot(top);
 }
 
 std::string run(const std::string& command, int& status) {
@@ -238,8 +237,7 @@ class SdlBackend : public ::testing::Test {
 protected:
     // Windows go before the server does, even when an assertion ends the test.
     void TearDown() override {
-        quendrel::win::reset();
-        quendrel::win::set_backend(nullptr);
+        m_platform.reset();
         m_display.reset();
     }
     // SDL keeps its display connection for the life of the process, so all
@@ -270,7 +268,7 @@ protected:
         m_sdl = quendrel::backend::create_sdl_backend(error);
         EXPECT_NE(m_sdl, nullptr) << error;
         if (m_sdl != nullptr) {
-            quendrel::win::set_backend(m_sdl);
+            m_platform.emplace(0, nullptr, m_sdl);
         }
     }
 
@@ -333,6 +331,7 @@ protected:
     std::string m_import;
     std::optional<ScopedEnv> m_display;
     std::shared_ptr<quendrel::win::Backend> m_sdl;
+    std::optional<CPlatform> m_platform;
 };
 
 TEST_F(SdlBackend, TheDesktopShowsTheComposedPixels) {

@@ -62,8 +62,8 @@ CRect InkBox(const Bitmap& image, COLORREF color, CRect area) {
 }
 
 void ChartTest::SetUp() {
-    quendrel::win::reset();
-    m_headless = quendrel::backend::install_headless();
+    m_headless = std::make_shared<quendrel::backend::HeadlessBackend>();
+    m_platform.emplace(0, nullptr, m_headless);
     m_host = std::make_unique<CWnd>();
     ASSERT_TRUE(m_host->CreateEx(0, AfxRegisterWndClass(0), "Host", WS_POPUP | WS_VISIBLE, 0, 0,
                                  2000, 1200, nullptr, nullptr));
@@ -73,7 +73,7 @@ void ChartTest::SetUp() {
 void ChartTest::TearDown() {
     m_chart.reset();
     m_host.reset();
-    quendrel::win::reset();
+    m_platform.reset();
 }
 
 void ChartTest::CreateChart(CStripChartCtrl& chart, CSize client, CPoint at) {

@@ -3,12 +3,14 @@
 // access to its two images and its geometry.
 
 #include "chart/strip_chart_ctrl.h"
+#include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/gfx/bitmap.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CStripChartCtrlInspector {
@@ -53,6 +55,7 @@ protected:
     const quendrel::gfx::Bitmap& Scale() const { return *Inspect().ScaleImage(); }
 
     std::shared_ptr<quendrel::backend::HeadlessBackend> m_headless;
+    std::optional<CPlatform> m_platform;
     std::unique_ptr<CWnd> m_host;
     std::unique_ptr<CStripChartCtrl> m_chart;
 };

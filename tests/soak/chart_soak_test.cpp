@@ -3,6 +3,7 @@
 // alive and the process's resident memory must not grow.
 
 #include "chart/strip_chart_ctrl.h"
+#include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/gfx/gdi.h"
 #include "platform/win/window_system.h"
@@ -98,8 +99,8 @@ constexpr std::array<CSize, 4> kSizes = {CSize(345, 106), CSize(806, 406), CSize
                                          CSize(0, 0)};
 
 TEST(ChartSoak, ObjectsAndMemoryStayFlatOverAMillionSamples) {
-    quendrel::win::reset();
-    auto headless = quendrel::backend::install_headless();
+    auto headless = std::make_shared<quendrel::backend::HeadlessBackend>();
+    CPlatform platform(0, nullptr, headless);
     {
         CWnd host;
         ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Host", WS_POPUP | WS_VISIBLE, 0, 0,
@@ -153,7 +154,6 @@ TEST(ChartSoak, ObjectsAndMemoryStayFlatOverAMillionSamples) {
                 << end.residentKiB << " KiB at the end";
         }
     }
-    quendrel::win::reset();
 }
 
 } // namespace

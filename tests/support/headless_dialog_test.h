@@ -4,6 +4,7 @@
 // idle turn of the innermost message loop (so a step can act on a dialog that
 // another step opened).
 
+#include "platform/afx/afx_platform.h"
 #include "platform/afx/dialog/afx_dialog.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/win/window_system.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class HeadlessDialogTest : public ::testing::Test {
@@ -19,12 +21,12 @@ protected:
     using Steps = std::vector<std::function<void()>>;
 
     void SetUp() override {
-        quendrel::win::reset();
-        headless = quendrel::backend::install_headless();
+        headless = std::make_shared<quendrel::backend::HeadlessBackend>();
+        platform.emplace(0, nullptr, headless);
     }
     void TearDown() override {
         headless->on_idle(nullptr);
-        quendrel::win::reset();
+        platform.reset();
     }
 
     // Runs `dialog` modally through `steps`; a dialog still open after the
@@ -44,4 +46,5 @@ protected:
     }
 
     std::shared_ptr<quendrel::backend::HeadlessBackend> headless;
+    std::optional<CPlatform> platform;
 };

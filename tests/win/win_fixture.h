@@ -1,6 +1,7 @@
 #pragma once
 // A clean window system on a headless backend for each test.
 
+#include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/gdi.h"
@@ -10,17 +11,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 class WinTest : public ::testing::Test {
 protected:
-    void SetUp() override { desk = quendrel::backend::install_headless(); }
-    void TearDown() override {
-        quendrel::win::reset();
-        quendrel::win::set_backend(nullptr);
+    void SetUp() override {
+        desk = std::make_shared<quendrel::backend::HeadlessBackend>();
+        platform.emplace(0, nullptr, desk);
     }
+    void TearDown() override { platform.reset(); }
 
     // The composed pixel of a top-level window at image coordinates.
     quendrel::gfx::Pixel pixel(HWND top, int x, int y) const {
@@ -29,6 +31,7 @@ protected:
     }
 
     std::shared_ptr<quendrel::backend::HeadlessBackend> desk;
+    std::optional<CPlatform> platform;
 };
 
 // A window class whose procedure records every message it gets and then

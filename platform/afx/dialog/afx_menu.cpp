@@ -1,18 +1,19 @@
 #include "platform/afx/dialog/afx_menu.h"
 
 #include "platform/afx/window/afx_wnd.h"
+#include "platform/dlg/menu.h"
 #include "platform/dlg/window_menu.h"
 
-#include <map>
 #include <memory>
 
 namespace {
 
-// Wrappers made by FromHandle, kept while their menu lives.
-std::map<HMENU, std::unique_ptr<CMenu>>& temporary_menus() {
-    static std::map<HMENU, std::unique_ptr<CMenu>> menus;
-    return menus;
-}
+// A wrapper made by FromHandle, kept in the menu's own data while the menu
+// lives. Emptied before it dies, so it destroys nothing.
+struct TemporaryMenu final : quendrel::dlg::MenuData {
+    CMenu menu;
+    ~TemporaryMenu() override { menu.m_hMenu = nullptr; }
+};
 
 } // namespace
 
@@ -53,22 +54,13 @@ CMenu* CMenu::FromHandle(HMENU hMenu) {
     if (!hMenu || !::IsMenu(hMenu)) {
         return nullptr;
     }
-    auto& menus = temporary_menus();
-    // Drop wrappers whose menus are gone; handles are never reused.
-    for (auto it = menus.begin(); it != menus.end();) {
-        if (!::IsMenu(it->first)) {
-            it->second->m_hMenu = nullptr;
-            it = menus.erase(it);
-        } else {
-            ++it;
-        }
+    quendrel::dlg::Menu* menu = quendrel::dlg::find_menu(hMenu);
+    if (!menu->wrapper) {
+        auto made = std::make_unique<TemporaryMenu>();
+        made->menu.m_hMenu = hMenu;
+        menu->wrapper = std::move(made);
     }
-    auto& slot = menus[hMenu];
-    if (!slot) {
-        slot = std::make_unique<CMenu>();
-        slot->m_hMenu = hMenu;
-    }
-    return slot.get();
+    return &static_cast<TemporaryMenu&>(*menu->wrapper).menu;
 }
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCSTR lpszNewItem) {

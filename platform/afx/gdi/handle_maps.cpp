@@ -2,9 +2,11 @@
 
 #include "platform/afx/gdi/afx_dc.h"
 #include "platform/afx/gdi/afx_gdi.h"
+#include "platform/core/platform_state.h"
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace quendrel::afx {
 namespace {
@@ -58,26 +60,53 @@ template <class Wrapper> struct WrapperMap {
     }
 };
 
-struct Maps {
-    WrapperMap<CGdiObject> objects;
-    WrapperMap<CDC> dcs;
-};
-
 void on_handle_released(void* handle);
 
+// Temporary wrappers of a platform that has gone, emptied (they name no
+// handle) but kept: a program may hold one (the previous object a surface had
+// selected, say) in an object that is destroyed after the platform, and its
+// destructor will still read it. Never destroyed, so it outlives every object
+// of static storage duration, whatever their order.
+struct Retired {
+    std::vector<std::unique_ptr<CGdiObject>> objects;
+    std::vector<std::unique_ptr<CDC>> dcs;
+};
+
+Retired& retired() {
+    static Retired& kept = *new Retired;
+    return kept;
+}
+
+// The framework's room of the platform: the wrappers by handle live as long as
+// the platform.
+struct Maps final : quendrel::core::RoomState {
+    WrapperMap<CGdiObject> objects;
+    WrapperMap<CDC> dcs;
+
+    Maps() { quendrel::core::upward_hooks().handleReleased = &on_handle_released; }
+    ~Maps() override {
+        for (auto& [handle, wrapper] : objects.temporary) {
+            wrapper->m_hObject = nullptr;
+            retired().objects.push_back(std::move(wrapper));
+        }
+        for (auto& [handle, wrapper] : dcs.temporary) {
+            wrapper->m_hDC = nullptr;
+            wrapper->m_hAttribDC = nullptr;
+            retired().dcs.push_back(std::move(wrapper));
+        }
+    }
+};
+
 Maps& maps() {
-    // Never destroyed: stock wrappers must outlive every static that might
-    // still hold a pointer to one at exit.
-    static Maps* m = [] {
-        auto* created = new Maps;
-        quendrel::gfx::add_handle_release_observer(&on_handle_released);
-        return created;
-    }();
-    return *m;
+    return quendrel::core::room_state<Maps>(quendrel::core::Room::Afx);
 }
 
 void on_handle_released(void* handle) {
-    Maps& m = maps();
+    Maps* present = quendrel::core::room_state_if_present<Maps>(quendrel::core::Room::Afx);
+    if (present == nullptr) {
+        return;
+    }
+    Maps& m = *present;
     m.objects.release(handle, [](CGdiObject& wrapper) { wrapper.m_hObject = nullptr; });
     m.dcs.release(handle, [](CDC& wrapper) {
         wrapper.m_hDC = nullptr;
@@ -114,7 +143,9 @@ void register_permanent(HGDIOBJ handle, CGdiObject* wrapper) {
 }
 
 void unregister_permanent(HGDIOBJ handle, CGdiObject* wrapper) {
-    maps().objects.remove(handle, wrapper);
+    if (auto* m = quendrel::core::room_state_if_present<Maps>(quendrel::core::Room::Afx)) {
+        m->objects.remove(handle, wrapper);
+    }
 }
 
 CGdiObject* wrapper_for(HGDIOBJ handle) {
@@ -126,7 +157,9 @@ void register_permanent(HDC handle, CDC* wrapper) {
 }
 
 void unregister_permanent(HDC handle, CDC* wrapper) {
-    maps().dcs.remove(handle, wrapper);
+    if (auto* m = quendrel::core::room_state_if_present<Maps>(quendrel::core::Room::Afx)) {
+        m->dcs.remove(handle, wrapper);
+    }
 }
 
 CDC* wrapper_for(HDC handle) {

@@ -6,48 +6,45 @@
 #include "platform/afx/window/afx_app.h"
 #include "platform/win/window_system.h"
 
-#include <map>
 #include <memory>
 
-// Objects by handle: permanent ones (owned by their creators) and temporary
-// wrappers made by FromHandle, which live while their window does.
-struct CWndHandleMaps {
-    std::map<HWND, CWnd*> permanent;
-    std::map<HWND, std::unique_ptr<CWnd>> temporary;
-    int destroyObserver = 0;
-    int messageFilter = 0;
+// The object standing for a window, kept in the window's own data: either a
+// permanent object (owned by whoever created it) or a temporary wrapper made
+// by FromHandle, which lives while the window does. When the window dies, so
+// does this, and the object is detached: a CWnd of static storage duration
+// whose window the platform destroyed at teardown finds its handle gone.
+struct CWndWrapperSlot final : quendrel::win::WindowData {
+    CWnd* permanent = nullptr;
+    std::unique_ptr<CWnd> temporary;
 
-    static CWndHandleMaps& get() {
-        static CWndHandleMaps maps;
-        return maps;
-    }
-
-    static std::unique_ptr<CWnd> make_temporary(HWND hwnd) {
-        auto wnd = std::make_unique<CWnd>();
-        wnd->m_hWnd = hwnd;
-        wnd->m_temporary = true;
-        return wnd;
-    }
-
-    ~CWndHandleMaps() {
-        for (auto& [hwnd, wnd] : temporary) {
-            wnd->m_hWnd = nullptr;
+    ~CWndWrapperSlot() override {
+        if (permanent != nullptr) {
+            permanent->m_hWnd = nullptr;
         }
+        if (temporary) {
+            temporary->m_hWnd = nullptr;
+        }
+    }
+
+    static CWndWrapperSlot* of(HWND hwnd) {
+        return quendrel::win::window_data_as<CWndWrapperSlot>(hwnd,
+                                                              quendrel::win::WindowSlot::Wrapper);
+    }
+    // The slot of a live window, made on first use; null for a dead handle.
+    static CWndWrapperSlot* make(HWND hwnd) {
+        if (CWndWrapperSlot* slot = of(hwnd)) {
+            return slot;
+        }
+        auto made = std::make_unique<CWndWrapperSlot>();
+        CWndWrapperSlot* raw = made.get();
+        return quendrel::win::set_window_data(hwnd, quendrel::win::WindowSlot::Wrapper,
+                                              std::move(made))
+                   ? raw
+                   : nullptr;
     }
 };
 
 namespace {
-
-void window_gone(HWND hwnd) {
-    auto& maps = CWndHandleMaps::get();
-    maps.temporary.erase(hwnd);
-    // A permanent object whose window died without passing through its
-    // procedure (its procedure was replaced) is detached here.
-    if (auto it = maps.permanent.find(hwnd); it != maps.permanent.end()) {
-        it->second->m_hWnd = nullptr;
-        maps.permanent.erase(it);
-    }
-}
 
 // The loop offers each message to the objects of its window and the
 // window's ancestors, innermost first, then to the application.
@@ -66,13 +63,12 @@ bool pre_translate(MSG& msg) {
     return app != nullptr && app->PreTranslateMessage(&msg) != FALSE;
 }
 
+// Joins the loop's filter chain once per platform (a filter id is never
+// reused, so a stale one from an earlier platform is simply not found).
 void ensure_hooks() {
-    auto& maps = CWndHandleMaps::get();
-    if (maps.destroyObserver == 0) {
-        maps.destroyObserver = quendrel::win::add_destroy_observer(window_gone);
-    }
-    if (maps.messageFilter == 0 || !quendrel::win::has_message_filter(maps.messageFilter)) {
-        maps.messageFilter = quendrel::win::add_message_filter(pre_translate);
+    static int messageFilter = 0;
+    if (messageFilter == 0 || !quendrel::win::has_message_filter(messageFilter)) {
+        messageFilter = quendrel::win::add_message_filter(pre_translate);
     }
 }
 
@@ -89,20 +85,16 @@ CWnd::~CWnd() {
     if (m_temporary || m_hWnd == nullptr) {
         return;
     }
-    auto& maps = CWndHandleMaps::get();
-    if (auto it = maps.permanent.find(m_hWnd); it != maps.permanent.end() && it->second == this) {
-        if (::IsWindow(m_hWnd)) {
-            ::DestroyWindow(m_hWnd);
-        }
-        maps.permanent.erase(m_hWnd);
+    if (CWndWrapperSlot* slot = CWndWrapperSlot::of(m_hWnd); slot && slot->permanent == this) {
+        slot->permanent = nullptr;
+        ::DestroyWindow(m_hWnd);
     }
     m_hWnd = nullptr;
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hWnd) {
-    auto& maps = CWndHandleMaps::get();
-    auto it = maps.permanent.find(hWnd);
-    return it == maps.permanent.end() ? nullptr : it->second;
+    const CWndWrapperSlot* slot = CWndWrapperSlot::of(hWnd);
+    return slot != nullptr ? slot->permanent : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
@@ -112,28 +104,33 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     if (CWnd* wnd = FromHandlePermanent(hWnd)) {
         return wnd;
     }
-    auto& maps = CWndHandleMaps::get();
-    if (auto it = maps.temporary.find(hWnd); it != maps.temporary.end()) {
-        return it->second.get();
-    }
-    if (!::IsWindow(hWnd)) {
+    CWndWrapperSlot* slot = CWndWrapperSlot::make(hWnd);
+    if (slot == nullptr) {
         return nullptr;
     }
-    ensure_hooks();
-    auto wnd = CWndHandleMaps::make_temporary(hWnd);
-    CWnd* result = wnd.get();
-    maps.temporary.emplace(hWnd, std::move(wnd));
-    return result;
+    if (!slot->temporary) {
+        ensure_hooks();
+        slot->temporary = std::make_unique<CWnd>();
+        slot->temporary->m_hWnd = hWnd;
+        slot->temporary->m_temporary = true;
+    }
+    return slot->temporary.get();
 }
 
 BOOL CWnd::Attach(HWND hWndNew) {
     if (hWndNew == nullptr || m_hWnd != nullptr || FromHandlePermanent(hWndNew) != nullptr) {
         return FALSE;
     }
+    CWndWrapperSlot* slot = CWndWrapperSlot::make(hWndNew);
+    if (slot == nullptr) {
+        return FALSE;
+    }
     ensure_hooks();
-    auto& maps = CWndHandleMaps::get();
-    maps.temporary.erase(hWndNew);
-    maps.permanent[hWndNew] = this;
+    if (slot->temporary) {
+        slot->temporary->m_hWnd = nullptr;
+        slot->temporary.reset();
+    }
+    slot->permanent = this;
     m_hWnd = hWndNew;
     return TRUE;
 }
@@ -141,9 +138,8 @@ BOOL CWnd::Attach(HWND hWndNew) {
 HWND CWnd::Detach() {
     HWND hwnd = m_hWnd;
     if (hwnd != nullptr) {
-        auto& maps = CWndHandleMaps::get();
-        if (auto it = maps.permanent.find(hwnd); it != maps.permanent.end() && it->second == this) {
-            maps.permanent.erase(it);
+        if (CWndWrapperSlot* slot = CWndWrapperSlot::of(hwnd); slot && slot->permanent == this) {
+            slot->permanent = nullptr;
         }
     }
     m_hWnd = nullptr;

@@ -6,6 +6,7 @@
 // FromHandle on a handle with no permanent object returns a temporary wrapper
 // that the framework keeps while the window lives.
 
+#include "platform/afx/afx_ui_thread.h"
 #include "platform/afx/window/afx_cmdtarget.h"
 #include "platform/core/afx_string.h"
 #include "platform/core/geometry.h"
@@ -180,7 +181,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    friend struct CWndHandleMaps;
+    friend struct CWndWrapperSlot;
     // A wrapper FromHandle made for a window no object owns; it never
     // destroys its window.
     bool m_temporary = false;

@@ -1,0 +1,64 @@
+#pragma once
+// The program's platform: one object that owns every room's state (windows
+// and their data, the queue and timers, drawing objects, fonts and caches,
+// resources, the backend) from its construction to its destruction. The
+// library's main creates it for framework programs; a program with a main of
+// its own creates it in one line, first thing:
+//
+//     int main(int argc, char** argv) {
+//         CPlatform platform(argc, argv); // the backend from QUENDREL_BACKEND
+//         if (!platform.IsReady()) {
+//             std::fprintf(stderr, "%s\n", platform.GetError());
+//             return 1;
+//         }
+//         ... create windows, run a loop ...
+//     } // windows still alive are destroyed, then objects, fonts, the backend
+//
+// Drawing objects and framework objects of static storage duration may be
+// made before it (they live in an interim state it adopts) and destroyed after
+// it: a release after teardown finds nothing and does nothing, and a CWnd
+// finds its window already gone. The platform belongs to the thread that
+// creates it (see platform/core/thread_rule.h).
+
+#include "platform/core/platform_state.h"
+
+#include <memory>
+#include <string>
+
+namespace quendrel::win {
+class Backend;
+}
+
+class CPlatform {
+public:
+    // Picks the backend from QUENDREL_BACKEND: "headless" for the headless
+    // one with its clock running as fast as timers need, otherwise SDL.
+    CPlatform(int argc, char** argv);
+    // Runs on the given backend: tests start each case from a fresh platform
+    // on a headless backend they keep a pointer to.
+    CPlatform(int argc, char** argv, std::shared_ptr<quendrel::win::Backend> backend);
+    ~CPlatform();
+    CPlatform(const CPlatform&) = delete;
+    CPlatform& operator=(const CPlatform&) = delete;
+
+    // False when the backend could not start, or another platform is in force;
+    // GetError says why in one line.
+    bool IsReady() const { return m_error.empty(); }
+    const char* GetError() const { return m_error.c_str(); }
+
+private:
+    bool Adopt(int argc, char** argv);
+
+    std::unique_ptr<quendrel::core::PlatformState> m_state;
+    std::string m_error;
+};
+
+// The program's arguments, as the run-time library of the original platform
+// gives them; set by CPlatform (0 and null before).
+extern int __argc;
+extern char** __argv;
+
+// Wakes the platform's message loop from any thread: the loop runs its next
+// turn at once (what a worker calls after handing data over by other means
+// than a posted message). PostMessage and PostThreadMessage wake it too.
+void AfxWakeLoop();

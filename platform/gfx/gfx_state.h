@@ -1,0 +1,44 @@
+#pragma once
+// What the drawing room keeps for the life of a platform: the objects behind
+// handles, the stock objects, the font caches and the system metrics. One
+// instance lives in the platform's Gfx slot; private to platform/gfx.
+
+#include "platform/core/platform_state.h"
+#include "platform/gfx/font.h"
+#include "platform/gfx/objects.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+namespace quendrel::gfx {
+
+struct GfxState final : core::RoomState {
+    GfxState();
+    ~GfxState() override;
+
+    std::unordered_map<const void*, std::shared_ptr<GdiObject>> objects;
+    std::map<int, std::shared_ptr<GdiObject>> stock;
+    std::shared_ptr<BitmapObject> stockBitmap;
+
+    using FaceKey = std::tuple<std::string, int, bool, int>;
+    std::map<FaceKey, ResolvedFace> faces;
+    using SizedKey = std::tuple<std::string, int, int, int>;
+    std::map<SizedKey, std::shared_ptr<SizedFont>> sizedFonts;
+
+    std::map<int, int> metrics;
+};
+
+// The drawing room's state, made on first use (before main, for drawing
+// objects of static storage duration).
+inline GfxState& gfx_state() {
+    return core::room_state<GfxState>(core::Room::Gfx);
+}
+// Null when no platform exists any more: releases then find nothing.
+inline GfxState* gfx_state_if_present() {
+    return core::room_state_if_present<GfxState>(core::Room::Gfx);
+}
+
+} // namespace quendrel::gfx
