@@ -258,7 +258,7 @@ PlotCommand ParsePlotCommand(int argc, char** argv) {
     opterr = 0;
     for (;;) {
         const int previous = optind ? optind : 1;
-        const int id = getopt_long(argc, argv, "+hV", kLongOptions, nullptr);
+        const int id = getopt_long(argc, argv, "hV", kLongOptions, nullptr);
         if (id == -1) {
             break;
         }

@@ -6,7 +6,7 @@ QUENDREL_PACKAGES=(
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation fonts-dejavu-extra libpng-dev
     llvm clang libclang-rt-14-dev
     libgtest-dev googletest libbenchmark-dev libcairo2-dev
-    xvfb xdotool imagemagick x11-utils locales-all valgrind
+    xvfb xdotool imagemagick x11-utils locales-all valgrind iputils-ping
 )
 
 quendrel_install_missing() {

@@ -75,6 +75,13 @@ TEST(PlotOptions, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.source, "data.txt");
 }
 
+TEST(PlotOptions, OptionsMayFollowTheInput) {
+    const PlotCommand command = Parse({"/dev/ttyUSB0", "--exit-at-end"});
+    ASSERT_EQ(command.action, PlotCommand::Action::Run) << command.error;
+    EXPECT_EQ(command.options.source, "/dev/ttyUSB0");
+    EXPECT_TRUE(command.options.exitAtEnd);
+}
+
 TEST(PlotOptions, UniquePrefixesAndTheEndOfOptions) {
     const PlotCommand command = Parse({"--exit", "--dec=2", "--", "--odd-name"});
     ASSERT_EQ(command.action, PlotCommand::Action::Run) << command.error;
