@@ -9,9 +9,12 @@
 #include "plot/line_splitter.h"
 #include "plot/plot_rows.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -85,6 +88,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     splitter.Finish(take);
     Check(rows.GetLineCount() == lines);
+
+    // Every token the parser reads as a plain number is the double
+    // std::from_chars makes of it, bit for bit.
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t stop = std::min(bytes.find_first_of(" \n,;", at), bytes.size());
+        const std::string_view token = bytes.substr(at, stop - at);
+        at = stop + 1;
+        double ours = 0.0;
+        double theirs = 0.0;
+        const auto [end, error] =
+            std::from_chars(token.data(), token.data() + token.size(), theirs);
+        if (CLineParser::ReadNumber(token, ours) == CLineParser::NumberKind::Number &&
+            error == std::errc() && end == token.data() + token.size()) {
+            Check(std::memcmp(&ours, &theirs, sizeof ours) == 0);
+        }
+    }
     Check(rows.GetTraceCount() <= 1 + (options >> 3));
     return 0;
 }

@@ -85,6 +85,45 @@ std::size_t NameSeparator(std::string_view token) {
     return std::string_view::npos;
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common case of a number, read without std::from_chars when that gives
+// the same double: an optional minus, at most 15 digits with an optional
+// point among them, and the field's end. The digits make an integer below
+// 2^53 and the point a power of ten up to 10^15, both exact as doubles, so
+// their quotient is the correctly rounded value, as from_chars gives it.
+// Returns where the field ends and calls `number`, or null to leave the
+// field to from_chars.
+template <typename Number>
+const char* ReadShortDecimal(const char* p, const char* end, Number&& number) {
+    const bool negative = *p == '-';
+    const char* q = negative ? p + 1 : p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    while (q < end && IsDigit(*q)) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+        ++digits;
+        ++q;
+    }
+    if (q < end && *q == '.') {
+        ++q;
+        while (q < end && IsDigit(*q)) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+            ++digits;
+            ++fraction;
+            ++q;
+        }
+    }
+    if (digits == 0 || digits > 15 || (q < end && KindOf(*q) == kToken)) {
+        return nullptr;
+    }
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    number(negative ? -magnitude : magnitude);
+    return q;
+}
+
 // Calls `number(double)` for each field that is a plain number (or `nan`) and
 // `field(std::string_view)` for every other, an empty view for an empty field.
 // Plain numbers, by far the most common fields, are read in the same pass that
@@ -105,7 +144,10 @@ void ForEachField(std::string_view line, Number&& number, Field&& field) {
     while (p < end) {
         const char* const start = p;
         bool read = false;
-        if (IsDigit(*p) || *p == '-' || *p == '.') {
+        if (const char* stop = ReadShortDecimal(p, end, number)) {
+            p = stop;
+            read = true;
+        } else if (IsDigit(*p) || *p == '-' || *p == '.') {
             double value = 0.0;
             const auto [stop, error] = std::from_chars(p, end, value);
             if (error == std::errc() && (stop == end || KindOf(*stop) != kToken) &&
@@ -145,6 +187,9 @@ CLineParser::NumberKind CLineParser::ReadNumber(std::string_view token, double& 
     }
     const char* p = token.data();
     const char* const end = p + token.size();
+    if (ReadShortDecimal(p, end, [&](double v) { value = v; }) == end) {
+        return NumberKind::Number;
+    }
     // std::from_chars takes a minus sign but not a plus.
     const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
     if (*p == '+') {
@@ -179,6 +224,14 @@ int CLineParser::AddTrace(std::string name, int column) {
 }
 
 int CLineParser::TraceForColumn(int column) {
+    const auto index = static_cast<std::size_t>(column - 1);
+    if (index < m_columnTrace.size() && m_columnTrace[index] >= 0) [[likely]] {
+        return m_columnTrace[index];
+    }
+    return AddColumnTrace(column);
+}
+
+int CLineParser::AddColumnTrace(int column) {
     const auto index = static_cast<std::size_t>(column - 1);
     if (index >= static_cast<std::size_t>(kMaxTraces)) {
         return -1;

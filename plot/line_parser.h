@@ -75,6 +75,7 @@ private:
     };
 
     int TraceForColumn(int column);
+    int AddColumnTrace(int column);
     int TraceForName(std::string_view name);
     int AddTrace(std::string name, int column);
     bool TakeAsHeader(std::string_view line);

@@ -80,6 +80,7 @@ void CPlotRows::MeetNewTraces() {
             for (const std::string& entry : m_rateOf) {
                 if (Matches(entry, trace)) {
                     s.rate = true;
+                    m_anyRate = true;
                 }
             }
         }
@@ -140,12 +141,14 @@ bool CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arri
     if (!m_start) {
         m_start = arrival;
     }
-    const double now = m_interval ? static_cast<double>(m_dataLines) * *m_interval
-                                  : std::chrono::duration<double>(arrival - *m_start).count();
     ++m_dataLines;
-    for (std::size_t s = 0; s < m_shown.size(); ++s) {
-        if (m_shown[s].rate) {
-            m_row[s] = RateOf(m_shown[s], m_row[s], now);
+    if (m_anyRate) {
+        const double now = m_interval ? static_cast<double>(m_dataLines - 1) * *m_interval
+                                      : std::chrono::duration<double>(arrival - *m_start).count();
+        for (std::size_t s = 0; s < m_shown.size(); ++s) {
+            if (m_shown[s].rate) {
+                m_row[s] = RateOf(m_shown[s], m_row[s], now);
+            }
         }
     }
     return true;

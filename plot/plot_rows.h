@@ -78,6 +78,7 @@ private:
     std::vector<Shown> m_shown;
     std::vector<int> m_shownOfTrace; // parser trace -> shown index, -1 when hidden
     std::vector<double> m_row;
+    bool m_anyRate = false;
     std::uint64_t m_dataLines = 0; // lines that made a row: the rate's clock with --interval
     std::optional<Clock::time_point> m_start;
     std::atomic<std::uint64_t> m_lines{0};

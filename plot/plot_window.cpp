@@ -76,25 +76,31 @@ private:
     CSampleFeed& m_feed;
 };
 
-// Keeps the newest rows for --png, as many as `capacity`.
+// Keeps the newest rows for --png, as many as `capacity`; a row holds the
+// values of the traces known when it came, the later traces are gaps in it.
 class CPlotWindow::CTailOutlet : public CPlotSession::COutlet {
 public:
     CTailOutlet(int width, std::size_t capacity)
-        : m_width(width), m_capacity(capacity),
-          m_cells(static_cast<std::size_t>(width) * capacity) {}
+        : m_width(width), m_capacity(capacity), m_cells(static_cast<std::size_t>(width) * capacity),
+          m_counts(capacity, 0) {}
     bool Push(const double* values, int count) override {
-        double* cell = &m_cells[(m_total % m_capacity) * static_cast<std::size_t>(m_width)];
-        for (int i = 0; i < m_width; ++i) {
-            cell[i] = i < count ? values[i] : std::numeric_limits<double>::quiet_NaN();
+        const std::size_t slot = m_next;
+        m_next = m_next + 1 == m_capacity ? 0 : m_next + 1; // no division per row
+        const int kept = std::min(count, m_width);
+        double* cell = &m_cells[slot * static_cast<std::size_t>(m_width)];
+        for (int i = 0; i < kept; ++i) {
+            cell[i] = values[i]; // a few values: no call to memmove
         }
+        m_counts[slot] = kept;
         ++m_total;
         return true;
     }
-    // Calls `row(values, width)` for each row kept, oldest first.
+    // Calls `row(values, count)` for each row kept, oldest first.
     template <typename Row> void ForEachRow(Row&& row) const {
         const std::uint64_t first = m_total > m_capacity ? m_total - m_capacity : 0;
         for (std::uint64_t n = first; n < m_total; ++n) {
-            row(&m_cells[(n % m_capacity) * static_cast<std::size_t>(m_width)], m_width);
+            const std::size_t slot = static_cast<std::size_t>(n % m_capacity);
+            row(&m_cells[slot * static_cast<std::size_t>(m_width)], m_counts[slot]);
         }
     }
 
@@ -102,6 +108,8 @@ private:
     int m_width;
     std::size_t m_capacity;
     std::vector<double> m_cells;
+    std::vector<int> m_counts;
+    std::size_t m_next = 0;
     std::uint64_t m_total = 0;
 };
 

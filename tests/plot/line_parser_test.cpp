@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +137,56 @@ TEST(LineParser, KeepsNoMoreTracesThanItsLimit) {
     EXPECT_TRUE(parser.LastLineSkipped());
     EXPECT_EQ(parser.Parse("2 3").size(), 2u); // known traces still read
     EXPECT_FALSE(parser.LastLineSkipped());
+}
+
+TEST(LineParser, ReadsEveryNumberToTheSameDoubleAsFromChars) {
+    // Short decimals take a quicker road than std::from_chars; it must end
+    // at the same double, bit for bit, and longer ones must take the slow road.
+    std::vector<std::string> numbers = {"0",
+                                        "-0",
+                                        "-0.0",
+                                        "0.1",
+                                        "0.3",
+                                        "5.",
+                                        ".5",
+                                        "-.5",
+                                        "999999999999999",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        "9007199254740993",
+                                        "0.000000000000001",
+                                        "0.0000000000000001",
+                                        "3.141592653589793",
+                                        "-1.7976931348623157",
+                                        "00000000000000.5",
+                                        "1e5",
+                                        "2.5E-3"};
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 2 ? "-" : "";
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + random() % 10);
+        }
+        numbers.push_back(text);
+    }
+    CLineParser parser;
+    parser.Parse("x"); // not a header from here on
+    for (const std::string& text : numbers) {
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const auto readings = parser.Parse(text);
+        ASSERT_EQ(readings.size(), 1u) << text;
+        EXPECT_EQ(std::memcmp(&readings[0].value, &expected, sizeof expected), 0)
+            << text << ": " << readings[0].value << " instead of " << expected;
+        double read = 0.0;
+        EXPECT_EQ(CLineParser::ReadNumber(text, read), CLineParser::NumberKind::Number) << text;
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof expected), 0) << text;
+    }
 }
 
 TEST(LineParser, NumbersIgnoreTheLocale) {
