@@ -32,7 +32,7 @@ bool CPlatform::Adopt(int argc, char** argv) {
     if (!m_state) {
         m_state = std::make_unique<quendrel::core::PlatformState>();
     }
-    m_state->set_owner(std::this_thread::get_id());
+    m_state->take_over_on_this_thread();
     quendrel::core::install_platform(m_state.get());
     __argc = argc;
     __argv = argv;
@@ -51,4 +51,8 @@ CPlatform::~CPlatform() {
     m_state.reset();
     __argc = 0;
     __argv = nullptr;
+}
+
+void AfxWakeLoop() {
+    quendrel::win::wake_loop();
 }

@@ -8,6 +8,7 @@
 #include "platform/win/window_system.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quendrel::backend {
 
@@ -323,7 +324,21 @@ bool HeadlessBackend::wait_events(int timeoutMs, std::vector<win::InputEvent>& o
         m_now += static_cast<std::uint64_t>(timeoutMs);
         return true;
     }
-    return false;
+    // Nothing of this thread's can happen any more; only another thread can
+    // bring something (and a wake it already gave counts).
+    std::unique_lock lock(m_wakeMutex);
+    if (m_waitForWake) {
+        m_wakeSignal.wait(lock, [&] { return m_woken; });
+    }
+    return std::exchange(m_woken, false);
+}
+
+void HeadlessBackend::wake() {
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_woken = true;
+    }
+    m_wakeSignal.notify_one();
 }
 
 std::shared_ptr<HeadlessBackend> install_headless(CSize screen) {

@@ -12,9 +12,11 @@
 #include "platform/gfx/bitmap.h"
 #include "platform/win/backend.h"
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ public:
     // When on, a loop with nothing to do but wait for a timer jumps the clock
     // to it instead of stalling.
     void set_auto_advance(bool on) { m_autoAdvance = on; }
+    // When on, a loop with nothing left to do waits until another thread
+    // wakes it (a post from a worker) instead of stalling.
+    void set_wait_for_wake(bool on) { m_waitForWake = on; }
 
     // --- Running ---------------------------------------------------------------
     // Dispatches until nothing is ready: queued input, messages, paints and
@@ -93,6 +98,7 @@ public:
     CSize screen_size() const override { return m_screen; }
     std::uint64_t now_ms() const override { return m_now; }
     void beep() override { ++m_beeps; }
+    void wake() override;
 
 private:
     void push_key(win::InputEvent::Kind kind, UINT vk, UINT modifiers);
@@ -112,6 +118,11 @@ private:
     std::uint64_t m_now = 0;
     std::uint64_t m_advanceTarget = 0;
     bool m_autoAdvance = false;
+    bool m_waitForWake = false;
+    // A wake from another thread, taken by the next wait.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeSignal;
+    bool m_woken = false;
     bool m_inWait = false; // inside wait_events, running the idle hook
     int m_beeps = 0;
     int m_idleWithoutProgress = 0;

@@ -49,7 +49,8 @@ int unscale(int physical, int factor) {
 
 class SdlBackend final : public win::Backend {
 public:
-    explicit SdlBackend(std::optional<int> forcedScale) : m_forcedScale(forcedScale) {}
+    explicit SdlBackend(std::optional<int> forcedScale)
+        : m_forcedScale(forcedScale), m_wakeEvent(SDL_RegisterEvents(1)) {}
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -231,6 +232,16 @@ public:
     }
 
     std::uint64_t now_ms() const override { return SDL_GetTicks64(); }
+
+    // SDL_PushEvent may be called from any thread; the event only ends the
+    // wait, translate ignores it.
+    void wake() override {
+        if (m_wakeEvent != static_cast<Uint32>(-1)) {
+            SDL_Event e{};
+            e.type = m_wakeEvent;
+            SDL_PushEvent(&e);
+        }
+    }
 
 private:
     static bool never_activates(HWND hwnd) {
@@ -439,6 +450,7 @@ private:
     }
 
     std::optional<int> m_forcedScale;
+    Uint32 m_wakeEvent; // SDL_RegisterEvents' type, or -1 when none was left
     std::map<HWND, DesktopWindow> m_windows;
     std::map<Uint32, HWND> m_byId;
 };

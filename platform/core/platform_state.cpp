@@ -1,5 +1,7 @@
 #include "platform/core/platform_state.h"
 
+#include "platform/core/thread_rule.h"
+
 #include <atomic>
 
 namespace quendrel::core {
@@ -27,7 +29,14 @@ constinit Interim g_interim;
 
 } // namespace
 
-PlatformState::PlatformState() : m_owner(std::this_thread::get_id()) {}
+PlatformState::PlatformState() {
+    take_over_on_this_thread();
+}
+
+void PlatformState::take_over_on_this_thread() {
+    m_owner = std::this_thread::get_id();
+    m_ownerId = GetCurrentThreadId();
+}
 
 PlatformState::~PlatformState() {
     teardown();

@@ -15,7 +15,9 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/mailbox.h"
 #include "platform/core/upward_hooks.h"
+#include "platform/core/win_types.h"
 
 namespace quendrel::core {
 
@@ -39,9 +41,14 @@ public:
     PlatformState& operator=(const PlatformState&) = delete;
 
     std::thread::id owner() const { return m_owner; }
+    // The owner's thread as GetCurrentThreadId gives it (PostThreadMessage).
+    DWORD owner_thread_id() const { return m_ownerId; }
     // The owner takes the state over on its own thread, before any other
     // thread may use it.
-    void set_owner(std::thread::id owner) { m_owner = owner; }
+    void take_over_on_this_thread();
+
+    // Messages from other threads; the one part they may touch.
+    Mailbox& mailbox() { return m_mailbox; }
 
     RoomState* slot(Room room) const { return m_rooms[static_cast<std::size_t>(room)].get(); }
     void set_slot(Room room, std::unique_ptr<RoomState> state);
@@ -54,6 +61,8 @@ public:
 
 private:
     std::thread::id m_owner;
+    DWORD m_ownerId = 0;
+    Mailbox m_mailbox;
     std::array<std::unique_ptr<RoomState>, static_cast<std::size_t>(Room::Count)> m_rooms;
     UpwardHooks m_hooks;
 };

@@ -6,6 +6,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <unistd.h>
+
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(gettid());
+}
+
 namespace quendrel::core {
 
 void wrong_thread(const char* call) {

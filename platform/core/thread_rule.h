@@ -10,8 +10,10 @@
 //    last error ERROR_INVALID_THREAD_ID.
 
 #include "platform/core/platform_state.h"
+#include "platform/core/win_types.h"
 
-#include <source_location>
+// The calling thread's system-wide id (what PostThreadMessage takes).
+DWORD GetCurrentThreadId();
 
 namespace quendrel::core {
 
@@ -26,11 +28,11 @@ inline bool on_ui_thread() {
 void wrong_thread(const char* call);
 
 // The look-ups' form of the check, naming the function that looked up.
-inline bool ui_thread_or_fail(std::source_location where = std::source_location::current()) {
+inline bool ui_thread_or_fail(const char* where = __builtin_FUNCTION()) {
     if (on_ui_thread()) [[likely]] {
         return true;
     }
-    wrong_thread(where.function_name());
+    wrong_thread(where);
     return false;
 }
 

@@ -66,7 +66,7 @@ bool destroy_menu(HMENU menu) {
     return true;
 }
 
-Menu* find_menu(HMENU menu, std::source_location where) {
+Menu* find_menu(HMENU menu, const char* where) {
     if (!core::ui_thread_or_fail(where)) {
         return nullptr;
     }
@@ -107,7 +107,7 @@ namespace {
 // `where` is the public call (the default argument is taken at the call), so
 // that the thread check names it.
 UINT replace_item_flags(HMENU menu, UINT item, UINT request, UINT mask,
-                        std::source_location where = std::source_location::current()) {
+                        const char* where = __builtin_FUNCTION()) {
     auto* m = find_menu(menu, where);
     const int index = m ? find_item(*m, item, request) : -1;
     if (index < 0) {

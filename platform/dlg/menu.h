@@ -8,7 +8,6 @@
 #include "platform/core/win_types.h"
 
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -38,7 +37,7 @@ HMENU create_menu();
 bool destroy_menu(HMENU menu);
 // Null when the handle does not name a live menu, or off the platform's thread
 // (where the menu calls check the thread rule).
-Menu* find_menu(HMENU menu, std::source_location where = std::source_location::current());
+Menu* find_menu(HMENU menu, const char* where = __builtin_FUNCTION());
 // The index of the item a (command id or position) names, -1 if none.
 int find_item(const Menu& menu, UINT item, UINT flags);
 int live_menus();

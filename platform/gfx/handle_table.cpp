@@ -50,7 +50,7 @@ int live_objects(ObjectKind kind) {
     return g_liveCounts[static_cast<std::size_t>(kind)];
 }
 
-void* register_object(std::shared_ptr<GdiObject> object, std::source_location where) {
+void* register_object(std::shared_ptr<GdiObject> object, const char* where) {
     if (!core::ui_thread_or_fail(where)) {
         return nullptr;
     }
@@ -62,7 +62,7 @@ void* register_object(std::shared_ptr<GdiObject> object, std::source_location wh
     return handle;
 }
 
-std::shared_ptr<GdiObject> find_object(const void* handle, std::source_location where) {
+std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
     if (handle == nullptr || !core::ui_thread_or_fail(where)) {
         return nullptr;
     }
@@ -74,7 +74,7 @@ std::shared_ptr<GdiObject> find_object(const void* handle, std::source_location 
     return it == t->objects.end() ? nullptr : it->second;
 }
 
-bool remove_object(const void* handle, std::source_location where) {
+bool remove_object(const void* handle, const char* where) {
     if (!core::ui_thread_or_fail(where)) {
         return false;
     }

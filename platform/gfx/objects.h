@@ -9,7 +9,6 @@
 #include "platform/gfx/raster.h"
 
 #include <memory>
-#include <source_location>
 
 namespace quendrel::gfx {
 
@@ -100,18 +99,16 @@ struct SurfaceObject final : GdiObject {
 //
 // Registers the object under a new handle (never reused) and keeps it alive
 // until removed. Null off the platform's thread.
-void* register_object(std::shared_ptr<GdiObject> object,
-                      std::source_location where = std::source_location::current());
+void* register_object(std::shared_ptr<GdiObject> object, const char* where = __builtin_FUNCTION());
 // Null for an unknown handle, after the platform has gone, or off its thread.
-std::shared_ptr<GdiObject>
-find_object(const void* handle, std::source_location where = std::source_location::current());
+std::shared_ptr<GdiObject> find_object(const void* handle,
+                                       const char* where = __builtin_FUNCTION());
 // Retires the handle; the framework hears of it. False when not found.
-bool remove_object(const void* handle,
-                   std::source_location where = std::source_location::current());
+bool remove_object(const void* handle, const char* where = __builtin_FUNCTION());
 
 template <class T>
 std::shared_ptr<T> find_as(const void* handle, ObjectKind kind,
-                           std::source_location where = std::source_location::current()) {
+                           const char* where = __builtin_FUNCTION()) {
     auto object = find_object(handle, where);
     if (!object || object->kind() != kind) {
         return nullptr;
@@ -119,8 +116,8 @@ std::shared_ptr<T> find_as(const void* handle, ObjectKind kind,
     return std::static_pointer_cast<T>(object);
 }
 
-inline std::shared_ptr<SurfaceObject>
-find_surface(HDC dc, std::source_location where = std::source_location::current()) {
+inline std::shared_ptr<SurfaceObject> find_surface(HDC dc,
+                                                   const char* where = __builtin_FUNCTION()) {
     return find_as<SurfaceObject>(dc, ObjectKind::Surface, where);
 }
 

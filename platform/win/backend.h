@@ -51,6 +51,9 @@ public:
     // Milliseconds on the backend's clock, which drives timers.
     virtual std::uint64_t now_ms() const = 0;
     virtual void beep() {}
+    // Any thread: makes a wait_events in progress, or the next one, return at
+    // once. A pending wake is not lost: it stays until a wait takes it.
+    virtual void wake() {}
 };
 
 } // namespace quendrel::win

@@ -233,7 +233,19 @@ BOOL MessageBeep(UINT type);
 
 // Messages.
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// PostMessage and PostThreadMessage may be called from any thread: a message
+// posted from another thread reaches the platform's queue in the order that
+// thread posted it and wakes the loop at once. From another thread the window
+// is not checked (TRUE whenever a platform exists); a message for a window
+// that is gone when the loop takes it is dropped.
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// A message without a window, for the platform's thread (GetCurrentThreadId
+// on that thread); FALSE with ERROR_INVALID_THREAD_ID for any other thread.
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+inline BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PostThreadMessageA(threadId, message, wParam, lParam);
+}
+DWORD GetCurrentThreadId();
 inline LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessageA(hwnd, message, wParam, lParam);
 }

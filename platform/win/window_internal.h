@@ -18,7 +18,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -124,11 +123,11 @@ struct State final : core::RoomState {
 
 // The state of the platform in force, made on first use. With the checks on,
 // a use off the platform's thread stops here.
-State& state(std::source_location where = std::source_location::current());
+State& state(const char* where = __builtin_FUNCTION());
 // The window a handle names; null for a stale handle, when no platform exists,
 // or off the platform's thread (the check that guards the window calls, naming
 // the function that looked the handle up).
-Window* find(HWND hwnd, std::source_location where = std::source_location::current());
+Window* find(HWND hwnd, const char* where = __builtin_FUNCTION());
 Backend& active_backend();
 std::uint64_t now();
 

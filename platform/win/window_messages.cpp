@@ -2,6 +2,7 @@
 // message: posted messages and input first, then WM_QUIT, then paints, then
 // timers, and only then a wait on the backend.
 
+#include "platform/core/last_error.h"
 #include "platform/win/window_internal.h"
 
 namespace quendrel::win {
@@ -24,7 +25,35 @@ void poll_backend() {
     }
 }
 
+// Messages other threads posted join the queue, in their order, stamped now;
+// those for windows gone meanwhile are dropped.
+void take_mail(State& s) {
+    std::deque<core::PostedMessage> mail;
+    if (!core::platform_for_use().mailbox().take(mail)) {
+        return;
+    }
+    const auto time = static_cast<DWORD>(now());
+    for (const core::PostedMessage& m : mail) {
+        if (m.hwnd != nullptr && find(m.hwnd) == nullptr) {
+            continue;
+        }
+        MSG msg;
+        msg.hwnd = m.hwnd;
+        msg.message = m.message;
+        msg.wParam = m.wParam;
+        msg.lParam = m.lParam;
+        msg.time = time;
+        s.queue.push_back(msg);
+    }
+}
+
 } // namespace
+
+void wake_loop() {
+    if (auto* platform = core::current_platform()) {
+        platform->mailbox().wake();
+    }
+}
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     Window* w = find(hwnd);
@@ -58,6 +87,7 @@ const MSG* current_message() {
 
 Fetch fetch(MSG& msg, bool wait) {
     auto& s = state();
+    take_mail(s);
     poll_backend();
     if (!s.queue.empty()) {
         msg = s.queue.front();
@@ -192,11 +222,41 @@ LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return send(hwnd, message, wParam, lParam);
 }
 
+namespace {
+
+// The one way in for other threads: nothing of the platform but its mailbox.
+BOOL post_from_other_thread(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* platform = quendrel::core::current_platform();
+    if (platform == nullptr) {
+        return FALSE;
+    }
+    platform->mailbox().post({hwnd, message, wParam, lParam});
+    return TRUE;
+}
+
+} // namespace
+
 BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!quendrel::core::on_ui_thread()) {
+        return post_from_other_thread(hwnd, message, wParam, lParam);
+    }
     if (hwnd != nullptr && find(hwnd) == nullptr) {
         return FALSE;
     }
     post(hwnd, message, wParam, lParam);
+    return TRUE;
+}
+
+BOOL PostThreadMessageA(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* platform = quendrel::core::current_platform();
+    if (platform == nullptr || platform->owner_thread_id() != threadId) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
+    if (!quendrel::core::on_ui_thread()) {
+        return post_from_other_thread(nullptr, message, wParam, lParam);
+    }
+    post(nullptr, message, wParam, lParam);
     return TRUE;
 }
 

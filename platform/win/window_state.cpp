@@ -48,6 +48,23 @@ void publish_metrics(Backend& b) {
 // The backend's own slot, the lowest: it outlives every window, drawing
 // object and font of the platform.
 struct DesktopSlot final : core::RoomState {
+    ~DesktopSlot() override {
+        if (auto* platform = core::current_platform()) {
+            platform->mailbox().set_waker(nullptr);
+        }
+    }
+    void install(std::shared_ptr<Backend> b) {
+        backend = std::move(b);
+        // Posts from other threads wake the loop through the backend.
+        std::function<void()> waker;
+        if (backend) {
+            waker = [keep = backend] { keep->wake(); };
+        }
+        core::platform_for_use().mailbox().set_waker(std::move(waker));
+        if (backend) {
+            publish_metrics(*backend);
+        }
+    }
     std::shared_ptr<Backend> backend;
 };
 
@@ -67,7 +84,7 @@ void State::close() {
     destroy_all_windows();
 }
 
-State& state(std::source_location where) {
+State& state(const char* where) {
 #if defined(QUENDREL_CHECKS)
     core::ui_thread_or_fail(where);
 #else
@@ -76,7 +93,7 @@ State& state(std::source_location where) {
     return core::room_state<State>(core::Room::Win);
 }
 
-Window* find(HWND hwnd, std::source_location where) {
+Window* find(HWND hwnd, const char* where) {
     if (!core::ui_thread_or_fail(where)) {
         return nullptr;
     }
@@ -91,8 +108,7 @@ Window* find(HWND hwnd, std::source_location where) {
 Backend& active_backend() {
     auto& slot = core::room_state<DesktopSlot>(core::Room::Desktop);
     if (!slot.backend) {
-        slot.backend = std::make_shared<OffscreenBackend>();
-        publish_metrics(*slot.backend);
+        slot.install(std::make_shared<OffscreenBackend>());
     }
     return *slot.backend;
 }
@@ -102,11 +118,7 @@ std::uint64_t now() {
 }
 
 void set_backend(std::shared_ptr<Backend> b) {
-    auto& slot = core::room_state<DesktopSlot>(core::Room::Desktop);
-    slot.backend = std::move(b);
-    if (slot.backend) {
-        publish_metrics(*slot.backend);
-    }
+    core::room_state<DesktopSlot>(core::Room::Desktop).install(std::move(b));
 }
 
 Backend& backend() {

@@ -95,6 +95,9 @@ LoopExit run_loop(const std::function<bool()>& keep_going);
 // number of messages dispatched.
 int pump_ready();
 
+// Any thread: the loop runs its next turn at once (AfxWakeLoop).
+void wake_loop();
+
 // Milliseconds until the next timer is due (0 when one is due now), -1 when
 // there is no timer.
 int ms_until_next_timer();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -410,6 +411,54 @@ TEST_F(SdlBackend, ScaledEachPixelIsASquareBlockAndInputMapsBack) {
 
 // SDL wakes its wait with a message to its newest window over a second
 // connection; when the window goes first, the server answers BadWindow.
+// A worker's post wakes the loop sleeping in SDL's wait at once: nothing else
+// is due (the only timer, there to bound the test, is seconds away).
+std::atomic<std::int64_t> g_receivedAt{0};
+bool g_boundReached = false;
+
+LRESULT wake_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 7) {
+        g_receivedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        return 0;
+    }
+    if (message == WM_TIMER) {
+        g_boundReached = true;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(SdlBackend, AWorkersPostWakesTheLoopAtOnce) {
+    open_desktop(nullptr);
+    if (m_sdl == nullptr) {
+        return;
+    }
+    if (!quendrel::win::is_class_registered("wake")) {
+        quendrel::win::register_class("wake", 0, nullptr, &wake_proc);
+    }
+    const HWND window = CreateWindowExA(0, "wake", "wake", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    pump_for(300ms); // the window is mapped and shown; nothing is left to do
+    SetTimer(window, 1, 5000, nullptr);
+    g_receivedAt = 0;
+    g_boundReached = false;
+    std::atomic<std::int64_t> postedAt{0};
+    std::thread worker([&] {
+        std::this_thread::sleep_for(200ms);
+        postedAt = std::chrono::steady_clock::now().time_since_epoch().count();
+        PostMessageA(window, WM_USER + 7, 0, 0);
+    });
+    quendrel::win::run_loop([&] { return g_receivedAt == 0 && !g_boundReached; });
+    worker.join();
+    KillTimer(window, 1);
+    ASSERT_NE(g_receivedAt, 0) << "the post never arrived";
+    const auto latency = std::chrono::steady_clock::duration(g_receivedAt - postedAt);
+    EXPECT_LT(latency, 250ms) << "the loop slept on: "
+                              << std::chrono::duration<double, std::milli>(latency).count()
+                              << " ms";
+}
+
 TEST_F(SdlBackend, AMessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
     open_desktop(nullptr);
     if (m_sdl == nullptr) {

@@ -44,7 +44,7 @@ std::ostream& operator<<(std::ostream& os, const LiveCounts& c) {
 
 // The sanitizers bring allocators of their own; the count is taken in the
 // plain build only.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 void* operator new(std::size_t size) {
     if (g_countAllocations) {
         ++g_allocations;
@@ -210,7 +210,7 @@ TEST_F(ChartTest, FailedCreateDestroysCleanly) {
     EXPECT_EQ(LiveCounts::Now(), before);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST_F(ChartTest, PushingAllocatesNothing) {
     CreateReferenceChart();
     m_chart->PushSample(1.0); // warm up whatever the first push looks up
