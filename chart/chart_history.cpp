@@ -64,16 +64,16 @@ void CChartHistory::Append(const Step& step) {
         const bool given = static_cast<int>(t) < step.traces && step.values != nullptr;
         const double value = given ? step.values[t] : kGap;
         trace.values[slot] = value;
-        if (several && given && trace.mins.empty()) {
+        double low = several && given && step.mins ? step.mins[t] : value;
+        double high = several && given && step.maxs ? step.maxs[t] : value;
+        if (!(low <= high)) {
+            // No sample of the step had a value for this trace.
+            low = high = kGap;
+        }
+        if (several && low <= high && trace.mins.empty()) {
             StartEnvelope(trace);
         }
         if (!trace.mins.empty()) {
-            double low = several && given && step.mins ? step.mins[t] : value;
-            double high = several && given && step.maxs ? step.maxs[t] : value;
-            if (!(low <= high)) {
-                // No sample of the step had a value for this trace.
-                low = high = kGap;
-            }
             trace.mins[slot] = low;
             trace.maxs[slot] = high;
         }

@@ -38,8 +38,6 @@ bool HasProcessBarrier() {
 void ProcessBarrier() {
     if (HasProcessBarrier()) {
         syscall(SYS_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0);
-    } else {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
     }
 }
 
@@ -128,7 +126,7 @@ std::uint64_t CSampleFeed::GetTakenCount() const {
 bool CSampleFeed::HasRows() const {
     for (int r = 0; r < m_producers; ++r) {
         const Ring& ring = m_rings[static_cast<std::size_t>(r)];
-        if (ring.head.load(std::memory_order_acquire) !=
+        if (ring.head.load(std::memory_order_seq_cst) !=
             ring.tail.load(std::memory_order_relaxed)) {
             return true;
         }
@@ -139,7 +137,9 @@ bool CSampleFeed::HasRows() const {
 bool CSampleFeed::ArmWake() {
     m_wakeArmed.store(true, std::memory_order_seq_cst);
     // Pairs with the producers' barrier between publishing and looking at the
-    // flag: either a producer sees the flag armed and wakes us, or we see its row.
+    // flag: either a producer sees the flag armed and wakes us, or we see its
+    // row. Without the process-wide barrier, the sequentially consistent store
+    // above and loads in HasRows pair with the producers' own.
     ProcessBarrier();
     return HasRows();
 }

@@ -159,18 +159,22 @@ inline bool CSampleFeed::Reserve(Ring& ring, std::uint64_t& head) {
 }
 
 inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head) {
-    ring.head.store(head + 1, std::memory_order_release);
     // The consumer arms the flag and then looks at the rings; a producer
     // publishes and then looks at the flag. One of the two must see the
-    // other's store, which takes a store-load barrier on both sides: the
+    // other's store, which takes a store-load barrier on both sides. The
     // consumer's is a process-wide one (ArmWake), so the producer's is only a
-    // compiler barrier unless the system lacks it.
+    // compiler barrier; where the system lacks it, both sides use
+    // sequentially consistent operations instead.
+    bool armed = false;
     if (sample_feed_detail::g_producersFence.load(std::memory_order_relaxed)) {
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        ring.head.exchange(head + 1, std::memory_order_seq_cst);
+        armed = m_wakeArmed.load(std::memory_order_seq_cst);
     } else {
+        ring.head.store(head + 1, std::memory_order_release);
         std::atomic_signal_fence(std::memory_order_seq_cst);
+        armed = m_wakeArmed.load(std::memory_order_relaxed);
     }
-    if (m_wakeArmed.load(std::memory_order_relaxed)) {
+    if (armed) {
         WakeIfArmed();
     }
 }

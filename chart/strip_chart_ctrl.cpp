@@ -341,7 +341,7 @@ void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
             RebuildDisplay(true);
         } else {
             ScrollTrace();
-            DrawStep(newest, 0, true, true);
+            DrawStep(m_traceDC, newest, 0, true, true);
         }
     }
     for (int t = 0; t < GetTraceCount(); ++t) {

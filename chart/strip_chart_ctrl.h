@@ -228,8 +228,9 @@ private:
     // newest step's place. `live`: the step was just pushed, and its segments
     // start from each trace's previous sample (else from the step before in
     // the history); `cleanUp`: remove what it drew outside the trace area.
-    void DrawStep(std::uint64_t step, int shift, bool live, bool cleanUp);
-    void DrawSegment(CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
+    void DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp);
+    void DrawLeftOfNarrowPlot(std::uint64_t end);
+    void DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
                      std::optional<int> yLow, std::optional<int> yHigh, int shift, bool cleanUp);
     std::optional<int> RowOf(double value) const;
     void MeasureLegend();

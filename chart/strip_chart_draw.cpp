@@ -224,7 +224,7 @@ void CStripChartCtrl::ScrollTrace() {
     m_traceDC.FillRect(&opened, &m_backBrush);
 }
 
-void CStripChartCtrl::DrawStep(std::uint64_t step, int shift, bool live, bool cleanUp) {
+void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp) {
     const bool envelope = m_history.GetSamples(step) > 1;
     for (int t = 0; t < GetTraceCount(); ++t) {
         double previous = chart_model::kInitialPrevious;
@@ -239,24 +239,24 @@ void CStripChartCtrl::DrawStep(std::uint64_t step, int shift, bool live, bool cl
             low = RowOf(m_history.GetMin(t, step));
             high = RowOf(m_history.GetMax(t, step));
         }
-        DrawSegment(PenOf(t), RowOf(previous), RowOf(m_history.GetValue(t, step)), low, high, shift,
-                    cleanUp);
+        DrawSegment(dc, PenOf(t), RowOf(previous), RowOf(m_history.GetValue(t, step)), low, high,
+                    shift, cleanUp);
     }
 }
 
-void CStripChartCtrl::DrawSegment(CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
-                                  std::optional<int> yLow, std::optional<int> yHigh, int shift,
-                                  bool cleanUp) {
+void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
+                                  std::optional<int> yCur, std::optional<int> yLow,
+                                  std::optional<int> yHigh, int shift, bool cleanUp) {
     const CRect& plot = m_layout.plotRect;
     const int T = plot.top;
     const int B = plot.bottom;
     const int oldX = Shifted(plot.right - m_oldInset, shift);
     const int newX = Shifted(plot.right - m_newInset, shift);
-    CPen* previousPen = m_traceDC.SelectObject(&pen);
+    CPen* previousPen = dc.SelectObject(&pen);
     // A sample without a row (NaN) leaves a gap: no segment touches it.
     if (yPrev && yCur) {
-        m_traceDC.MoveTo(oldX, *yPrev);
-        m_traceDC.LineTo(newX, *yCur);
+        dc.MoveTo(oldX, *yPrev);
+        dc.LineTo(newX, *yCur);
     }
     // The envelope of a step that stood for several samples: a stroke from
     // its maximum's row to its minimum's, both ends drawn, held just outside
@@ -268,10 +268,10 @@ void CStripChartCtrl::DrawSegment(CPen& pen, std::optional<int> yPrev, std::opti
         const int outerBottom = m_layout.clientRect.bottom + 1;
         strokeTop = std::clamp(std::min(*yLow, *yHigh), outerTop, outerBottom);
         strokeBottom = std::clamp(std::max(*yLow, *yHigh), outerTop, outerBottom);
-        m_traceDC.MoveTo(newX, *strokeTop);
-        m_traceDC.LineTo(newX, *strokeBottom + 1);
+        dc.MoveTo(newX, *strokeTop);
+        dc.LineTo(newX, *strokeBottom + 1);
     }
-    m_traceDC.SelectObject(previousPen);
+    dc.SelectObject(previousPen);
     if (!cleanUp) {
         return;
     }
@@ -281,11 +281,11 @@ void CStripChartCtrl::DrawSegment(CPen& pen, std::optional<int> yPrev, std::opti
     auto atOrBelow = [B](std::optional<int> y) { return y && *y >= B; };
     if (atOrAbove(yPrev) || atOrAbove(yCur) || atOrAbove(strokeTop)) {
         const CRect above(oldX, m_layout.clientRect.top, newX + 1, T + 1);
-        m_traceDC.FillRect(&above, &m_backBrush);
+        dc.FillRect(&above, &m_backBrush);
     }
     if (atOrBelow(yPrev) || atOrBelow(yCur) || atOrBelow(strokeBottom)) {
         const CRect below(oldX, B + 1, newX + 1, m_layout.clientRect.bottom + 1);
-        m_traceDC.FillRect(&below, &m_backBrush);
+        dc.FillRect(&below, &m_backBrush);
     }
 }
 
@@ -297,35 +297,53 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
     if (first >= end) {
         return;
     }
-    const CRect& plot = m_layout.plotRect;
-    if (plot.right - m_oldInset < plot.left) {
-        // A plot narrower than a segment: segments start left of it, where
-        // the scroll never reaches, so only pushing the steps again in turn
-        // leaves what they would have left.
-        for (std::uint64_t s = first; s < end; ++s) {
-            ScrollTrace();
-            DrawStep(s, 0, false, true);
-        }
-        return;
-    }
     // Every segment straight at the place it has scrolled to. The scroll keeps
     // only rows T + 1 to B, the clean-ups keep nothing else, and what passes
     // the left edge is gone: so the picture is every segment drawn in turn,
     // kept within those rows and right of the edge.
     for (std::uint64_t s = first; s < end; ++s) {
         const auto back = static_cast<long long>(end - 1 - s);
-        DrawStep(s,
+        DrawStep(m_traceDC, s,
                  static_cast<int>(
                      std::min<long long>(back * m_stepPixels, std::numeric_limits<int>::max())),
                  false, false);
     }
     const CRect& client = m_layout.clientRect;
+    const CRect& plot = m_layout.plotRect;
     const CRect above(client.left, client.top, client.right, plot.top + 1);
     const CRect below(client.left, plot.bottom + 1, client.right, client.bottom + 1);
     const CRect left(client.left, client.top, plot.left, client.bottom + 1);
     m_traceDC.FillRect(&above, &m_backBrush);
     m_traceDC.FillRect(&below, &m_backBrush);
     m_traceDC.FillRect(&left, &m_backBrush);
+    if (plot.right - m_oldInset < plot.left) {
+        DrawLeftOfNarrowPlot(end);
+    }
+}
+
+void CStripChartCtrl::DrawLeftOfNarrowPlot(std::uint64_t end) {
+    // A plot narrower than a segment: every segment starts left of it, where
+    // the scroll never reaches and nothing clears the trace area, so those
+    // columns hold every segment ever drawn there, newest on top.
+    CDC all;
+    all.Attach(::CreateCompatibleDC(m_traceDC.GetSafeHdc()));
+    CBitmap image;
+    image.Attach(::CreateCompatibleBitmap(m_traceDC.GetSafeHdc(), m_layout.clientWidth,
+                                          m_layout.clientHeight));
+    CBitmap* previousBitmap = all.SelectObject(&image);
+    if (all.GetSafeHdc() && image.GetSafeHandle()) {
+        all.FillRect(&m_layout.clientRect, &m_backBrush);
+        for (std::uint64_t s = m_history.GetFirst(); s < end; ++s) {
+            DrawStep(all, s, 0, false, false);
+        }
+        const CRect& plot = m_layout.plotRect;
+        const int from = std::max(m_layout.clientRect.left, plot.right - m_oldInset);
+        m_traceDC.BitBlt(from, plot.top + 1, plot.left - from, m_layout.plotHeight, &all, from,
+                         plot.top + 1, SRCCOPY);
+    }
+    all.SelectObject(previousBitmap);
+    image.DeleteObject();
+    all.DeleteDC();
 }
 
 void CStripChartCtrl::OnPaint() {

@@ -1,0 +1,187 @@
+// The arithmetic and data behind the chart for live data: the one layout
+// (legend, labels that would overrun the plot), limits rounded from the data,
+// time-axis labels, the history of steps and the envelope of a step.
+
+#include "chart/chart_history.h"
+#include "chart/chart_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+using namespace chart_model;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+Layout LayoutOf(CRect client, double lower, double upper, int decimals, int legend = 0) {
+    LayoutInput input;
+    input.clientRect = client;
+    input.lowerLimit = lower;
+    input.upperLimit = upper;
+    input.decimals = decimals;
+    input.legendHeight = legend;
+    return ComputeChartLayout(input);
+}
+
+} // namespace
+
+TEST(ChartLayout, OneLayoutHoldsTheMarginRule) {
+    const Layout l = LayoutOf(CRect(0, 0, 300, 100), -10.0, 10.0, 1);
+    EXPECT_EQ(l.plotRect, CRect(36, 10, 290, 75));
+    EXPECT_EQ(l.plotWidth, 254);
+    EXPECT_EQ(l.plotHeight, 65);
+    EXPECT_DOUBLE_EQ(l.pixelsPerUnit, 3.25);
+
+    // A legend takes one line off the top of the plot and nothing else.
+    const Layout legend = LayoutOf(CRect(0, 0, 300, 100), -10.0, 10.0, 1, 16);
+    EXPECT_EQ(legend.plotRect, CRect(36, 26, 290, 75));
+    EXPECT_DOUBLE_EQ(legend.pixelsPerUnit, 49.0 / 20.0);
+}
+
+TEST(ChartLayout, LabelsThatWouldOverrunThePlotLeaveItOneStep) {
+    const struct {
+        const char* name;
+        CRect client;
+        double lower, upper;
+        int decimals;
+    } cases[] = {
+        {"limits of 1e300", CRect(0, 0, 300, 100), -1e300, 1e300, 1},
+        {"64 decimals", CRect(0, 0, 300, 100), -10.0, 10.0, 64},
+        {"no room at all", CRect(0, 0, 0, 0), -10.0, 10.0, 3},
+        {"narrower than the margin", CRect(0, 0, 50, 100), -10.0, 10.0, 3},
+    };
+    for (const auto& c : cases) {
+        const Layout l = LayoutOf(c.client, c.lower, c.upper, c.decimals);
+        EXPECT_EQ(l.plotWidth, kStepPixels) << c.name;
+        EXPECT_EQ(l.plotRect.right, c.client.right - kLayoutRightMargin) << c.name;
+        EXPECT_EQ(SampleCountLabel(l.plotWidth, kStepPixels), "1") << c.name;
+    }
+    // Where the labels fit, the margin rule stands as it is.
+    EXPECT_EQ(LayoutOf(CRect(0, 0, 300, 100), -10.0, 10.0, 3).plotRect.left, 48);
+}
+
+TEST(ScaleFromData, LimitsRoundOutwardsToARoundStep) {
+    const struct {
+        double low, high;
+        double lower, upper;
+    } cases[] = {
+        {0.0, 37.0, 0.0, 40.0},           // step 10
+        {20.0, 35.0, 20.0, 35.0},         // step 5 (a quarter of 15 is 3.75)
+        {1000.0, 1010.0, 1000.0, 1010.0}, // step 5
+        {-3.0, 7.0, -5.0, 10.0},          // step 5
+        {0.12, 0.13, 0.12, 0.13},         // step 0.005
+        {-1e6, 1e6, -1e6, 1e6},           // step 5e5
+        {5.0, 5.0, 4.5, 5.5},             // zero width: one step of a tenth either side
+        {0.0, 0.0, -1.0, 1.0},
+        {7.0, -3.0, -5.0, 10.0}, // given the other way round
+    };
+    for (const auto& c : cases) {
+        const auto limits = RoundLimits(c.low, c.high);
+        ASSERT_TRUE(limits) << c.low << " " << c.high;
+        EXPECT_NEAR(limits->lower, c.lower, 1e-9 * std::fabs(c.lower) + 1e-12) << c.low;
+        EXPECT_NEAR(limits->upper, c.upper, 1e-9 * std::fabs(c.upper) + 1e-12) << c.high;
+    }
+    for (double v : {0.3, 1.0, 1.5, 2.0, 2.1, 4.9, 7.0, 0.00042, 3e12}) {
+        const double step = RoundStepAtLeast(v);
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                    std::fabs(mantissa - 5) < 1e-9)
+            << v << " gives " << step;
+        EXPECT_GE(step, v * (1 - 1e-12));
+        EXPECT_LT(step, v * 2.5 + 1e-15);
+    }
+    EXPECT_FALSE(RoundLimits(kNaN, 1.0));
+    EXPECT_FALSE(RoundLimits(0.0, std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(RoundLimits(-1.7e308, 1.7e308)) << "the range itself overflows";
+}
+
+TEST(TimeAxis, SpanReadsInAUnitThatKeepsTheNumberBelowAThousand) {
+    const struct {
+        int steps;
+        double seconds;
+        const char* label;
+    } cases[] = {
+        {63, 0.004, "252 ms"},    {63, 0.1, "6.3 s"},    {100, 0.01, "1 s"},
+        {63, 1.0, "63 s"},        {999, 1.0, "999 s"},   {1000, 1.0, "16.7 min"},
+        {88, 60.0, "88 min"},     {1, 0.0001, "0.1 ms"}, {63, 1.0 / 60.0, "1.05 s"},
+        {600, 100.0, "1000 min"}, {0, 0.5, "0 ms"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeSpanLabel(c.steps, c.seconds), c.label) << c.steps << " x " << c.seconds;
+    }
+}
+
+TEST(History, KeepsTheNewestStepsAndNumbersThemFromTheStart) {
+    CChartHistory history;
+    history.AddTrace();
+    history.SetLength(4);
+    for (int i = 0; i < 10; ++i) {
+        const double v = i;
+        history.AppendValues(&v, 1);
+    }
+    EXPECT_EQ(history.GetTotal(), 10u);
+    EXPECT_EQ(history.GetCount(), 4u);
+    EXPECT_EQ(history.GetFirst(), 6u);
+    EXPECT_FALSE(history.Holds(5));
+    EXPECT_EQ(history.GetValue(0, 6), 6.0);
+    EXPECT_EQ(history.GetValue(0, 9), 9.0);
+
+    // A longer length keeps what is stored; a shorter one keeps the newest.
+    history.SetLength(8);
+    EXPECT_EQ(history.GetCount(), 4u);
+    EXPECT_EQ(history.GetValue(0, 7), 7.0);
+    history.SetLength(2);
+    EXPECT_EQ(history.GetFirst(), 8u);
+    EXPECT_EQ(history.GetValue(0, 8), 8.0);
+    EXPECT_EQ(history.GetValue(0, 9), 9.0);
+
+    // A trace added later has gaps where it did not exist; a step that gives
+    // fewer values than there are traces leaves the rest gaps.
+    history.AddTrace();
+    EXPECT_TRUE(std::isnan(history.GetValue(1, 9)));
+    const double both[] = {1.5, 2.5};
+    history.AppendValues(both, 2);
+    history.AppendValues(both, 1);
+    EXPECT_EQ(history.GetValue(1, 10), 2.5);
+    EXPECT_TRUE(std::isnan(history.GetValue(1, 11)));
+    EXPECT_EQ(history.GetValue(0, 11), 1.5);
+}
+
+TEST(History, KeepsAnEnvelopeOnlyForTracesWhoseStepsStoodForSeveralSamples) {
+    CChartHistory history;
+    history.AddTrace();
+    history.AddTrace();
+    history.SetLength(8);
+    const double first[] = {1.0, 2.0};
+    history.AppendValues(first, 2);
+    EXPECT_FALSE(history.HasEnvelope(0));
+
+    CStepEnvelope envelope;
+    envelope.SetTraceCount(2);
+    // Trace 0 gets a one-sample spike among quiet samples, trace 1 only NaN.
+    const std::vector<double> rows = {0.0, kNaN, 0.1, kNaN, 9.0, kNaN, -0.2, kNaN, 0.3, kNaN};
+    envelope.Add(rows.data(), 5, 2);
+    EXPECT_EQ(envelope.GetSamples(), 5u);
+    history.Append(envelope.GetStep());
+    EXPECT_TRUE(history.HasEnvelope(0));
+    EXPECT_FALSE(history.HasEnvelope(1)) << "trace 1 had no value in the step";
+    EXPECT_EQ(history.GetValue(0, 1), 0.3) << "the step shows its last value";
+    EXPECT_EQ(history.GetMax(0, 1), 9.0) << "and keeps its spike";
+    EXPECT_EQ(history.GetMin(0, 1), -0.2);
+    EXPECT_EQ(history.GetSamples(1), 5u);
+    EXPECT_TRUE(std::isnan(history.GetMin(1, 1))) << "no value, no envelope";
+    // Steps from before the first envelope read as one sample each.
+    EXPECT_EQ(history.GetMin(0, 0), 1.0);
+    EXPECT_EQ(history.GetMax(0, 0), 1.0);
+
+    envelope.Reset();
+    EXPECT_TRUE(envelope.IsEmpty());
+    // Rows wider than the traces: the extra values are not traces.
+    const double wide[] = {4.0, 5.0, 6.0};
+    envelope.Add(wide, 1, 3);
+    EXPECT_EQ(envelope.GetStep().values[1], 5.0);
+}

@@ -1,0 +1,195 @@
+// The feed's rings on their own, with producers on threads of their own and a
+// consumer that sleeps until the feed wakes it: nothing is lost, nothing is
+// taken twice, every refusal is counted, and a wake is made only by the first
+// push after the consumer re-armed it. Run under ThreadSanitizer in the tsan
+// build (label "threads").
+
+#include "chart/sample_feed.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The consumer side of a test: wakes come in through the feed's wake
+// function and are handed to the consumer thread.
+struct Waker {
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool pending = false;
+    std::atomic<int> wakes{0};
+
+    static void Wake(std::uintptr_t target) {
+        auto* self = reinterpret_cast<Waker*>(target);
+        self->wakes.fetch_add(1);
+        {
+            std::lock_guard<std::mutex> lock(self->mutex);
+            self->pending = true;
+        }
+        self->woken.notify_one();
+    }
+    void Attach(CSampleFeed& feed) { feed.SetWake(&Wake, reinterpret_cast<std::uintptr_t>(this)); }
+    // Waits for a wake, or returns false once `done` says to stop.
+    template <class Done> bool Wait(Done done) {
+        std::unique_lock<std::mutex> lock(mutex);
+        woken.wait_for(lock, std::chrono::milliseconds(50), [&] { return pending || done(); });
+        const bool wasWoken = pending;
+        pending = false;
+        return wasWoken;
+    }
+};
+
+struct Result {
+    std::uint64_t pushed = 0;
+    std::uint64_t accepted = 0;
+    std::uint64_t taken = 0;
+    std::uint64_t outOfOrder = 0;
+};
+
+// `producers` threads push `each` rows of (producer, sequence) into `feed`;
+// the consumer drains on every wake and checks each producer's rows arrive
+// in order, without repeats. With `consumerWaits` the consumer drains nothing
+// until every producer has finished.
+Result RunProducers(CSampleFeed& feed, int producers, int each, bool consumerWaits = false) {
+    Waker waker;
+    waker.Attach(feed);
+    std::atomic<int> finished{0};
+    std::vector<std::uint64_t> accepted(static_cast<std::size_t>(producers), 0);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([&, p] {
+            for (int i = 0; i < each; ++i) {
+                const double row[] = {static_cast<double>(p), static_cast<double>(i)};
+                accepted[static_cast<std::size_t>(p)] += feed.Push(row, 2) ? 1 : 0;
+            }
+            finished.fetch_add(1);
+        });
+    }
+    Result result;
+    std::vector<double> last(static_cast<std::size_t>(producers), -1.0);
+    auto drain = [&] {
+        result.taken += feed.Drain([&](const double* rows, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto p = static_cast<std::size_t>(rows[2 * i]);
+                result.outOfOrder += rows[2 * i + 1] <= last[p];
+                last[p] = rows[2 * i + 1];
+            }
+        });
+    };
+    while (consumerWaits && finished.load() != producers) {
+        std::this_thread::yield();
+    }
+    for (;;) {
+        const bool allDone = finished.load() == producers;
+        waker.Wait([&] { return finished.load() == producers; });
+        // Drain, then sleep only once re-arming finds nothing waiting.
+        do {
+            drain();
+        } while (feed.ArmWake());
+        if (allDone) {
+            break;
+        }
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    drain();
+    for (std::uint64_t a : accepted) {
+        result.accepted += a;
+    }
+    result.pushed = static_cast<std::uint64_t>(producers) * static_cast<std::uint64_t>(each);
+    return result;
+}
+
+} // namespace
+
+TEST(SampleFeed, FourProducersLoseNothingWhenTheRingsHoldEverything) {
+    constexpr int kEach = 200'000;
+    CSampleFeed feed(2, 1 << 18, 4);
+    const Result r = RunProducers(feed, 4, kEach);
+    EXPECT_EQ(r.accepted, r.pushed);
+    EXPECT_EQ(feed.GetRefusedCount(), 0u);
+    EXPECT_EQ(r.taken, r.pushed);
+    EXPECT_EQ(feed.GetTakenCount(), r.pushed);
+    EXPECT_EQ(feed.GetPushedCount(), r.pushed);
+    EXPECT_EQ(r.outOfOrder, 0u);
+}
+
+TEST(SampleFeed, SmallRingsRefuseAndCountWhatTheyCannotHold) {
+    constexpr int kEach = 200'000;
+    {
+        // Drained while the producers run: whatever is refused is counted.
+        CSampleFeed feed(2, 64, 4);
+        const Result r = RunProducers(feed, 4, kEach);
+        EXPECT_EQ(r.taken, r.accepted);
+        EXPECT_EQ(r.taken + feed.GetRefusedCount(), r.pushed);
+        EXPECT_EQ(r.outOfOrder, 0u);
+    }
+    {
+        // Drained only afterwards: each ring took exactly what it holds.
+        CSampleFeed feed(2, 64, 4);
+        const Result r = RunProducers(feed, 4, kEach, true);
+        EXPECT_EQ(r.taken, 4u * 64u);
+        EXPECT_EQ(feed.GetRefusedCount(), r.pushed - 4u * 64u);
+    }
+}
+
+TEST(SampleFeed, WakesOnceUntilRearmed) {
+    CSampleFeed feed;
+    Waker waker;
+    waker.Attach(feed);
+    for (int i = 0; i < 100; ++i) {
+        feed.Push(1.0);
+    }
+    EXPECT_EQ(waker.wakes.load(), 1);
+    EXPECT_TRUE(feed.ArmWake()) << "rows are waiting: the consumer must drain, not sleep";
+    feed.Push(2.0);
+    EXPECT_EQ(waker.wakes.load(), 2);
+    EXPECT_EQ(feed.Drain([](const double*, std::size_t) {}), 101u);
+    EXPECT_FALSE(feed.ArmWake());
+    feed.SetWake(nullptr, 0);
+    feed.Push(3.0); // spends the wake with no call
+    EXPECT_EQ(waker.wakes.load(), 2);
+}
+
+TEST(SampleFeed, RefusesBadRowsAndThreadsBeyondItsRings) {
+    CSampleFeed feed(2, 8, 1);
+    const double row[] = {1.0, 2.0, 3.0};
+    EXPECT_FALSE(feed.Push(row, 3)) << "wider than the feed";
+    EXPECT_FALSE(feed.Push(row, 0));
+    EXPECT_FALSE(feed.Push(nullptr, 1));
+    EXPECT_TRUE(feed.Push(row, 1));
+    // The one ring is this thread's now; another thread gets none.
+    bool otherAccepted = true;
+    std::thread other([&] { otherAccepted = feed.Push(1.0); });
+    other.join();
+    EXPECT_FALSE(otherAccepted);
+    // Capacity rounds up to a power of two; a full ring refuses.
+    CSampleFeed small(1, 5, 1);
+    EXPECT_EQ(small.GetCapacity(), 8u);
+    int accepted = 0;
+    for (int i = 0; i < 10; ++i) {
+        accepted += small.Push(static_cast<double>(i)) ? 1 : 0;
+    }
+    EXPECT_EQ(accepted, 8);
+    EXPECT_EQ(small.GetRefusedCount(), 2u);
+    EXPECT_EQ(feed.GetRefusedCount(), 4u);
+
+    // A short row leaves the rest NaN; rows come out in the order pushed.
+    std::vector<double> seen;
+    feed.Drain([&](const double* rows, std::size_t count) { seen.assign(rows, rows + 2 * count); });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], 1.0);
+    EXPECT_TRUE(std::isnan(seen[1]));
+    std::vector<double> order;
+    small.Drain([&](const double* rows, std::size_t count) {
+        order.insert(order.end(), rows, rows + count);
+    });
+    EXPECT_EQ(order, (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
