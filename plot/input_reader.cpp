@@ -104,6 +104,14 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
         if (count > 0) {
             arrival = std::chrono::steady_clock::now();
             splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
+            if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
+                // A trickle: let it gather for a while (still woken by Stop)
+                // instead of waking for every few lines.
+                pollfd stop = {m_wakeRead.Get(), POLLIN, 0};
+                if (::poll(&stop, 1, static_cast<int>(m_batch.count())) > 0) {
+                    return;
+                }
+            }
             continue;
         }
         if (count < 0 && (errno == EAGAIN || errno == EINTR)) {

@@ -57,6 +57,11 @@ public:
 
     Kind GetKind() const { return m_kind; }
 
+    // After a read that found less than a buffer full, wait this long before
+    // the next, so that a slow stream is taken a batch at a time instead of
+    // a wake per write (0, the default: read at once). Set before Start.
+    void SetBatchInterval(std::chrono::milliseconds interval) { m_batch = interval; }
+
 private:
     void Run(CInputSink& sink, std::size_t maxLine);
     bool ReopenFifo();
@@ -64,6 +69,7 @@ private:
     std::string m_path;
     Kind m_kind = Kind::Stream;
     bool m_keepFifoOpen = false;
+    std::chrono::milliseconds m_batch{0};
     CFileHandle m_input;
     CFileHandle m_wakeRead; // Stop writes a byte to m_wakeWrite to end the wait
     CFileHandle m_wakeWrite;

@@ -12,6 +12,7 @@
 #include "plot/plot_options.h"
 #include "plot/plot_window.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -59,6 +60,9 @@ int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::str
         return 1;
     }
     window.SetReader(&reader);
+    // The charts step 60 times a second: reading a trickle more often than
+    // that only costs wake-ups.
+    reader.SetBatchInterval(std::chrono::milliseconds(15));
     reader.Start(window.GetSession());
     MSG msg{};
     while (::GetMessage(&msg, nullptr, 0, 0) > 0) {

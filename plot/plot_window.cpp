@@ -28,7 +28,7 @@ constexpr UINT kTracesChangedMessage = WM_USER + 0x100;
 constexpr UINT kInputEndedMessage = WM_USER + 0x101;
 
 constexpr UINT_PTR kCaptionTimer = 1;
-constexpr UINT kCaptionMs = 250;
+constexpr UINT kCaptionMs = 1000; // counts once a second: each change redraws the frame
 constexpr UINT_PTR kExitTimer = 2;
 constexpr UINT kExitCheckMs = 50;
 constexpr auto kNoteTime = std::chrono::seconds(3);

@@ -207,6 +207,31 @@ TEST_F(InputReaderTest, APseudoTerminalWhoseOtherEndClosesEndsTheInput) {
     EXPECT_NE(sink.Why().find("the device"), std::string::npos) << sink.Why();
 }
 
+TEST_F(InputReaderTest, ABatchIntervalGathersATrickleAndLosesNothing) {
+    const std::string path = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    CInputReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(path, true, error)) << error;
+    reader.SetBatchInterval(std::chrono::milliseconds(300));
+    CCollectingSink sink;
+    reader.Start(sink);
+    std::ofstream writer(path, std::ios::binary);
+    writer << "1\n" << std::flush;
+    ASSERT_TRUE(sink.WaitForLines(1));
+    writer << "2\n" << std::flush;
+    writer << "3\n" << std::flush;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(sink.Lines().size(), 1u); // gathering
+    ASSERT_TRUE(sink.WaitForLines(3));
+    EXPECT_EQ(sink.Lines(), (Lines{"1", "2", "3"}));
+    writer << "4\n" << std::flush;
+    ASSERT_TRUE(sink.WaitForLines(4));
+    const auto start = std::chrono::steady_clock::now();
+    reader.Stop(); // in the middle of a gathering wait
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+}
+
 TEST_F(InputReaderTest, StopEndsAReaderThatWaitsForInput) {
     const std::string path = (m_dir / "fifo").string();
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
