@@ -257,7 +257,6 @@ PlotCommand ParsePlotCommand(int argc, char** argv) {
     optind = 0;
     opterr = 0;
     for (;;) {
-        const int previous = optind ? optind : 1;
         const int id = getopt_long(argc, argv, "hV", kLongOptions, nullptr);
         if (id == -1) {
             break;
@@ -267,7 +266,10 @@ PlotCommand ParsePlotCommand(int argc, char** argv) {
             return command;
         }
         if (id == '?' || id == ':') {
-            const std::string word = previous < argc ? argv[previous] : "";
+            // getopt has stepped past the word at fault (having moved the
+            // operands before it out of the way).
+            std::string word = optind >= 1 && optind <= argc ? argv[optind - 1] : "";
+            word = word.substr(0, word.find('='));
             command.action = PlotCommand::Action::Error;
             if (optopt) {
                 command.error =
@@ -323,8 +325,7 @@ names the columns.
   --rate-of LIST         show these traces as their change per second
   --interval SECONDS     seconds between lines: a time axis instead of
                          counting steps, and the rate's time base
-  --history N            steps kept for looking back (default: ten times
-                         what the chart shows)
+  --history N            steps kept for looking back (default 100000)
   --size WxH             size of the chart area (default 640x360)
   --step-rate RATE       steps a second, or 'line' for one step per line
                          (default 60; 'line' with --interval or --png)
