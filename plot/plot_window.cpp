@@ -131,6 +131,8 @@ ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_WM_SYSCOMMAND()
 ON_WM_ERASEBKGND()
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
 ON_MESSAGE(kTracesChangedMessage, OnTracesChangedMessage)
 ON_MESSAGE(kInputEndedMessage, OnInputEndedMessage)
 END_MESSAGE_MAP()
@@ -388,10 +390,19 @@ void CPlotWindow::Quit() {
 
 // --- Keys ----------------------------------------------------------------------------
 
+void CPlotWindow::OnKeyDown(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    HandleKey(nChar);
+}
+
+void CPlotWindow::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
+    HandleControlChar(nChar);
+}
+
 BOOL CPlotWindow::PreTranslateMessage(MSG* pMsg) {
-    // Keys reach the window whichever chart has the focus.
-    const bool ours = pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd);
-    if (!ours) {
+    // A chart that has the focus hands the window's keys on. Keys for the
+    // window itself go through its message map, after the window menu and
+    // dialogs have had their turn.
+    if (!::IsChild(m_hWnd, pMsg->hwnd)) {
         return FALSE;
     }
     if (pMsg->message == WM_KEYDOWN) {

@@ -71,6 +71,8 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg LRESULT OnTracesChangedMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnInputEndedMessage(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()

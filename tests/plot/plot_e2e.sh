@@ -2,7 +2,8 @@
 # End to end: quendrel-plot on a real X server (Xvfb), driven by xdotool.
 #   plot_e2e.sh PROGRAM SHOT_DIR
 # 1. `seq` piped in: the window shows its trace, and the end of the pipe is
-#    marked in the caption; Escape ends it with status 0.
+#    marked in the caption; the window menu opens the About box; Escape ends
+#    it with status 0.
 # 2. A two-column sine piped in from a loop: both traces in their colours and
 #    the legend's marks in the same colours; Space pauses (two pictures of the
 #    chart a second apart are equal while the input keeps coming) and resumes
@@ -111,6 +112,27 @@ area=$(chart_area seq)
 pixels=$(count_colour seq "$area" "$first_colour")
 [ "$pixels" -gt 100 ] || fail "seq: only $pixels trace pixels in $area"
 echo "seq: chart at $area, $pixels trace pixels, caption '$(caption "$window")'"
+# The window menu's About item, and Escape closes the box again.
+xdotool key alt+space
+sleep 0.3
+shot window-menu
+xdotool key a
+about=""
+for _ in $(seq 100); do
+    about=$(xdotool search --onlyvisible --name "^About quendrel-plot$" 2>/dev/null | head -n 1 || true)
+    [ -n "$about" ] && break
+    sleep 0.05
+done
+[ -n "$about" ] || fail "the window menu's About item opened no About box"
+shot about
+xdotool key Escape
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name "^About quendrel-plot$" >/dev/null 2>&1 || break
+    sleep 0.05
+done
+! xdotool search --onlyvisible --name "^About quendrel-plot$" >/dev/null 2>&1 ||
+    fail "Escape did not close the About box"
+echo "About box: opened from the window menu, closed with Escape"
 quit_with_escape
 
 # --- 2. a two-column sine ---------------------------------------------------------------

@@ -184,9 +184,11 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     m_headless->pump();
     EXPECT_EQ(chart.GetScrollOffset(), 0);
 
+    chart.SetFocus(); // keys reach the window whichever chart has the focus
     m_headless->key_press(VK_SPACE);
     m_headless->pump();
     EXPECT_TRUE(chart.IsFrozen());
+    m_window->SetFocus();
     EXPECT_NE(m_window->CaptionText().find("(paused)"), std::string::npos);
     m_headless->key_press(VK_LEFT);
     m_headless->pump();
