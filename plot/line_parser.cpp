@@ -44,6 +44,35 @@ bool IsNameStart(char c) {
     return IsLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
 }
 
+// A name is printable text: visible ASCII, or well-formed UTF-8 for the rest,
+// so that binary garbage does not turn into traces named by its bytes.
+bool IsPlausibleName(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x80) {
+            if (b <= 0x20 || b == 0x7F) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t extra = b >= 0xF0   ? (b < 0xF5 ? 3 : 0)
+                                  : b >= 0xE0 ? 2
+                                  : b >= 0xC2 ? 1
+                                              : 0;
+        if (extra == 0 || i + extra >= name.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += 1 + extra;
+    }
+    return !name.empty();
+}
+
 // A unit stuck to a number starts with a letter, `%` or a multi-byte character
 // and holds no digit, so `12.3ms` and `21°C` keep their number while
 // `127.0.0.1`, `0x1F` and `56(84)` are not read as one.
@@ -315,7 +344,8 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         first = false;
         const std::string_view token = Unquote(field);
         const std::size_t split = NameSeparator(token);
-        if (split != std::string_view::npos && split > 0 && IsNameStart(token[0])) {
+        if (split != std::string_view::npos && split > 0 && IsNameStart(token[0]) &&
+            IsPlausibleName(token.substr(0, split))) {
             const std::string_view name = token.substr(0, split);
             const std::string_view valueText = token.substr(split + 1);
             const bool colon = token[split] == ':';
@@ -346,7 +376,7 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         double value = 0.0;
         if (ReadNumber(token, value) == NumberKind::NotNumber) {
             skippedBare = true;
-            if (token.empty() || !IsNameStart(token[0])) {
+            if (token.empty() || !IsNameStart(token[0]) || !IsPlausibleName(token)) {
                 allNames = false;
             }
             return;

@@ -96,7 +96,9 @@ const LineCase kLineCases[] = {
     {"empty lines and carriage returns", {{"", ""}, {"   \t ", ""}, {"1 2\r", "1=1 2=2"}}},
     {"binary garbage",
      {{std::string("\x01\xff\x00\x7f 5", 6), "2=5 [skipped]"},
-      {std::string("\x00\x00", 2), "[skipped]"}}},
+      {std::string("\x00\x00", 2), "[skipped]"},
+      {"\xff\xfe=1 \xc3=2 a\x01=3 7", "4=7 [skipped]"}, // no names of broken bytes
+      {"température=21.5 µ=2", "température=21.5 µ=2"}}},
     {"words that start like nan or inf are not numbers", {{"1 nano info 2", "1=1 4=2 [skipped]"}}},
 };
 
