@@ -232,6 +232,33 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     EXPECT_FALSE(::IsWindow(m_window->GetSafeHwnd()));
 }
 
+class PlotQuitCases : public PlotWindowTest, public testing::WithParamInterface<int> {};
+
+// Escape, Ctrl+Q and the close box each end the window and its loop.
+TEST_P(PlotQuitCases, EndTheWindow) {
+    PlotOptions options;
+    options.source = WriteInput("1\n2\n");
+    RunLive(options, 2);
+    const HWND hwnd = m_window->GetSafeHwnd();
+    switch (GetParam()) {
+    case 0:
+        m_headless->key_press(VK_ESCAPE);
+        break;
+    case 1:
+        m_headless->key_press('Q', quendrel::win::kModControl);
+        break;
+    default:
+        m_headless->desktop_close(hwnd);
+        break;
+    }
+    m_headless->pump();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    MSG msg{};
+    EXPECT_FALSE(::GetMessage(&msg, nullptr, 0, 0)) << "WM_QUIT ends the loop";
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeCtrlQAndCloseBox, PlotQuitCases, testing::Values(0, 1, 2));
+
 TEST_F(PlotWindowTest, ChartsFollowTheWindowsSize) {
     PlotOptions options;
     options.source = WriteInput("a b\n1 2\n3 4\n");
