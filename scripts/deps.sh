@@ -18,7 +18,7 @@ QUENDREL_BUILD_PACKAGES=(
 QUENDREL_TEST_PACKAGES=(
     clang libclang-rt-14-dev clang-tidy python3-yaml
     libgtest-dev googletest libbenchmark-dev libcairo2-dev
-    xvfb xdotool imagemagick x11-utils locales-all valgrind
+    xvfb xdotool imagemagick x11-utils locales-all valgrind iputils-ping
     dpkg-dev file lintian desktop-file-utils python3
 )
 

@@ -12,11 +12,12 @@
 # Targets: chart (seeds in fuzz/corpus, written by fuzz/make_corpus.py) and the
 # resource readers dialog_template, icon_group, icon_image, string_table,
 # version_info and res_file (seeds written from our compiled resources by the
-# build's resource_seeds tool). QUENDREL_FUZZ_BUILD_DIR overrides the build
+# build's resource_seeds tool), and quendrel-plot's input, plot_parser (seeds
+# in fuzz/plot_parser_corpus). QUENDREL_FUZZ_BUILD_DIR overrides the build
 # directory (build/fuzz).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-all_targets=(chart dialog_template icon_group icon_image string_table version_info res_file)
+all_targets=(chart dialog_template icon_group icon_image string_table version_info res_file plot_parser)
 
 seconds="${1:-60}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
@@ -79,6 +80,8 @@ for target in "${targets[@]}"; do
     fi
     if [ "$target" = chart ]; then
         corpus="$root/fuzz/corpus"
+    elif [ "$target" = plot_parser ]; then
+        corpus="$root/fuzz/plot_parser_corpus"
     else
         corpus="$seeds/$target"
     fi

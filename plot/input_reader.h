@@ -1,0 +1,77 @@
+#pragma once
+// CInputReader: reads quendrel-plot's input on a thread of its own and hands
+// it on line by line. The input is a file (read to its end), a FIFO (a writer
+// that goes away and a new one that comes are read as one stream), a
+// character device such as a serial port or pseudo-terminal (read until it
+// goes away) or standard input. Opening happens on the caller's thread, so a
+// FILE that cannot be read is reported before any window appears.
+
+#include "plot/file_handle.h"
+#include "plot/line_splitter.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// Receives the input on the reader's thread.
+class CInputSink {
+public:
+    virtual ~CInputSink() = default;
+    // One line without its end-of-line; `cut` when it was longer than the
+    // limit and only its front is given. `arrival` is when it was read.
+    virtual void OnLine(std::string_view line, bool cut,
+                        std::chrono::steady_clock::time_point arrival) = 0;
+    // The input has ended; `why` is empty at a plain end of file, and says
+    // what happened otherwise ("the device went away: ...").
+    virtual void OnEnd(const std::string& why) = 0;
+};
+
+class CInputReader {
+public:
+    // What the source turned out to be.
+    enum class Kind { File, Fifo, Device, Stream };
+
+    CInputReader() = default;
+    ~CInputReader(); // stops and joins the thread
+    CInputReader(const CInputReader&) = delete;
+    CInputReader& operator=(const CInputReader&) = delete;
+
+    // Opens `source` ("-" for standard input). On failure returns false and
+    // sets `error` to one line such as "cannot read 'x': No such file or
+    // directory". `keepFifoOpen` reads a FIFO across its writers; without it
+    // the first writer's end is the end of input.
+    bool Open(const std::string& source, bool keepFifoOpen, std::string& error);
+
+    // Starts the thread that reads and calls `sink` until the end of input or
+    // Stop. The sink must outlive the reader's thread.
+    void Start(CInputSink& sink, std::size_t maxLine = CLineSplitter::kDefaultMaxLine);
+
+    // Reads on the calling thread instead, until the end of input.
+    void RunHere(CInputSink& sink, std::size_t maxLine = CLineSplitter::kDefaultMaxLine) {
+        Run(sink, maxLine);
+    }
+
+    // Ends the thread (the sink hears no more after this returns).
+    void Stop();
+
+    Kind GetKind() const { return m_kind; }
+
+    // After a read that found less than a buffer full, wait this long before
+    // the next, so that a slow stream is taken a batch at a time instead of
+    // a wake per write (0, the default: read at once). Set before Start.
+    void SetBatchInterval(std::chrono::milliseconds interval) { m_batch = interval; }
+
+private:
+    void Run(CInputSink& sink, std::size_t maxLine);
+    bool ReopenFifo();
+
+    std::string m_path;
+    Kind m_kind = Kind::Stream;
+    bool m_keepFifoOpen = false;
+    std::chrono::milliseconds m_batch{0};
+    CFileHandle m_input;
+    CFileHandle m_wakeRead; // Stop writes a byte to m_wakeWrite to end the wait
+    CFileHandle m_wakeWrite;
+    std::thread m_thread;
+};

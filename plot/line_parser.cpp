@@ -1,0 +1,428 @@
+#include "plot/line_parser.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace {
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+// What a byte is between fields: nothing (part of a token), a soft separator
+// (white space: any number of them make one) or a hard one (each comma or
+// semicolon beyond the first in a run stands for an empty field).
+enum ByteKind : std::uint8_t { kToken = 0, kSoft = 1, kHard = 2 };
+
+constexpr std::array<std::uint8_t, 256> MakeByteKinds() {
+    std::array<std::uint8_t, 256> kinds{};
+    for (unsigned char c : {' ', '\t', '\r', '\v', '\f'}) {
+        kinds[c] = kSoft;
+    }
+    kinds[static_cast<unsigned char>(',')] = kHard;
+    kinds[static_cast<unsigned char>(';')] = kHard;
+    return kinds;
+}
+constexpr std::array<std::uint8_t, 256> kByteKinds = MakeByteKinds();
+
+std::uint8_t KindOf(char c) {
+    return kByteKinds[static_cast<unsigned char>(c)];
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Names start the way words do: a letter, an underscore or any byte of a
+// multi-byte character. A digit does not, so `12:30:05` is a time, not a name.
+bool IsNameStart(char c) {
+    return IsLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// A name is printable text: visible ASCII, or well-formed UTF-8 for the rest,
+// so that binary garbage does not turn into traces named by its bytes.
+bool IsPlausibleName(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        if (b < 0x80) {
+            if (b <= 0x20 || b == 0x7F) {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        const std::size_t extra = b >= 0xF0   ? (b < 0xF5 ? 3 : 0)
+                                  : b >= 0xE0 ? 2
+                                  : b >= 0xC2 ? 1
+                                              : 0;
+        if (extra == 0 || i + extra >= name.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k <= extra; ++k) {
+            if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        i += 1 + extra;
+    }
+    return !name.empty();
+}
+
+// A unit stuck to a number starts with a letter, `%` or a multi-byte character
+// and holds no digit, so `12.3ms` and `21°C` keep their number while
+// `127.0.0.1`, `0x1F` and `56(84)` are not read as one.
+bool IsUnit(std::string_view rest) {
+    const char c = rest.front();
+    if (!IsLetter(c) && c != '%' && static_cast<unsigned char>(c) < 0x80) {
+        return false;
+    }
+    for (char r : rest) {
+        if (IsDigit(r)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsNanWord(std::string_view word) {
+    if (!word.empty() && (word.front() == '-' || word.front() == '+')) {
+        word.remove_prefix(1);
+    }
+    return word.size() == 3 && (word[0] | 0x20) == 'n' && (word[1] | 0x20) == 'a' &&
+           (word[2] | 0x20) == 'n';
+}
+
+std::string_view Unquote(std::string_view token) {
+    if (token.size() >= 2 && token.front() == '"' && token.back() == '"') {
+        return token.substr(1, token.size() - 2);
+    }
+    return token;
+}
+
+// Position of the first `:` or `=` in a token, or npos.
+std::size_t NameSeparator(std::string_view token) {
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (token[i] == ':' || token[i] == '=') {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common case of a number, read without std::from_chars when that gives
+// the same double: an optional minus, at most 15 digits with an optional
+// point among them, and the field's end. The digits make an integer below
+// 2^53 and the point a power of ten up to 10^15, both exact as doubles, so
+// their quotient is the correctly rounded value, as from_chars gives it.
+// Returns where the field ends and calls `number`, or null to leave the
+// field to from_chars.
+template <typename Number>
+const char* ReadShortDecimal(const char* p, const char* end, Number&& number) {
+    const bool negative = *p == '-';
+    const char* q = negative ? p + 1 : p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    while (q < end && IsDigit(*q)) {
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+        ++digits;
+        ++q;
+    }
+    if (q < end && *q == '.') {
+        ++q;
+        while (q < end && IsDigit(*q)) {
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*q - '0');
+            ++digits;
+            ++fraction;
+            ++q;
+        }
+    }
+    if (digits == 0 || digits > 15 || (q < end && KindOf(*q) == kToken)) {
+        return nullptr;
+    }
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+    number(negative ? -magnitude : magnitude);
+    return q;
+}
+
+// Calls `number(double)` for each field that is a plain number (or `nan`) and
+// `field(std::string_view)` for every other, an empty view for an empty field.
+// Plain numbers, by far the most common fields, are read in the same pass that
+// finds their end.
+template <typename Number, typename Field>
+void ForEachField(std::string_view line, Number&& number, Field&& field) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int hard = 0;
+    while (p < end && KindOf(*p) != kToken) {
+        hard += KindOf(*p) == kHard;
+        ++p;
+    }
+    // Before the first field, every comma stands for an empty field.
+    for (int i = 0; i < hard; ++i) {
+        field(std::string_view());
+    }
+    while (p < end) {
+        const char* const start = p;
+        bool read = false;
+        if (const char* stop = ReadShortDecimal(p, end, number)) {
+            p = stop;
+            read = true;
+        } else if (IsDigit(*p) || *p == '-' || *p == '.') {
+            double value = 0.0;
+            const auto [stop, error] = std::from_chars(p, end, value);
+            if (error == std::errc() && (stop == end || KindOf(*stop) != kToken) &&
+                !std::isinf(value)) {
+                number(value);
+                p = stop;
+                read = true;
+            }
+        }
+        if (!read) {
+            while (p < end && KindOf(*p) == kToken) {
+                ++p;
+            }
+            field(std::string_view(start, static_cast<std::size_t>(p - start)));
+        }
+        hard = 0;
+        while (p < end && KindOf(*p) != kToken) {
+            hard += KindOf(*p) == kHard;
+            ++p;
+        }
+        // Between fields (and after the last) one comma only separates.
+        for (int i = 1; i < hard; ++i) {
+            field(std::string_view());
+        }
+    }
+}
+
+} // namespace
+
+CLineParser::CLineParser()
+    : m_nameHint(0), m_headerPossible(true), m_lastSkipped(false), m_lastHeader(false) {}
+
+CLineParser::NumberKind CLineParser::ReadNumber(std::string_view token, double& value) {
+    if (token.empty()) {
+        value = kGap;
+        return NumberKind::Gap;
+    }
+    const char* p = token.data();
+    const char* const end = p + token.size();
+    if (ReadShortDecimal(p, end, [&](double v) { value = v; }) == end) {
+        return NumberKind::Number;
+    }
+    // std::from_chars takes a minus sign but not a plus.
+    const char* digits = (*p == '+' || *p == '-') ? p + 1 : p;
+    if (*p == '+') {
+        p = digits;
+    }
+    const bool startsLikeNumber =
+        digits < end &&
+        (IsDigit(*digits) || (*digits == '.' && digits + 1 < end && IsDigit(digits[1])));
+    if (!startsLikeNumber) {
+        if (IsNanWord(token)) {
+            value = kGap;
+            return NumberKind::Gap;
+        }
+        return NumberKind::NotNumber;
+    }
+    const auto [stop, error] = std::from_chars(p, end, value);
+    if (error != std::errc() || !std::isfinite(value)) {
+        return NumberKind::NotNumber;
+    }
+    if (stop != end && !IsUnit(std::string_view(stop, static_cast<std::size_t>(end - stop)))) {
+        return NumberKind::NotNumber;
+    }
+    return NumberKind::Number;
+}
+
+int CLineParser::AddTrace(std::string name, int column) {
+    if (m_traces.size() >= static_cast<std::size_t>(kMaxTraces)) {
+        return -1;
+    }
+    m_traces.push_back(PlotTraceInfo{std::move(name), column});
+    return static_cast<int>(m_traces.size()) - 1;
+}
+
+int CLineParser::TraceForColumn(int column) {
+    const auto index = static_cast<std::size_t>(column - 1);
+    if (index < m_columnTrace.size() && m_columnTrace[index] >= 0) [[likely]] {
+        return m_columnTrace[index];
+    }
+    return AddColumnTrace(column);
+}
+
+int CLineParser::AddColumnTrace(int column) {
+    const auto index = static_cast<std::size_t>(column - 1);
+    if (index >= static_cast<std::size_t>(kMaxTraces)) {
+        return -1;
+    }
+    if (index >= m_columnTrace.size()) {
+        m_columnTrace.resize(index + 1, -1);
+    }
+    if (m_columnTrace[index] < 0) {
+        m_columnTrace[index] = AddTrace(std::to_string(column), column);
+    }
+    return m_columnTrace[index];
+}
+
+int CLineParser::TraceForName(std::string_view name) {
+    // Fields come in the same order line after line, so the search starts
+    // just past the trace the previous name found.
+    const int count = static_cast<int>(m_traces.size());
+    for (int k = 0; k < count; ++k) {
+        const int i = (m_nameHint + k) % count;
+        if (m_traces[static_cast<std::size_t>(i)].name == name) {
+            m_nameHint = i + 1;
+            return i;
+        }
+    }
+    m_nameHint = 0;
+    return AddTrace(std::string(name), 0);
+}
+
+bool CLineParser::TakeAsHeader(std::string_view line) {
+    int column = 0;
+    ForEachField(
+        line, [&](double) { ++column; },
+        [&](std::string_view token) {
+            ++column;
+            const auto index = static_cast<std::size_t>(column - 1);
+            if (index >= static_cast<std::size_t>(kMaxTraces)) {
+                return;
+            }
+            if (index >= m_columnTrace.size()) {
+                m_columnTrace.resize(index + 1, -1);
+            }
+            m_columnTrace[index] = AddTrace(std::string(Unquote(token)), column);
+        });
+    return true;
+}
+
+std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut) {
+    m_readings.clear();
+    m_columnValues.clear();
+    m_lastSkipped = false;
+    m_lastHeader = false;
+    if (cut) {
+        // The last field may be the front of a longer number: drop it.
+        std::size_t keep = line.size();
+        while (keep > 0 && KindOf(line[keep - 1]) == kToken) {
+            --keep;
+        }
+        line = line.substr(0, keep);
+    }
+
+    m_namedValues.clear();
+    int namedCount = 0;                  // named fields, readable or not
+    bool firstIsLabelWithNumber = false; // `eth0:123` at the start of the line
+    bool leadingLabel = false;
+    bool skippedBare = false;
+    bool skippedNamed = false;
+    bool allNames = true;
+    bool first = true;
+    bool anyField = false;
+    int column = 0;
+
+    const auto number = [&](double value) {
+        anyField = true;
+        first = false;
+        allNames = false;
+        m_columnValues.push_back(ColumnValue{++column, value});
+    };
+    ForEachField(line, number, [&](std::string_view field) {
+        anyField = true;
+        const bool isFirst = first;
+        first = false;
+        const std::string_view token = Unquote(field);
+        const std::size_t split = NameSeparator(token);
+        if (split != std::string_view::npos && split > 0 && IsNameStart(token[0]) &&
+            IsPlausibleName(token.substr(0, split))) {
+            const std::string_view name = token.substr(0, split);
+            const std::string_view valueText = token.substr(split + 1);
+            const bool colon = token[split] == ':';
+            allNames = false;
+            if (valueText.empty() && colon) {
+                if (isFirst) {
+                    leadingLabel = true; // `eth0:` names nothing
+                } else {
+                    ++column; // `127.0.0.1:` and the like: a word
+                    skippedBare = true;
+                }
+                return;
+            }
+            double value = 0.0;
+            if (ReadNumber(valueText, value) == NumberKind::NotNumber) {
+                skippedNamed = true;
+                ++namedCount;
+                return;
+            }
+            if (isFirst && colon && !std::isnan(value)) {
+                firstIsLabelWithNumber = true;
+            }
+            m_namedValues.push_back(NamedValue{name, value});
+            ++namedCount;
+            return;
+        }
+        ++column;
+        double value = 0.0;
+        if (ReadNumber(token, value) == NumberKind::NotNumber) {
+            skippedBare = true;
+            if (token.empty() || !IsNameStart(token[0]) || !IsPlausibleName(token)) {
+                allNames = false;
+            }
+            return;
+        }
+        allNames = false;
+        m_columnValues.push_back(ColumnValue{column, value});
+    });
+
+    if (!anyField) {
+        return {};
+    }
+    if (m_headerPossible) {
+        m_headerPossible = false;
+        if (allNames && namedCount == 0 && !leadingLabel) {
+            m_lastHeader = TakeAsHeader(line);
+            return {};
+        }
+    }
+
+    // A reading for a trace beyond the parser's limit is skipped.
+    const auto emit = [&](int trace, double value) {
+        if (trace < 0) {
+            skippedBare = true;
+            skippedNamed = true;
+            return;
+        }
+        m_readings.push_back(PlotReading{trace, value});
+    };
+    if (namedCount == 1 && firstIsLabelWithNumber && !m_columnValues.empty()) {
+        // `eth0:12345 678 ...`: a leading label whose first number touches it,
+        // as /proc/net/dev prints once the counter is wide enough.
+        emit(TraceForColumn(1), m_namedValues.front().value);
+        for (const ColumnValue& cv : m_columnValues) {
+            emit(TraceForColumn(cv.column + 1), cv.value);
+        }
+        m_lastSkipped = skippedBare;
+    } else if (namedCount > 0) {
+        for (const NamedValue& nv : m_namedValues) {
+            emit(TraceForName(nv.name), nv.value);
+        }
+        m_lastSkipped = skippedNamed;
+    } else {
+        for (const ColumnValue& cv : m_columnValues) {
+            emit(TraceForColumn(cv.column), cv.value);
+        }
+        m_lastSkipped = skippedBare;
+    }
+    return m_readings;
+}

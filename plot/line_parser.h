@@ -1,0 +1,92 @@
+#pragma once
+// CLineParser: turns one line of text into readings for named traces, the way
+// quendrel-plot reads any stream of numbers. Several numbers on a line are
+// several columns; `name:value` and `name=value` fields name their trace (and
+// then the line's bare numbers are prose, not traces); a first line of names
+// names the columns; a leading `label:` names nothing. Traces are added as they
+// first appear and keep their index for the parser's whole life.
+//
+// Numbers are read with std::from_chars, so the locale never changes them. A
+// unit stuck to a number (`12.3ms`) is dropped; `nan` and empty fields are
+// gaps (a NaN reading); any other token is skipped and the line is marked as
+// having skipped something. Once its traces are known, parsing a line
+// allocates nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One value read from a line, for the trace of that index.
+struct PlotReading {
+    int trace;
+    double value; // NaN for a gap
+};
+
+// A trace the parser has met: its name, and the column it came from (1-based),
+// or 0 when it only ever came from `name=value` fields.
+struct PlotTraceInfo {
+    std::string name;
+    int column;
+};
+
+class CLineParser {
+public:
+    // Traces the parser keeps apart at most: input that never repeats a name
+    // (garbage, or a counter in the name) must not grow it without end.
+    static constexpr int kMaxTraces = 1024;
+
+    CLineParser();
+
+    // Parses one line, without its end-of-line character (a trailing carriage
+    // return is ignored). `cut` says the line was cut short: its last field
+    // may be a fragment, so it is left out. The readings stay valid until the
+    // next call.
+    std::span<const PlotReading> Parse(std::string_view line, bool cut = false);
+
+    // Whether the last line parsed had a token that was neither a number, a
+    // gap nor a name, or a value for a trace beyond kMaxTraces.
+    bool LastLineSkipped() const { return m_lastSkipped; }
+    // Whether the last line parsed was taken as the line of column names.
+    bool LastLineWasHeader() const { return m_lastHeader; }
+
+    const std::vector<PlotTraceInfo>& Traces() const { return m_traces; }
+
+    // What a token is read as.
+    enum class NumberKind { Number, Gap, NotNumber };
+    // Reads a token as a number: digits with an optional sign, fraction,
+    // exponent and a stuck-on unit of letters (`ms`, `%`, `°C`, `kB/s`);
+    // `nan` in any case, or nothing at all, is a gap.
+    static NumberKind ReadNumber(std::string_view token, double& value);
+
+private:
+    // A token read on the way through a line, before the line's kind is known.
+    struct ColumnValue {
+        int column;
+        double value;
+    };
+    // A line's bare numbers are columns only when it has no named field, so
+    // named values wait (by name) until the whole line has been seen.
+    struct NamedValue {
+        std::string_view name;
+        double value;
+    };
+
+    int TraceForColumn(int column);
+    int AddColumnTrace(int column);
+    int TraceForName(std::string_view name);
+    int AddTrace(std::string name, int column);
+    bool TakeAsHeader(std::string_view line);
+
+    std::vector<PlotTraceInfo> m_traces;
+    std::vector<int> m_columnTrace; // column - 1 -> trace index, -1 until it appears
+    int m_nameHint;                 // where the search for the next name starts
+    bool m_headerPossible;          // until the first line with content
+    bool m_lastSkipped;
+    bool m_lastHeader;
+    std::vector<PlotReading> m_readings;
+    std::vector<ColumnValue> m_columnValues;
+    std::vector<NamedValue> m_namedValues;
+};

@@ -1,0 +1,108 @@
+// quendrel-plot: reads a stream of numbers and shows it live in a window, or
+// (--png with --exit-at-end) draws the chart at the end of input into a PNG
+// file on the headless backend, with no display at all.
+//
+// Exit status: 0 when done, 1 when the input cannot be read or no window can
+// be shown, 2 for a bad command line.
+
+#include "platform/afx/afx_platform.h"
+#include "platform/backend/headless_backend.h"
+#include "plot/input_reader.h"
+#include "plot/plot_caption.h"
+#include "plot/plot_options.h"
+#include "plot/plot_window.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+int RenderPng(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
+              CInputReader& reader) {
+    // A desktop large enough for the window and its frame.
+    auto backend = std::make_shared<quendrel::backend::HeadlessBackend>(
+        CSize(options.width + 256, options.height + 256));
+    CPlatform platform(argc, argv, backend);
+    if (!platform.IsReady()) {
+        std::fprintf(stderr, "quendrel-plot: %s\n", platform.GetError());
+        return 1;
+    }
+    CPlotWindow window(options, sourceName, false);
+    if (!window.CreatePlot(false)) {
+        std::fprintf(stderr, "quendrel-plot: cannot make the chart\n");
+        return 1;
+    }
+    reader.RunHere(window.GetSession());
+    window.FlushTail();
+    const std::string why = window.GetSession().GetEndReason();
+    if (!why.empty()) {
+        std::fprintf(stderr, "quendrel-plot: %s: %s\n", options.source.c_str(), why.c_str());
+    }
+    if (!window.SaveChartsImage(options.pngPath)) {
+        std::fprintf(stderr, "quendrel-plot: cannot write '%s'\n", options.pngPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
+               CInputReader& reader) {
+    CPlatform platform(argc, argv);
+    if (!platform.IsReady()) {
+        std::fprintf(stderr, "quendrel-plot: %s\n", platform.GetError());
+        return 1;
+    }
+    CPlotWindow window(options, sourceName, true);
+    if (!window.CreatePlot(true)) {
+        std::fprintf(stderr, "quendrel-plot: cannot open the window\n");
+        return 1;
+    }
+    window.SetReader(&reader);
+    // The charts step 60 times a second: reading a trickle more often than
+    // that only costs wake-ups.
+    reader.SetBatchInterval(std::chrono::milliseconds(15));
+    reader.Start(window.GetSession());
+    MSG msg{};
+    while (::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!window.PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const PlotCommand command = ParsePlotCommand(argc, argv);
+    switch (command.action) {
+    case PlotCommand::Action::Help:
+        std::fputs(PlotHelpText().c_str(), stdout);
+        return 0;
+    case PlotCommand::Action::Version:
+        std::fputs(PlotVersionText().c_str(), stdout);
+        return 0;
+    case PlotCommand::Action::Error:
+        std::fprintf(stderr,
+                     "quendrel-plot: %s\nTry 'quendrel-plot --help' for more information.\n",
+                     command.error.c_str());
+        return 2;
+    case PlotCommand::Action::Run:
+        break;
+    }
+    const PlotOptions& options = command.options;
+    // The input is opened first, so that one that cannot be read is said
+    // before any window appears.
+    CInputReader reader;
+    std::string error;
+    if (!reader.Open(options.source, !options.exitAtEnd, error)) {
+        std::fprintf(stderr, "quendrel-plot: %s\n", error.c_str());
+        return 1;
+    }
+    const std::string sourceName = DescribeSource(options.source);
+    return options.pngPath.empty() ? ShowWindow(argc, argv, options, sourceName, reader)
+                                   : RenderPng(argc, argv, options, sourceName, reader);
+}

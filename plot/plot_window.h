@@ -1,0 +1,124 @@
+#pragma once
+// CPlotWindow: quendrel-plot's top-level window. Its client area holds one
+// chart with a trace per shown trace, or (--stacked) one chart per trace, one
+// above the other; the charts follow the window's size. Rows reach the charts
+// through sample feeds that the reader's thread pushes into, or, for --png,
+// into a ring of the newest rows that FlushTail draws at the end, one step
+// per row: the history of the whole input is read, but only the steps that
+// can still shape the final picture are drawn.
+//
+// Keys: Space pauses and resumes; while paused Left/Right, Page Up/Page Down
+// (and Up/Down) and Home/End move through the history; Ctrl+S saves the
+// chart area as PNG and Ctrl+E exports the history as CSV, into the current
+// folder; Escape and Ctrl+Q quit, as does the close box. The window menu has
+// About. The caption shows the source and the counts.
+
+#include "chart/sample_feed.h"
+#include "chart/strip_chart_ctrl.h"
+#include "plot/plot_options.h"
+#include "plot/plot_session.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CInputReader;
+
+class CPlotWindow : public CWnd, private CPlotSession::CEvents {
+public:
+    // `live`: rows come from the reader's thread through feeds, at the step
+    // rate of the options; otherwise the session runs on the UI thread and
+    // FlushTail draws its newest rows.
+    CPlotWindow(const PlotOptions& options, std::string sourceName, bool live);
+    ~CPlotWindow() override;
+
+    // Creates the window with a client area of the options' size, and its
+    // first chart. Returns nonzero on success.
+    BOOL CreatePlot(bool visible);
+
+    CPlotSession& GetSession() { return m_session; }
+    // The reader to stop when the window goes; it pushes into this window's
+    // feeds, so it must not outlive them.
+    void SetReader(CInputReader* reader) { m_reader = reader; }
+
+    // Makes the traces the session has met and tells it they exist.
+    void ApplyTraceChanges();
+    // For --png: draws the newest rows, one step each. With at most
+    // kTailPlotWidths plot widths of rows the picture is that of the window
+    // at the end of the same input; beyond it the older rows have scrolled
+    // out of view, and the scale (when it follows the data) has had that
+    // many plot widths of steps to settle on the newest ones.
+    void FlushTail();
+    static constexpr int kTailPlotWidths = 4;
+
+    // The chart area as PNG (the charts one above the other when stacked).
+    bool SaveChartsImage(const std::string& path) const;
+    // The history as CSV: one file, or one per chart when stacked (the trace
+    // index before the extension). Returns the paths written.
+    std::vector<std::string> ExportChartsHistory(const std::string& path) const;
+
+    int GetChartCount() const { return static_cast<int>(m_charts.size()); }
+    CStripChartCtrl& GetChart(int index) { return *m_charts[static_cast<std::size_t>(index)]; }
+    // What the caption says now.
+    std::string CaptionText() const;
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg LRESULT OnTracesChangedMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInputEndedMessage(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    class CFeedOutlet;
+    class CTailOutlet;
+
+    // CPlotSession::CEvents, on the reader's thread.
+    void OnTracesChanged() override;
+    void OnInputEnded() override;
+
+    void HandleKey(UINT vk);
+    void HandleControlChar(UINT ch);
+    void TogglePause();
+    void ScrollAll(long long steps);
+    void SaveNow();
+    void ExportNow();
+    void ShowNote(const std::string& note);
+    void UpdateCaption();
+    void Quit();
+
+    CStripChartCtrl& AddChart();
+    void SetUpChart(CStripChartCtrl& chart);
+    void LayoutCharts();
+    CRect ChartRect(int index, int count) const;
+    COLORREF ColorOf(int trace) const;
+    int VisibleSteps() const;
+    bool FeedsDrained() const;
+
+    PlotOptions m_options;
+    std::string m_sourceName;
+    bool m_live;
+    CInputReader* m_reader = nullptr; // not owned
+    int m_traceCount = 0;             // traces the charts have
+    bool m_paused = false;
+    bool m_endSeen = false;
+    std::string m_note;
+    std::chrono::steady_clock::time_point m_noteUntil;
+    std::string m_caption;
+    int m_drainedChecks = 0;
+
+    std::vector<std::unique_ptr<CSampleFeed>> m_feeds;
+    std::vector<std::unique_ptr<CPlotSession::COutlet>> m_outlets;
+    std::vector<CTailOutlet*> m_tails; // the outlets, for --png
+    std::vector<std::unique_ptr<CStripChartCtrl>> m_charts;
+    // Last: the session's constructor may already tell of traces.
+    CPlotSession m_session;
+};

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# quendrel-plot's command line as a script meets it: exit status and what is
+# said, for help, version, a bad option, input that cannot be read, and a
+# window that quits at the end of input (on the headless backend).
+#   cli_test.sh PROGRAM
+set -euo pipefail
+program=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export QUENDREL_BACKEND=headless
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+expect() { # status stdout-lines stderr-lines args...
+    local want=$1 out_lines=$2 err_lines=$3
+    shift 3
+    local status=0
+    "$program" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+    [ "$status" -eq "$want" ] || fail "$*: status $status, not $want ($(cat "$work/err"))"
+    [ "$out_lines" = "*" ] || [ "$(wc -l <"$work/out")" -eq "$out_lines" ] ||
+        fail "$*: $(wc -l <"$work/out") lines on standard output, not $out_lines"
+    [ "$(wc -l <"$work/err")" -eq "$err_lines" ] ||
+        fail "$*: $(wc -l <"$work/err") lines on standard error, not $err_lines: $(cat "$work/err")"
+}
+
+expect 0 "*" 0 --help
+grep -q "^Usage: quendrel-plot" "$work/out" || fail "--help does not start with its usage"
+expect 0 1 0 --version
+expect 2 0 2 --bogus
+grep -q "^Try 'quendrel-plot --help'" "$work/err" || fail "a bad option does not point to --help"
+expect 2 0 2 --limits=3:1
+expect 1 0 1 "$work/missing"
+grep -q "cannot read '$work/missing': No such file or directory" "$work/err" || fail "$(cat "$work/err")"
+expect 1 0 1 "$work"
+# A window that quits once the charts have taken every line.
+seq 1 500 >"$work/numbers"
+start=$(date +%s)
+expect 0 0 0 --exit-at-end "$work/numbers"
+[ $(($(date +%s) - start)) -lt 10 ] || fail "--exit-at-end took too long to quit"
+echo "PASS"

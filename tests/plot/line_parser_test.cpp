@@ -1,0 +1,251 @@
+#include "plot/line_parser.h"
+#include "plot/line_splitter.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <ostream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One line's readings as "name=value ..." (a gap is "name=gap"), then
+// " [skipped]" when the line skipped a token and "[header]" for a header.
+std::string Render(CLineParser& parser, std::string_view line, bool cut = false) {
+    const auto readings = parser.Parse(line, cut);
+    std::string out;
+    for (const PlotReading& r : readings) {
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += parser.Traces()[static_cast<std::size_t>(r.trace)].name + '=';
+        if (std::isnan(r.value)) {
+            out += "gap";
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", r.value);
+            out += text;
+        }
+    }
+    if (parser.LastLineWasHeader()) {
+        out += "[header]";
+    }
+    if (parser.LastLineSkipped()) {
+        out += out.empty() ? "[skipped]" : " [skipped]";
+    }
+    return out;
+}
+
+struct LineCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> lines; // input, rendered readings
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LineParserCases : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineParserCases, ReadsEachLineAsExpected) {
+    CLineParser parser;
+    for (const auto& [input, expected] : GetParam().lines) {
+        EXPECT_EQ(Render(parser, input), expected) << GetParam().what << ": " << input;
+    }
+}
+
+const LineCase kLineCases[] = {
+    {"columns by every separator",
+     {{"1 2\t3", "1=1 2=2 3=3"}, {"4,5;6", "1=4 2=5 3=6"}, {"  7 ,  8 ;9  ", "1=7 2=8 3=9"}}},
+    {"signs, fractions, exponents", {{"-1.5 +2 .25 3e2 -4.E-1", "1=-1.5 2=2 3=0.25 4=300 5=-0.4"}}},
+    {"a unit stuck to a number is dropped",
+     {{"12.3ms 45% 21.5°C 3kB/s", "1=12.3 2=45 3=21.5 4=3"}}},
+    {"nan and empty fields are gaps",
+     {{"1,,3", "1=1 2=gap 3=3"},
+      {"nan NaN -nan 4", "1=gap 2=gap 3=gap 4=4"},
+      {",5", "1=gap 2=5"},
+      {"6,", "1=6"}}},
+    {"a trace that appears later is added then",
+     {{"1", "1=1"}, {"2 3", "1=2 2=3"}, {"x=1", "x=1"}, {"y=2 x=3", "y=2 x=3"}}},
+    {"named fields name their trace and make bare numbers prose",
+     {{"64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.045 ms", "icmp_seq=1 ttl=64 time=0.045"},
+      {"a:1,b:2", "a=1 b=2"},
+      {"name=", "name=gap"}}},
+    {"a leading label names nothing",
+     {{"eth0: 100 200 300", "1=100 2=200 3=300"},
+      {"  eth0:12345678 200 300", "1=1.23457e+07 2=200 3=300"}}},
+    {"a first line of names names the columns",
+     {{"time,\"volts\";amps", "[header]"},
+      {"1,2,3", "time=1 volts=2 amps=3"},
+      {"4,5,6,7", "time=4 volts=5 amps=6 4=7"}}},
+    {"only the first line can be a header",
+     {{"1 2", "1=1 2=2"}, {"a b", "[skipped]"}, {"3 4", "1=3 2=4"}}},
+    {"other tokens are skipped and the rest of the line still counts",
+     {{"1 abc 3", "1=1 3=3 [skipped]"},
+      {"12:30:05 AM all 2.5", "4=2.5 [skipped]"},
+      {"0x1F 127.0.0.1 56(84) inf 1e999 7", "6=7 [skipped]"},
+      {"t=abc u=2", "u=2 [skipped]"}}},
+    {"a line with nothing readable",
+     {{"PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.", "[skipped]"},
+      {"--- statistics ---", "[skipped]"}}},
+    {"empty lines and carriage returns", {{"", ""}, {"   \t ", ""}, {"1 2\r", "1=1 2=2"}}},
+    {"binary garbage",
+     {{std::string("\x01\xff\x00\x7f 5", 6), "2=5 [skipped]"},
+      {std::string("\x00\x00", 2), "[skipped]"},
+      {"\xff\xfe=1 \xc3=2 a\x01=3 7", "4=7 [skipped]"}, // no names of broken bytes
+      {"température=21.5 µ=2", "température=21.5 µ=2"}}},
+    {"words that start like nan or inf are not numbers", {{"1 nano info 2", "1=1 4=2 [skipped]"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, LineParserCases, testing::ValuesIn(kLineCases));
+
+TEST(LineParser, ACutLineLosesOnlyItsLastFragment) {
+    CLineParser parser;
+    EXPECT_EQ(Render(parser, "1 2 345", true), "1=1 2=2");
+    EXPECT_EQ(Render(parser, "12345", true), "");
+}
+
+TEST(LineParser, TracesKeepTheirIndexAndColumn) {
+    CLineParser parser;
+    parser.Parse("a,b");
+    parser.Parse("1 2 3");
+    parser.Parse("z=4");
+    ASSERT_EQ(parser.Traces().size(), 4u);
+    EXPECT_EQ(parser.Traces()[1].name, "b");
+    EXPECT_EQ(parser.Traces()[1].column, 2);
+    EXPECT_EQ(parser.Traces()[2].name, "3");
+    EXPECT_EQ(parser.Traces()[2].column, 3);
+    EXPECT_EQ(parser.Traces()[3].column, 0);
+    const auto readings = parser.Parse("z=5 a=6");
+    ASSERT_EQ(readings.size(), 2u);
+    EXPECT_EQ(readings[0].trace, 3);
+    EXPECT_EQ(readings[1].trace, 0);
+}
+
+TEST(LineParser, KeepsNoMoreTracesThanItsLimit) {
+    CLineParser parser;
+    std::string wide;
+    for (int i = 0; i < CLineParser::kMaxTraces + 10; ++i) {
+        wide += "1 ";
+    }
+    EXPECT_EQ(parser.Parse(wide).size(), static_cast<std::size_t>(CLineParser::kMaxTraces));
+    EXPECT_TRUE(parser.LastLineSkipped());
+    EXPECT_TRUE(parser.Parse("fresh=1").empty());
+    EXPECT_TRUE(parser.LastLineSkipped());
+    EXPECT_EQ(parser.Parse("2 3").size(), 2u); // known traces still read
+    EXPECT_FALSE(parser.LastLineSkipped());
+}
+
+TEST(LineParser, ReadsEveryNumberToTheSameDoubleAsFromChars) {
+    // Short decimals take a quicker road than std::from_chars; it must end
+    // at the same double, bit for bit, and longer ones must take the slow road.
+    std::vector<std::string> numbers = {"0",
+                                        "-0",
+                                        "-0.0",
+                                        "0.1",
+                                        "0.3",
+                                        "5.",
+                                        ".5",
+                                        "-.5",
+                                        "999999999999999",
+                                        "123456789012345",
+                                        "1234567890123456",
+                                        "9007199254740993",
+                                        "0.000000000000001",
+                                        "0.0000000000000001",
+                                        "3.141592653589793",
+                                        "-1.7976931348623157",
+                                        "00000000000000.5",
+                                        "1e5",
+                                        "2.5E-3"};
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 2 ? "-" : "";
+        const int point = static_cast<int>(random() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + random() % 10);
+        }
+        numbers.push_back(text);
+    }
+    CLineParser parser;
+    parser.Parse("x"); // not a header from here on
+    for (const std::string& text : numbers) {
+        double expected = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        const auto readings = parser.Parse(text);
+        ASSERT_EQ(readings.size(), 1u) << text;
+        EXPECT_EQ(std::memcmp(&readings[0].value, &expected, sizeof expected), 0)
+            << text << ": " << readings[0].value << " instead of " << expected;
+        double read = 0.0;
+        EXPECT_EQ(CLineParser::ReadNumber(text, read), CLineParser::NumberKind::Number) << text;
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof expected), 0) << text;
+    }
+}
+
+TEST(LineParser, NumbersIgnoreTheLocale) {
+    // A locale whose decimal mark is a comma must not change what "1.5" is.
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    }
+    CLineParser parser;
+    const auto readings = parser.Parse("1.5");
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(readings.size(), 1u);
+    EXPECT_EQ(readings[0].value, 1.5);
+}
+
+// Lines the splitter hands on, as "text" or "text[cut]".
+std::vector<std::string> Split(const std::vector<std::string>& chunks, std::size_t maxLine) {
+    CLineSplitter splitter(maxLine);
+    std::vector<std::string> lines;
+    const auto take = [&](std::string_view line, bool cut) {
+        lines.push_back(std::string(line) + (cut ? "[cut]" : ""));
+    };
+    for (const std::string& chunk : chunks) {
+        splitter.Feed(chunk, take);
+    }
+    splitter.Finish(take);
+    return lines;
+}
+
+TEST(LineSplitter, JoinsLinesAcrossChunksAndCutsLongOnes) {
+    using Lines = std::vector<std::string>;
+    EXPECT_EQ(Split({"1\n2\n"}, 8), (Lines{"1", "2"}));
+    EXPECT_EQ(Split({"12", "34\n5", "\n6"}, 8), (Lines{"1234", "5", "6"}));
+    EXPECT_EQ(Split({"\n\n"}, 8), (Lines{"", ""}));
+    // Exactly the limit is whole; one more byte is cut, in one chunk or many,
+    // and the rest of that line is dropped up to its end-of-line.
+    EXPECT_EQ(Split({"12345678\n9\n"}, 8), (Lines{"12345678", "9"}));
+    EXPECT_EQ(Split({"123456789abc\n9\n"}, 8), (Lines{"12345678[cut]", "9"}));
+    EXPECT_EQ(Split({"1234", "56789", "abc", "def\n9"}, 8), (Lines{"12345678[cut]", "9"}));
+    EXPECT_EQ(Split({"12345678", "\n9"}, 8), (Lines{"12345678", "9"}));
+}
+
+TEST(LineSplitter, ATenMegabyteLineIsCutAtOnceAndTheNextLineIsRead) {
+    CLineSplitter splitter;
+    std::vector<std::pair<std::size_t, bool>> lines;
+    const auto take = [&](std::string_view line, bool cut) {
+        lines.emplace_back(line.size(), cut);
+    };
+    const std::string chunk(64 * 1024, '7');
+    for (int i = 0; i < 160; ++i) {
+        splitter.Feed(chunk, take);
+    }
+    ASSERT_EQ(lines.size(), 1u); // handed on before its end-of-line arrived
+    EXPECT_TRUE(lines[0].second);
+    EXPECT_EQ(lines[0].first, CLineSplitter::kDefaultMaxLine);
+    splitter.Feed("7777\n1 2\n", take);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], std::make_pair(std::size_t{3}, false));
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# End to end: quendrel-plot on a real X server (Xvfb), driven by xdotool.
+#   plot_e2e.sh PROGRAM SHOT_DIR
+# 1. `seq` piped in: the window shows its trace, and the end of the pipe is
+#    marked in the caption; the window menu opens the About box; Escape ends
+#    it with status 0.
+# 2. A two-column sine piped in from a loop: both traces in their colours and
+#    the legend's marks in the same colours; Space pauses (two pictures of the
+#    chart a second apart are equal while the input keeps coming) and resumes
+#    (the picture moves again); Ctrl+S, while paused, writes a PNG equal to the
+#    chart's pixels on the screen; the end of the pipe marks the caption;
+#    Escape ends it with status 0.
+# Screenshots are left in SHOT_DIR. Exits 77 when a tool is missing, 3 when
+# the window never appeared, 1 on any other failure.
+set -euo pipefail
+program=$(realpath "$1")
+shots=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$shots"
+mkdir -p "$shots"
+cd "$shots"
+
+for tool in Xvfb xdotool xprop import convert compare xdpyinfo; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (packages xvfb, xdotool, imagemagick, x11-utils)"
+        exit 77
+    fi
+done
+
+source "$here/../../scripts/xvfb.sh"
+app=""
+feeder=""
+cleanup() {
+    [ -n "$feeder" ] && kill "$feeder" 2>/dev/null || true
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    xvfb_stop
+}
+trap cleanup EXIT
+xvfb_start "$shots/display" "$shots/xvfb.log"
+export QUENDREL_SCALE=1
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "$app" ] && { echo "the program printed:" >&2; tail -n 20 "$shots/program.log" >&2; }
+    exit 1
+}
+
+# The program's window; its id.
+find_window() {
+    local id=""
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --name "quendrel-plot" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$app" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+# The caption as the program set it (WM_NAME: the window manager's
+# _NET_WM_NAME keeps the first title here).
+caption() { xprop -id "$1" WM_NAME 2>/dev/null | sed 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/' || true; }
+
+wait_caption() { # window pattern -> waits until the caption matches
+    for _ in $(seq 100); do
+        caption "$1" | grep -q -- "$2" && return 0
+        sleep 0.05
+    done
+    fail "the caption never matched '$2'; it is '$(caption "$1")'"
+}
+
+shot() { import -window root "$1.png"; }
+
+# The rectangle of the chart's client area on the screen, WxH+X+Y: the
+# bounding box of the chart's navy background.
+chart_area() {
+    convert "$1.png" -fill white +opaque "#000040" -fill black -opaque "#000040" -negate -trim \
+        -format "%wx%h%O" info:
+}
+
+# Pixels of a colour within an area of a screenshot.
+count_colour() { # shot area colour
+    convert "$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
+        -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+quit_with_escape() {
+    xdotool key Escape
+    local status=0
+    for _ in $(seq 100); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.01
+    done
+    kill -0 "$app" 2>/dev/null && fail "the program did not end within a second of Escape"
+    wait "$app" || status=$?
+    app=""
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+# Trace colours ORed over the navy background: yellow, then green.
+first_colour="#FFFF40"
+second_colour="#00FFC0"
+
+# --- 1. seq --------------------------------------------------------------------------
+seq 1 1000 | "$program" >"$shots/program.log" 2>&1 &
+app=$!
+window=$(find_window) || { cat program.log >&2; exit 3; }
+wait_caption "$window" "1,000 lines (ended)"
+sleep 0.3
+shot seq
+area=$(chart_area seq)
+pixels=$(count_colour seq "$area" "$first_colour")
+[ "$pixels" -gt 100 ] || fail "seq: only $pixels trace pixels in $area"
+echo "seq: chart at $area, $pixels trace pixels, caption '$(caption "$window")'"
+# The window menu's About item, and Escape closes the box again.
+xdotool key alt+space
+sleep 0.3
+shot window-menu
+xdotool key a
+about=""
+for _ in $(seq 100); do
+    about=$(xdotool search --onlyvisible --name "^About quendrel-plot$" 2>/dev/null | head -n 1 || true)
+    [ -n "$about" ] && break
+    sleep 0.05
+done
+[ -n "$about" ] || fail "the window menu's About item opened no About box"
+shot about
+xdotool key Escape
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name "^About quendrel-plot$" >/dev/null 2>&1 || break
+    sleep 0.05
+done
+! xdotool search --onlyvisible --name "^About quendrel-plot$" >/dev/null 2>&1 ||
+    fail "Escape did not close the About box"
+echo "About box: opened from the window menu, closed with Escape"
+quit_with_escape
+
+# --- 2. a two-column sine ---------------------------------------------------------------
+mkfifo sine
+( i=0; while :; do
+      awk -v i="$i" 'BEGIN { for (k = 0; k < 10; k++) printf "%.4f %.4f\n", sin((i + k) / 20), 2 * cos((i + k) / 31) }'
+      i=$((i + 10)); sleep 0.05
+  done ) >sine &
+feeder=$!
+"$program" <sine >"$shots/program.log" 2>&1 &
+app=$!
+window=$(find_window) || { cat program.log >&2; exit 3; }
+wait_caption "$window" "2 traces"
+sleep 2.5
+shot live
+area=$(chart_area live)
+first=$(count_colour live "$area" "$first_colour")
+second=$(count_colour live "$area" "$second_colour")
+[ "$first" -gt 200 ] && [ "$second" -gt 200 ] ||
+    fail "two traces: $first pixels of $first_colour and $second of $second_colour in $area"
+# The legend sits in the top margin, right-aligned: its marks in both colours.
+read -r w h x y <<<"$(sed 's/[x+]/ /g' <<<"$area")"
+legend="$((w / 3))x14+$((x + w - w / 3))+$y"
+legend_first=$(count_colour live "$legend" "$first_colour")
+legend_second=$(count_colour live "$legend" "$second_colour")
+[ "$legend_first" -gt 3 ] && [ "$legend_second" -gt 3 ] ||
+    fail "legend: $legend_first and $legend_second pixels of the trace colours in $legend"
+echo "live: chart at $area, traces $first and $second pixels, legend $legend_first and $legend_second"
+
+xdotool key space
+wait_caption "$window" "(paused)"
+sleep 0.3
+shot paused-1
+sleep 1
+shot paused-2
+convert paused-1.png -crop "$area" +repage paused-1-chart.png
+convert paused-2.png -crop "$area" +repage paused-2-chart.png
+differ=$(compare -metric AE paused-1-chart.png paused-2-chart.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "paused: the chart changed by $differ pixels in a second"
+lines_paused=$(caption "$window")
+echo "paused: the chart stays still; caption '$lines_paused'"
+
+xdotool key ctrl+s
+saved=""
+for _ in $(seq 100); do
+    saved=$(ls quendrel-plot-*.png 2>/dev/null | head -n 1 || true)
+    [ -n "$saved" ] && break
+    sleep 0.05
+done
+[ -n "$saved" ] || fail "Ctrl+S wrote no PNG"
+sleep 0.2
+grep -q "saved ./$saved" program.log || fail "Ctrl+S did not say where it saved: $(cat program.log)"
+differ=$(compare -metric AE "$saved" paused-2-chart.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "the saved PNG differs from the chart on the screen in $differ pixels"
+caption "$window" | grep -q "saved ./$saved" || fail "the caption does not show the saved path"
+echo "Ctrl+S: $saved equals the chart on the screen"
+
+xdotool key space
+sleep 1
+shot resumed
+convert resumed.png -crop "$area" +repage resumed-chart.png
+differ=$(compare -metric AE resumed-chart.png paused-2-chart.png null: 2>&1 || true)
+[ "$differ" != "0" ] || fail "resumed: the chart did not move"
+echo "resumed: $differ pixels changed"
+
+kill "$feeder"
+wait "$feeder" 2>/dev/null || true
+feeder=""
+wait_caption "$window" "(ended)"
+echo "end of input: caption '$(caption "$window")'"
+shot ended
+quit_with_escape
+echo "PASS"
