@@ -189,6 +189,11 @@ public:
     // Writes the chart as it is shown (scale with the traces ORed over it) to
     // a PNG file. FALSE when there is nothing drawn yet or the file cannot be written.
     BOOL SaveImage(LPCSTR pngPath) const;
+    // Writes several charts as one PNG, each as it is shown, stacked top to
+    // bottom in the order given and aligned left; what their widths leave
+    // uncovered is black. FALSE when one of them has nothing drawn yet or the
+    // file cannot be written.
+    static BOOL SaveStackedImage(LPCSTR pngPath, const CStripChartCtrl* const* charts, int count);
     // Writes the history as CSV, one row per step, oldest first: a header of
     // trace names, one column per trace, and `name_min`, `name_max` after a
     // trace whose steps stood for several samples. Numbers are written with a
@@ -197,6 +202,10 @@ public:
     BOOL ExportHistory(LPCSTR csvPath) const;
 
 protected:
+    // Composes the chart as the paint does (the scale, the traces ORed over
+    // it) into `target` with its top-left at (x, y).
+    void ComposeInto(CDC& target, int x, int y) const;
+
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -4,8 +4,10 @@
 #include "platform/afx/afx_ui_thread.h"
 #include "platform/gfx/png_io.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -47,23 +49,50 @@ void AppendNumber(std::string& line, double value) {
 
 } // namespace
 
+void CStripChartCtrl::ComposeInto(CDC& target, int x, int y) const {
+    CDC* scale = const_cast<CDC*>(&m_scaleDC);
+    CDC* trace = const_cast<CDC*>(&m_traceDC);
+    target.BitBlt(x, y, m_imageSize.cx, m_imageSize.cy, scale, 0, 0, SRCCOPY);
+    target.BitBlt(x, y, m_imageSize.cx, m_imageSize.cy, trace, 0, 0, SRCPAINT);
+}
+
 BOOL CStripChartCtrl::SaveImage(LPCSTR pngPath) const {
     AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::SaveImage", FALSE);
-    if (pngPath == nullptr || !m_scaleDC.GetSafeHdc() || !m_traceDC.GetSafeHdc()) {
+    const CStripChartCtrl* self = this;
+    return SaveStackedImage(pngPath, &self, 1);
+}
+
+BOOL CStripChartCtrl::SaveStackedImage(LPCSTR pngPath, const CStripChartCtrl* const* charts,
+                                       int count) {
+    AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::SaveStackedImage", FALSE);
+    if (pngPath == nullptr || charts == nullptr || count <= 0) {
         return FALSE;
     }
-    // Composed as the paint composes it.
+    int width = 0;
+    int height = 0;
+    for (int i = 0; i < count; ++i) {
+        const CStripChartCtrl* chart = charts[i];
+        if (chart == nullptr || !chart->m_scaleDC.GetSafeHdc() || !chart->m_traceDC.GetSafeHdc()) {
+            return FALSE;
+        }
+        width = std::max(width, chart->m_imageSize.cx);
+        height = quendrel::core::saturate(std::int64_t{height} + chart->m_imageSize.cy);
+    }
+    // Composed as the paint composes it, one chart under the other.
+    const HDC reference = charts[0]->m_scaleDC.GetSafeHdc();
     CDC composed;
-    composed.Attach(::CreateCompatibleDC(m_scaleDC.GetSafeHdc()));
+    composed.Attach(::CreateCompatibleDC(reference));
     CBitmap image;
-    image.Attach(::CreateCompatibleBitmap(m_scaleDC.GetSafeHdc(), m_imageSize.cx, m_imageSize.cy));
+    image.Attach(::CreateCompatibleBitmap(reference, width, height));
     CBitmap* previousBitmap = composed.SelectObject(&image);
     BOOL saved = FALSE;
     if (composed.GetSafeHdc() && image.GetSafeHandle()) {
-        CDC* scale = const_cast<CDC*>(&m_scaleDC);
-        CDC* trace = const_cast<CDC*>(&m_traceDC);
-        composed.BitBlt(0, 0, m_imageSize.cx, m_imageSize.cy, scale, 0, 0, SRCCOPY);
-        composed.BitBlt(0, 0, m_imageSize.cx, m_imageSize.cy, trace, 0, 0, SRCPAINT);
+        composed.FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
+        int top = 0;
+        for (int i = 0; i < count; ++i) {
+            charts[i]->ComposeInto(composed, 0, top);
+            top += charts[i]->m_imageSize.cy;
+        }
         saved = quendrel::gfx::write_png(composed.GetSafeHdc(), pngPath) ? TRUE : FALSE;
     }
     composed.SelectObject(previousBitmap);

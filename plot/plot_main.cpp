@@ -6,7 +6,6 @@
 // be shown, 2 for a bad command line.
 
 #include "platform/afx/afx_platform.h"
-#include "platform/backend/headless_backend.h"
 #include "plot/input_reader.h"
 #include "plot/plot_caption.h"
 #include "plot/plot_options.h"
@@ -22,9 +21,8 @@ namespace {
 int RenderPng(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
               CInputReader& reader) {
     // A desktop large enough for the window and its frame.
-    auto backend = std::make_shared<quendrel::backend::HeadlessBackend>(
-        CSize(options.width + 256, options.height + 256));
-    CPlatform platform(argc, argv, backend);
+    CPlatform platform(argc, argv,
+                       AfxCreateHeadlessBackend(CSize(options.width + 256, options.height + 256)));
     if (!platform.IsReady()) {
         std::fprintf(stderr, "quendrel-plot: %s\n", platform.GetError());
         return 1;

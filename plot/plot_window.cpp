@@ -1,7 +1,6 @@
 #include "plot/plot_window.h"
 
 #include "platform/afx/dialog/afx_menu.h"
-#include "platform/gfx/png_io.h"
 #include "platform/res/win_resources.h"
 #include "plot/input_reader.h"
 #include "plot/plot_about_box.h"
@@ -492,35 +491,13 @@ void CPlotWindow::ScrollAll(long long steps) {
 // --- Keeping what is shown ------------------------------------------------------------
 
 bool CPlotWindow::SaveChartsImage(const std::string& path) const {
-    if (m_charts.size() == 1) {
-        return m_charts.front()->SaveImage(path.c_str()) != FALSE;
+    // Stacked charts go into one picture, one under the other.
+    std::vector<const CStripChartCtrl*> charts;
+    for (const auto& chart : m_charts) {
+        charts.push_back(chart.get());
     }
-    // Stacked: each chart's picture into its place in one image.
-    namespace gfx = quendrel::gfx;
-    std::vector<gfx::Bitmap> parts;
-    int width = 0;
-    int height = 0;
-    for (std::size_t i = 0; i < m_charts.size(); ++i) {
-        const std::string part = path + ".part" + std::to_string(i) + ".png";
-        const bool saved = m_charts[i]->SaveImage(part.c_str()) != FALSE;
-        std::optional<gfx::Bitmap> bitmap = saved ? gfx::read_png(part) : std::nullopt;
-        std::remove(part.c_str());
-        if (!bitmap) {
-            return false;
-        }
-        width = std::max(width, bitmap->width());
-        height += bitmap->height();
-        parts.push_back(std::move(*bitmap));
-    }
-    gfx::Bitmap whole(width, height);
-    int top = 0;
-    for (const gfx::Bitmap& part : parts) {
-        for (int y = 0; y < part.height(); ++y) {
-            std::copy(part.row(y), part.row(y) + part.width(), whole.row(top + y));
-        }
-        top += part.height();
-    }
-    return gfx::write_png(whole, path);
+    return CStripChartCtrl::SaveStackedImage(path.c_str(), charts.data(),
+                                             static_cast<int>(charts.size())) != FALSE;
 }
 
 std::vector<std::string> CPlotWindow::ExportChartsHistory(const std::string& path) const {

@@ -1,6 +1,7 @@
 #include "platform/afx/afx_platform.h"
 
 #include "platform/backend/backend_select.h"
+#include "platform/backend/headless_backend.h"
 #include "platform/core/standard_streams.h"
 #include "platform/win/window_system.h"
 
@@ -62,6 +63,10 @@ CPlatform::~CPlatform() {
     m_state.reset();
     __argc = 0;
     __argv = nullptr;
+}
+
+std::shared_ptr<quendrel::win::Backend> AfxCreateHeadlessBackend(CSize screen) {
+    return std::make_shared<quendrel::backend::HeadlessBackend>(screen);
 }
 
 void AfxWakeLoop() {

@@ -20,6 +20,7 @@
 // finds its window already gone. The platform belongs to the thread that
 // creates it (see platform/core/thread_rule.h).
 
+#include "platform/core/geometry.h"
 #include "platform/core/platform_state.h"
 
 #include <memory>
@@ -63,6 +64,11 @@ private:
 // gives them; set by CPlatform (0 and null before).
 extern int __argc;
 extern char** __argv;
+
+// A headless backend (no display: windows are drawn in memory) with a desktop
+// of `screen`, for the constructor above: a program that draws into files,
+// say, and never shows a window.
+std::shared_ptr<quendrel::win::Backend> AfxCreateHeadlessBackend(CSize screen);
 
 // Wakes the platform's message loop from any thread: the loop runs its next
 // turn at once (what a worker calls after handing data over by other means
