@@ -98,10 +98,7 @@ expect libquendrel-dev /usr/lib/x86_64-linux-gnu/libquendrel_main.a
 expect libquendrel-dev /usr/lib/x86_64-linux-gnu/pkgconfig/quendrel.pc
 expect libquendrel-dev /usr/lib/x86_64-linux-gnu/cmake/Quendrel/QuendrelConfig.cmake
 expect libquendrel-dev /usr/include/quendrel/chart/strip_chart_ctrl.h
-programs=(quendrel)
-if [ -e /usr/bin/quendrel-plot ]; then
-    programs+=(quendrel-plot)
-fi
+programs=(quendrel quendrel-plot)
 for program in "${programs[@]}"; do
     expect quendrel "/usr/bin/$program"
     expect quendrel "/usr/share/man/man1/$program.1.gz"
@@ -162,6 +159,15 @@ wait "$pid" || status=$?
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY quendrel --version) ||
     fail "quendrel --version ended with status $?"
 [ "$version" = "quendrel 1.0.0" ] || fail "quendrel --version printed '$version'"
+
+step "the installed quendrel-plot"
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY quendrel-plot --version) ||
+    fail "quendrel-plot --version ended with status $?"
+[ "$version" = "quendrel-plot 1.0.0" ] || fail "quendrel-plot --version printed '$version'"
+seq 200 | env -u DISPLAY quendrel-plot --exit-at-end --png "$scratch/seq.png" ||
+    fail "quendrel-plot --png ended with status $?"
+file "$scratch/seq.png" | grep -q 'PNG image data' || fail "quendrel-plot --png wrote no PNG"
+ldd /usr/bin/quendrel-plot | grep -q 'libquendrel\.so\.1 ' || fail "quendrel-plot does not use libquendrel.so.1"
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xprop >/dev/null; then
     source scripts/xvfb.sh
     xvfb_start "$scratch/display" "$scratch/xvfb.log"
