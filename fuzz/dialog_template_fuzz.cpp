@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const auto& item : dialog->items) {
         // Creation data is copied out of the template, so it cannot exceed it.
-        FUZZ_CHECK(item.creation_data.size() <= size);
-        (void)quendrel::res::control_class_name(item.window_class);
+        FUZZ_CHECK(item.creationData.size() <= size);
+        (void)quendrel::res::control_class_name(item.windowClass);
     }
     return 0;
 }

@@ -17,7 +17,7 @@ namespace {
 namespace res = quendrel::res;
 
 void read_as_its_type(const res::ResourceEntry& entry) {
-    if (!entry.type.is_id) {
+    if (!entry.type.isId) {
         return;
     }
     switch (entry.type.id) {

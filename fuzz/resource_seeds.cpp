@@ -40,7 +40,7 @@ void pad_to_dword(Bytes& out) {
 }
 
 void put_name(Bytes& out, const res::NameOrId& name) {
-    if (name.is_id) {
+    if (name.isId) {
         put16(out, 0xFFFF);
         put16(out, name.id);
         return;
@@ -59,8 +59,8 @@ void put_entry(Bytes& out, const res::ResourceEntry& entry) {
     put_name(header, entry.type);
     put_name(header, entry.name);
     pad_to_dword(header);
-    put32(header, entry.data_version);
-    put16(header, entry.memory_flags);
+    put32(header, entry.dataVersion);
+    put16(header, entry.memoryFlags);
     put16(header, entry.language);
     put32(header, entry.version);
     put32(header, entry.characteristics);
@@ -88,7 +88,7 @@ Bytes res_file(const std::vector<const res::ResourceEntry*>& entries) {
 
 // The fuzz target that reads resources of this type; empty for other types.
 std::string target_for(const res::NameOrId& type) {
-    if (!type.is_id) {
+    if (!type.isId) {
         return {};
     }
     switch (type.id) {
@@ -108,7 +108,7 @@ std::string target_for(const res::NameOrId& type) {
 }
 
 std::string label(const res::NameOrId& name) {
-    if (name.is_id) {
+    if (name.isId) {
         return std::to_string(name.id);
     }
     std::string out;

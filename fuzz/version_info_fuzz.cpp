@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (info->fixed()) {
-        FUZZ_CHECK(info->fixed()->signature == quendrel::res::k_fixed_file_info_signature);
+        FUZZ_CHECK(info->fixed()->signature == quendrel::res::kFixedFileInfoSignature);
     }
     for (const auto& table : info->string_tables()) {
         // Each key listed for a table is found when asked for by name.

@@ -49,7 +49,7 @@ void install_terminate_handler() {
 struct TerminateHandler {
     TerminateHandler() { install_terminate_handler(); }
 };
-__attribute__((init_priority(101))) const TerminateHandler g_terminateHandler;
+__attribute__((init_priority(101))) const TerminateHandler kGTerminateHandler;
 
 } // namespace
 

@@ -436,11 +436,11 @@ void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&) {
 }
 
 bool HeadlessBackend::wait_events(int timeoutMs, std::vector<win::InputEvent>& out) {
-    auto take_pending = [&] {
+    auto takePending = [&] {
         out.insert(out.end(), m_pending.begin(), m_pending.end());
         m_pending.clear();
     };
-    take_pending();
+    takePending();
     if (m_realClock != nullptr) {
         return sleep_until_due(!out.empty() ? 0 : timeoutMs) || !out.empty();
     }
@@ -462,7 +462,7 @@ bool HeadlessBackend::wait_events(int timeoutMs, std::vector<win::InputEvent>& o
         m_inWait = true;
         hook();
         m_inWait = false;
-        take_pending();
+        takePending();
         const bool progress = !out.empty() || m_now != before || m_now < m_advanceTarget;
         if (progress) {
             m_idleWithoutProgress = 0;

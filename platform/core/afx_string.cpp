@@ -36,7 +36,7 @@ void CString::Format(const char* format, ...) {
     if (!format) {
         return;
     }
-    ScopedCLocale c_locale;
+    ScopedCLocale cLocale;
     va_list args;
     va_start(args, format);
     va_list measure;

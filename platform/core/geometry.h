@@ -42,7 +42,7 @@ using LPPOINT = POINT*;
 class CPoint : public POINT {
 public:
     constexpr CPoint() = default;
-    constexpr CPoint(int x_, int y_) : POINT{x_, y_} {}
+    constexpr CPoint(int x, int y) : POINT{x, y} {}
     constexpr CPoint(POINT p) : POINT(p) {}
     constexpr bool operator==(const CPoint& o) const { return x == o.x && y == o.y; }
     constexpr CPoint operator+(POINT o) const {
@@ -62,7 +62,7 @@ public:
 class CSize : public SIZE {
 public:
     constexpr CSize() = default;
-    constexpr CSize(int cx_, int cy_) : SIZE{cx_, cy_} {}
+    constexpr CSize(int cx, int cy) : SIZE{cx, cy} {}
     constexpr CSize(SIZE s) : SIZE(s) {}
     constexpr bool operator==(const CSize& o) const { return cx == o.cx && cy == o.cy; }
 };

@@ -1,13 +1,13 @@
 #include "platform/core/last_error.h"
 
 namespace {
-thread_local DWORD t_lastError = ERROR_SUCCESS;
+thread_local DWORD g_tLastError = ERROR_SUCCESS;
 }
 
 void SetLastError(DWORD errorCode) {
-    t_lastError = errorCode;
+    g_tLastError = errorCode;
 }
 
 DWORD GetLastError() {
-    return t_lastError;
+    return g_tLastError;
 }

@@ -6,15 +6,15 @@
 
 namespace quendrel::dlg::classic {
 
-inline constexpr COLORREF k_face = 0xC0C0C0;
-inline constexpr COLORREF k_shadow = 0x808080;
-inline constexpr COLORREF k_highlight = 0xFFFFFF;
-inline constexpr COLORREF k_dark_shadow = 0x000000;
-inline constexpr COLORREF k_light = 0xDFDFDF;
-inline constexpr COLORREF k_text = 0x000000;
-inline constexpr COLORREF k_frame = 0x000000;
-inline constexpr COLORREF k_menu_highlight = 0x800000; // navy
-inline constexpr COLORREF k_menu_highlight_text = 0xFFFFFF;
-inline constexpr COLORREF k_gray_text = 0x808080;
+inline constexpr COLORREF kFace = 0xC0C0C0;
+inline constexpr COLORREF kShadow = 0x808080;
+inline constexpr COLORREF kHighlight = 0xFFFFFF;
+inline constexpr COLORREF kDarkShadow = 0x000000;
+inline constexpr COLORREF kLight = 0xDFDFDF;
+inline constexpr COLORREF kText = 0x000000;
+inline constexpr COLORREF kFrame = 0x000000;
+inline constexpr COLORREF kMenuHighlight = 0x800000; // navy
+inline constexpr COLORREF kMenuHighlightText = 0xFFFFFF;
+inline constexpr COLORREF kGrayText = 0x808080;
 
 } // namespace quendrel::dlg::classic

@@ -39,14 +39,14 @@ void frame_rect(HDC dc, const RECT& rect, COLORREF colour) {
     bevel_rect(dc, rect, colour, colour);
 }
 
-void bevel_rect(HDC dc, const RECT& r, COLORREF top_left, COLORREF bottom_right) {
+void bevel_rect(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
     if (is_empty(r)) {
         return;
     }
-    fill_rect(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, top_left);
-    fill_rect(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, top_left);
-    fill_rect(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottom_right);
-    fill_rect(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottom_right);
+    fill_rect(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    fill_rect(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    fill_rect(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    fill_rect(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, bottomRight);
 }
 
 void dotted_focus_rect(HDC dc, const RECT& r) {
@@ -56,18 +56,18 @@ void dotted_focus_rect(HDC dc, const RECT& r) {
     // Every other pixel along the perimeter, starting at the top-left corner.
     for (int x = r.left; x < r.right; ++x) {
         if ((x - r.left) % 2 == 0) {
-            SetPixel(dc, x, r.top, classic::k_text);
+            SetPixel(dc, x, r.top, classic::kText);
         }
         if ((x - r.left + (r.bottom - 1 - r.top)) % 2 == 0) {
-            SetPixel(dc, x, r.bottom - 1, classic::k_text);
+            SetPixel(dc, x, r.bottom - 1, classic::kText);
         }
     }
     for (int y = r.top; y < r.bottom; ++y) {
         if ((y - r.top) % 2 == 0) {
-            SetPixel(dc, r.left, y, classic::k_text);
+            SetPixel(dc, r.left, y, classic::kText);
         }
         if ((y - r.top + (r.right - 1 - r.left)) % 2 == 0) {
-            SetPixel(dc, r.right - 1, y, classic::k_text);
+            SetPixel(dc, r.right - 1, y, classic::kText);
         }
     }
 }
@@ -75,41 +75,41 @@ void dotted_focus_rect(HDC dc, const RECT& r) {
 void paint_push_button(HDC dc, const RECT& rect, std::string_view text,
                        const PushButtonState& state) {
     RECT r = rect;
-    if (state.is_default || state.pushed) {
-        frame_rect(dc, r, classic::k_frame);
+    if (state.isDefault || state.pushed) {
+        frame_rect(dc, r, classic::kFrame);
         r = inset(r, 1);
     }
     if (state.pushed) {
         // Held down: a flat shadow frame, face, and the text one pixel lower right.
-        frame_rect(dc, r, classic::k_shadow);
-        fill_rect(dc, inset(r, 1), classic::k_face);
+        frame_rect(dc, r, classic::kShadow);
+        fill_rect(dc, inset(r, 1), classic::kFace);
     } else {
-        bevel_rect(dc, r, classic::k_highlight, classic::k_dark_shadow);
-        bevel_rect(dc, inset(r, 1), classic::k_light, classic::k_shadow);
-        fill_rect(dc, inset(r, 2), classic::k_face);
+        bevel_rect(dc, r, classic::kHighlight, classic::kDarkShadow);
+        bevel_rect(dc, inset(r, 1), classic::kLight, classic::kShadow);
+        fill_rect(dc, inset(r, 2), classic::kFace);
     }
 
-    RECT text_rect = inset(rect, 2);
+    RECT textRect = inset(rect, 2);
     if (state.pushed) {
-        offset(text_rect, 1, 1);
+        offset(textRect, 1, 1);
     }
-    const int old_mode = SetBkMode(dc, TRANSPARENT);
-    UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (state.hide_prefix ? DT_HIDEPREFIX : 0);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | (state.hidePrefix ? DT_HIDEPREFIX : 0);
     if (state.disabled) {
         // Etched: white one pixel down-right, gray on top.
-        RECT shadow = text_rect;
+        RECT shadow = textRect;
         offset(shadow, 1, 1);
-        const COLORREF old = SetTextColor(dc, classic::k_highlight);
+        const COLORREF old = SetTextColor(dc, classic::kHighlight);
         draw_text(dc, text, shadow, format);
-        SetTextColor(dc, classic::k_gray_text);
-        draw_text(dc, text, text_rect, format);
+        SetTextColor(dc, classic::kGrayText);
+        draw_text(dc, text, textRect, format);
         SetTextColor(dc, old);
     } else {
-        const COLORREF old = SetTextColor(dc, classic::k_text);
-        draw_text(dc, text, text_rect, format);
+        const COLORREF old = SetTextColor(dc, classic::kText);
+        draw_text(dc, text, textRect, format);
         SetTextColor(dc, old);
     }
-    SetBkMode(dc, old_mode);
+    SetBkMode(dc, oldMode);
 
     if (state.focused) {
         dotted_focus_rect(dc, inset(rect, 4));
@@ -137,32 +137,32 @@ void paint_static_text(HDC dc, const RECT& rect, std::string_view text, DWORD st
         format |= DT_NOPREFIX;
     }
     RECT r = rect;
-    const int old_mode = SetBkMode(dc, TRANSPARENT);
-    const COLORREF old = SetTextColor(dc, disabled ? classic::k_gray_text : classic::k_text);
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    const COLORREF old = SetTextColor(dc, disabled ? classic::kGrayText : classic::kText);
     draw_text(dc, text, r, format);
     SetTextColor(dc, old);
-    SetBkMode(dc, old_mode);
+    SetBkMode(dc, oldMode);
 }
 
 void paint_static_shape(HDC dc, const RECT& rect, DWORD style) {
     switch (style & SS_TYPEMASK) {
     case SS_BLACKFRAME:
-        frame_rect(dc, rect, classic::k_frame);
+        frame_rect(dc, rect, classic::kFrame);
         break;
     case SS_GRAYFRAME:
-        frame_rect(dc, rect, classic::k_shadow);
+        frame_rect(dc, rect, classic::kShadow);
         break;
     case SS_WHITEFRAME:
-        frame_rect(dc, rect, classic::k_highlight);
+        frame_rect(dc, rect, classic::kHighlight);
         break;
     case SS_BLACKRECT:
-        fill_rect(dc, rect, classic::k_frame);
+        fill_rect(dc, rect, classic::kFrame);
         break;
     case SS_GRAYRECT:
-        fill_rect(dc, rect, classic::k_shadow);
+        fill_rect(dc, rect, classic::kShadow);
         break;
     case SS_WHITERECT:
-        fill_rect(dc, rect, classic::k_highlight);
+        fill_rect(dc, rect, classic::kHighlight);
         break;
     default:
         break;
@@ -170,7 +170,7 @@ void paint_static_shape(HDC dc, const RECT& rect, DWORD style) {
 }
 
 void paint_sunken_edge(HDC dc, const RECT& rect) {
-    bevel_rect(dc, rect, classic::k_shadow, classic::k_highlight);
+    bevel_rect(dc, rect, classic::kShadow, classic::kHighlight);
 }
 
 } // namespace quendrel::dlg

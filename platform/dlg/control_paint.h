@@ -15,16 +15,16 @@ void fill_rect(HDC dc, const RECT& rect, COLORREF colour);
 void frame_rect(HDC dc, const RECT& rect, COLORREF colour);
 // Two colours, one for the top and left sides, one for the bottom and right
 // (which own the corners they share), one pixel wide.
-void bevel_rect(HDC dc, const RECT& rect, COLORREF top_left, COLORREF bottom_right);
+void bevel_rect(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
 // Alternate pixels around the inside of `rect` (the keyboard focus mark).
 void dotted_focus_rect(HDC dc, const RECT& rect);
 
 struct PushButtonState {
-    bool is_default = false; // the extra black border
-    bool pushed = false;     // held down: sunken
-    bool focused = false;    // the dotted focus rectangle
+    bool isDefault = false; // the extra black border
+    bool pushed = false;    // held down: sunken
+    bool focused = false;   // the dotted focus rectangle
     bool disabled = false;
-    bool hide_prefix = false;
+    bool hidePrefix = false;
 };
 
 // The whole button in `rect` (its client area), text centred with its mnemonic.

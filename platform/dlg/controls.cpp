@@ -22,9 +22,9 @@ namespace {
 struct ControlState final : win::WindowData {
     HFONT font = nullptr;
     HICON icon = nullptr;
-    bool pushed = false;     // drawn sunken
-    bool mouse_down = false; // the left button went down on it and is held
-    bool space_down = false; // the space bar went down on it and is held
+    bool pushed = false;    // drawn sunken
+    bool mouseDown = false; // the left button went down on it and is held
+    bool spaceDown = false; // the space bar went down on it and is held
     bool focused = false;
 };
 
@@ -78,15 +78,15 @@ void paint_button(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     const auto& s = state(hwnd);
-    HFONT old_font = s.font ? SelectObject(dc, s.font) : nullptr;
+    HFONT oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
     PushButtonState look;
-    look.is_default = (style_of(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    look.isDefault = (style_of(hwnd) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
     look.pushed = s.pushed;
     look.focused = s.focused;
     look.disabled = !IsWindowEnabled(hwnd);
     paint_push_button(dc, client_rect(hwnd), text_of(hwnd), look);
-    if (old_font) {
-        SelectObject(dc, old_font);
+    if (oldFont) {
+        SelectObject(dc, oldFont);
     }
     EndPaint(hwnd, &ps);
 }
@@ -99,7 +99,7 @@ void paint_static(HWND hwnd) {
     const RECT r = client_rect(hwnd);
     const DWORD type = style & SS_TYPEMASK;
     if (type == SS_ICON) {
-        fill_rect(dc, r, classic::k_face);
+        fill_rect(dc, r, classic::kFace);
         if (s.icon) {
             DrawIcon(dc, 0, 0, s.icon);
         }
@@ -107,11 +107,11 @@ void paint_static(HWND hwnd) {
         // Frames leave their inside alone: whatever lies beneath shows through.
         paint_static_shape(dc, r, style);
     } else {
-        fill_rect(dc, r, classic::k_face);
-        HFONT old_font = s.font ? SelectObject(dc, s.font) : nullptr;
+        fill_rect(dc, r, classic::kFace);
+        HFONT oldFont = s.font ? SelectObject(dc, s.font) : nullptr;
         paint_static_text(dc, r, text_of(hwnd), style, !IsWindowEnabled(hwnd));
-        if (old_font) {
-            SelectObject(dc, old_font);
+        if (oldFont) {
+            SelectObject(dc, oldFont);
         }
     }
     EndPaint(hwnd, &ps);
@@ -121,7 +121,7 @@ void paint_static(HWND hwnd) {
 
 bool is_push_button(HWND hwnd) {
     char name[16] = {};
-    if (GetClassNameA(hwnd, name, sizeof name) <= 0 || std::strcmp(name, k_button_class) != 0) {
+    if (GetClassNameA(hwnd, name, sizeof name) <= 0 || std::strcmp(name, kButtonClass) != 0) {
         return false;
     }
     const DWORD type = style_of(hwnd) & BS_TYPEMASK;
@@ -172,20 +172,20 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDBLCLK:
         focus_control(hwnd);
         SetCapture(hwnd);
-        state(hwnd).mouse_down = true;
+        state(hwnd).mouseDown = true;
         set_pushed(hwnd, true);
         return 0;
     case WM_MOUSEMOVE:
-        if (state(hwnd).mouse_down && GetCapture() == hwnd) {
+        if (state(hwnd).mouseDown && GetCapture() == hwnd) {
             set_pushed(hwnd, inside_client(hwnd, lParam));
         }
         return 0;
     case WM_LBUTTONUP: {
         auto& s = state(hwnd);
-        if (!s.mouse_down) {
+        if (!s.mouseDown) {
             return 0;
         }
-        s.mouse_down = false;
+        s.mouseDown = false;
         const bool click = inside_client(hwnd, lParam);
         set_pushed(hwnd, false);
         if (GetCapture() == hwnd) {
@@ -199,19 +199,19 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hwnd) {
-            state(hwnd).mouse_down = false;
-            set_pushed(hwnd, state(hwnd).space_down);
+            state(hwnd).mouseDown = false;
+            set_pushed(hwnd, state(hwnd).spaceDown);
         }
         return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE && !state(hwnd).space_down) {
-            state(hwnd).space_down = true;
+        if (wParam == VK_SPACE && !state(hwnd).spaceDown) {
+            state(hwnd).spaceDown = true;
             set_pushed(hwnd, true);
         }
         return 0;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && state(hwnd).space_down) {
-            state(hwnd).space_down = false;
+        if (wParam == VK_SPACE && state(hwnd).spaceDown) {
+            state(hwnd).spaceDown = false;
             set_pushed(hwnd, false);
             notify_click(hwnd);
         }
@@ -226,8 +226,8 @@ LRESULT button_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS: {
         auto& s = state(hwnd);
         s.focused = false;
-        s.space_down = false;
-        set_pushed(hwnd, s.mouse_down);
+        s.spaceDown = false;
+        set_pushed(hwnd, s.mouseDown);
         InvalidateRect(hwnd, nullptr, FALSE);
         control_focus_changed(hwnd, reinterpret_cast<HWND>(wParam));
         return 0;
@@ -281,10 +281,10 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             RECT r{};
             GetWindowRect(hwnd, &r);
             const RECT c = client_rect(hwnd);
-            const int frame_x = (r.right - r.left) - (c.right - c.left);
-            const int frame_y = (r.bottom - r.top) - (c.bottom - c.top);
-            SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON) + frame_x,
-                         GetSystemMetrics(SM_CYICON) + frame_y,
+            const int frameX = (r.right - r.left) - (c.right - c.left);
+            const int frameY = (r.bottom - r.top) - (c.bottom - c.top);
+            SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON) + frameX,
+                         GetSystemMetrics(SM_CYICON) + frameY,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         InvalidateRect(hwnd, nullptr, FALSE);
@@ -299,11 +299,11 @@ LRESULT static_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void register_control_classes() {
-    if (!win::is_class_registered(k_button_class)) {
-        win::register_class(k_button_class, CS_DBLCLKS, nullptr, &button_proc);
+    if (!win::is_class_registered(kButtonClass)) {
+        win::register_class(kButtonClass, CS_DBLCLKS, nullptr, &button_proc);
     }
-    if (!win::is_class_registered(k_static_class)) {
-        win::register_class(k_static_class, 0, nullptr, &static_proc);
+    if (!win::is_class_registered(kStaticClass)) {
+        win::register_class(kStaticClass, 0, nullptr, &static_proc);
     }
 }
 

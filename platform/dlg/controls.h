@@ -7,8 +7,8 @@
 
 namespace quendrel::dlg {
 
-inline constexpr const char* k_button_class = "Button";
-inline constexpr const char* k_static_class = "Static";
+inline constexpr const char* kButtonClass = "Button";
+inline constexpr const char* kStaticClass = "Static";
 
 // Safe to call any number of times; registers what is not yet registered.
 void register_control_classes();

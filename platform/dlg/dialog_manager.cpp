@@ -37,9 +37,9 @@ struct DialogState final : win::WindowData {
     DLGPROC proc = nullptr;
     HFONT font = nullptr; // owned: deleted with the dialog
     BaseUnits units;
-    UINT def_id = 0;
+    UINT defId = 0;
     std::vector<HWND> controls; // template order
-    HWND last_focus = nullptr;
+    HWND lastFocus = nullptr;
     bool ended = false;
     INT_PTR result = 0;
 };
@@ -83,13 +83,13 @@ void update_default_look(HWND dialog, HWND focus) {
     if (!st) {
         return;
     }
-    const bool focus_is_push = focus && IsChild(dialog, focus) && is_push_button(focus);
+    const bool focusIsPush = focus && IsChild(dialog, focus) && is_push_button(focus);
     for (HWND control : dialog_controls(dialog)) {
         if (!is_push_button(control)) {
             continue;
         }
-        const bool want = focus_is_push ? control == focus
-                                        : static_cast<UINT>(GetDlgCtrlID(control)) == st->def_id;
+        const bool want =
+            focusIsPush ? control == focus : static_cast<UINT>(GetDlgCtrlID(control)) == st->defId;
         const bool has = (style_of(control) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
         if (want != has) {
             SendMessageA(control, BM_SETSTYLE, want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
@@ -109,11 +109,11 @@ bool activate_mnemonic(HWND dialog, char key) {
         if (!IsWindowVisible(control)) {
             continue;
         }
-        const bool is_static = class_is(control, k_static_class);
-        if (is_static && (style_of(control) & SS_NOPREFIX)) {
+        const bool isStatic = class_is(control, kStaticClass);
+        if (isStatic && (style_of(control) & SS_NOPREFIX)) {
             continue;
         }
-        if (is_static && (style_of(control) & SS_TYPEMASK) > SS_RIGHT &&
+        if (isStatic && (style_of(control) & SS_TYPEMASK) > SS_RIGHT &&
             (style_of(control) & SS_TYPEMASK) != SS_SIMPLE &&
             (style_of(control) & SS_TYPEMASK) != SS_LEFTNOWORDWRAP) {
             continue; // icons and frames show no text
@@ -121,7 +121,7 @@ bool activate_mnemonic(HWND dialog, char key) {
         if (parse_mnemonic(text_of(control)).key != upper) {
             continue;
         }
-        if (is_static) {
+        if (isStatic) {
             // A label's mnemonic moves the focus to the control after it.
             HWND next = next_tab_item(dialog, control, false);
             if (next) {
@@ -171,17 +171,17 @@ void press_escape(HWND dialog) {
 
 void initialize() {
     register_control_classes();
-    if (!win::is_class_registered(k_dialog_class)) {
+    if (!win::is_class_registered(kDialogClass)) {
         // The class brush is the button face: the dialog's background.
         win::register_class(
-            k_dialog_class, CS_DBLCLKS,
+            kDialogClass, CS_DBLCLKS,
             reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_BTNFACE + 1)),
             &def_dialog_proc, DLGWINDOWEXTRA);
     }
     install_window_menu();
 }
 
-HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM init_param,
+HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM initParam,
                    const CreateOptions& options) {
     initialize();
     HFONT font = create_dialog_font(tmpl.font);
@@ -191,17 +191,17 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
     const CRect client = dialog_units_to_pixels(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, units);
     const DWORD style = tmpl.style & ~(WS_VISIBLE | DS_SETFONT);
     RECT frame{0, 0, client.Width(), client.Height()};
-    AdjustWindowRectEx(&frame, style, FALSE, tmpl.ex_style);
+    AdjustWindowRectEx(&frame, style, FALSE, tmpl.exStyle);
     POINT origin{client.left, client.top};
     if (owner && !(tmpl.style & DS_ABSALIGN) && !(tmpl.style & WS_CHILD)) {
         // Positions count from the owner's client area unless absolute.
         ClientToScreen(owner, &origin);
     }
-    const std::string class_name = tmpl.window_class.empty()
-                                       ? std::string(k_dialog_class)
-                                       : res::control_class_name(tmpl.window_class);
+    const std::string className = tmpl.windowClass.empty()
+                                      ? std::string(kDialogClass)
+                                      : res::control_class_name(tmpl.windowClass);
     HWND dialog =
-        CreateWindowExA(tmpl.ex_style, class_name.c_str(), tmpl.caption.c_str(), style,
+        CreateWindowExA(tmpl.exStyle, className.c_str(), tmpl.caption.c_str(), style,
                         origin.x + frame.left, origin.y + frame.top, frame.right - frame.left,
                         frame.bottom - frame.top, owner, nullptr, res::program_instance(), nullptr);
     if (!dialog) {
@@ -218,17 +218,16 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
 
     for (const auto& item : tmpl.items) {
         const CRect r = dialog_units_to_pixels(item.x, item.y, item.cx, item.cy, units);
-        const std::string cls = res::control_class_name(item.window_class);
-        DWORD ex_style = item.ex_style | WS_EX_NOPARENTNOTIFY;
-        const bool is_static =
-            cls == k_static_class ||
-            (item.window_class.is_id && item.window_class.id == res::k_atom_static);
-        if (is_static && (item.style & SS_SUNKEN)) {
-            ex_style |= WS_EX_STATICEDGE;
+        const std::string cls = res::control_class_name(item.windowClass);
+        DWORD exStyle = item.exStyle | WS_EX_NOPARENTNOTIFY;
+        const bool isStatic = cls == kStaticClass ||
+                              (item.windowClass.isId && item.windowClass.id == res::kAtomStatic);
+        if (isStatic && (item.style & SS_SUNKEN)) {
+            exStyle |= WS_EX_STATICEDGE;
         }
-        const std::string text = item.text.is_id ? std::string() : item.text.name;
+        const std::string text = item.text.isId ? std::string() : item.text.name;
         HWND control = CreateWindowExA(
-            ex_style, cls.c_str(), text.c_str(), item.style | WS_CHILD, r.left, r.top, r.Width(),
+            exStyle, cls.c_str(), text.c_str(), item.style | WS_CHILD, r.left, r.top, r.Width(),
             r.Height(), dialog, reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(item.id)),
             res::program_instance(), nullptr);
         if (!control) {
@@ -238,25 +237,25 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
         }
         st.controls.push_back(control);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (is_static && (item.style & SS_TYPEMASK) == SS_ICON && item.text.is_id) {
+        if (isStatic && (item.style & SS_TYPEMASK) == SS_ICON && item.text.isId) {
             HICON icon = LoadIconA(res::program_instance(), MAKEINTRESOURCE(item.text.id));
             SendMessageA(control, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         }
-        if (st.def_id == 0 && cls == k_button_class &&
+        if (st.defId == 0 && cls == kButtonClass &&
             (item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            st.def_id = item.id;
+            st.defId = item.id;
         }
     }
 
     RECT before{};
     GetWindowRect(dialog, &before);
     HWND first = next_tab_item(dialog, nullptr, false);
-    const LRESULT set_focus =
-        SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), init_param);
+    const LRESULT setFocus =
+        SendMessageA(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), initParam);
     if (!IsWindow(dialog)) {
         return nullptr;
     }
-    if (set_focus && first && IsWindow(first)) {
+    if (setFocus && first && IsWindow(first)) {
         focus_control(first);
     } else {
         update_default_look(dialog, GetFocus());
@@ -264,7 +263,7 @@ HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LP
     RECT after{};
     GetWindowRect(dialog, &after);
     const bool moved = before.left != after.left || before.top != after.top;
-    if ((tmpl.style & DS_CENTER) || (options.center_unless_moved && !moved &&
+    if ((tmpl.style & DS_CENTER) || (options.centerUnlessMoved && !moved &&
                                      !(tmpl.style & WS_CHILD) && !(tmpl.style & DS_ABSALIGN))) {
         win::center_window(dialog, owner);
     }
@@ -278,22 +277,22 @@ INT_PTR run_modal(HWND dialog, HWND owner) {
     if (!find_state(dialog)) {
         return -1;
     }
-    const bool disable_owner = owner && IsWindow(owner) && IsWindowEnabled(owner);
-    if (disable_owner) {
+    const bool disableOwner = owner && IsWindow(owner) && IsWindowEnabled(owner);
+    if (disableOwner) {
         EnableWindow(owner, FALSE);
     }
     const int filter = win::add_message_filter(
         [dialog](MSG& msg) { return find_state(dialog) && is_dialog_message(dialog, msg); });
-    const auto keep_going = [dialog] {
+    const auto keepGoing = [dialog] {
         const DialogState* st = find_state(dialog);
         return st && !st->ended;
     };
-    if (keep_going() && !IsWindowVisible(dialog)) {
+    if (keepGoing() && !IsWindowVisible(dialog)) {
         ShowWindow(dialog, SW_SHOWNORMAL);
         SetActiveWindow(dialog);
     }
-    if (keep_going()) {
-        win::run_loop(keep_going);
+    if (keepGoing()) {
+        win::run_loop(keepGoing);
     }
     win::remove_message_filter(filter);
     INT_PTR result = -1;
@@ -301,7 +300,7 @@ INT_PTR run_modal(HWND dialog, HWND owner) {
         result = st->result;
     }
     // The owner comes back before the dialog goes, so it can take the activation.
-    if (disable_owner && IsWindow(owner)) {
+    if (disableOwner && IsWindow(owner)) {
         EnableWindow(owner, TRUE);
     }
     if (IsWindow(dialog)) {
@@ -396,7 +395,7 @@ HWND next_group_item(HWND dialog, HWND from, bool previous) {
     for (int step = 1; step <= n; ++step) {
         const int i = ((start + (previous ? -step : step)) % n + n) % n;
         HWND c = group[static_cast<std::size_t>(i)];
-        if (can_take_focus(c) && !class_is(c, k_static_class)) {
+        if (can_take_focus(c) && !class_is(c, kStaticClass)) {
             return c;
         }
     }
@@ -407,20 +406,20 @@ void focus_control(HWND control) {
     SetFocus(control);
     if (HWND dialog = owning_dialog(control)) {
         if (DialogState* st = find_state(dialog)) {
-            st->last_focus = control;
+            st->lastFocus = control;
         }
         update_default_look(dialog, control);
     }
 }
 
-void control_focus_changed(HWND control, HWND new_focus) {
+void control_focus_changed(HWND control, HWND newFocus) {
     if (HWND dialog = owning_dialog(control)) {
-        if (new_focus && IsChild(dialog, new_focus)) {
+        if (newFocus && IsChild(dialog, newFocus)) {
             if (DialogState* st = find_state(dialog)) {
-                st->last_focus = new_focus;
+                st->lastFocus = newFocus;
             }
         }
-        update_default_look(dialog, new_focus);
+        update_default_look(dialog, newFocus);
     }
 }
 
@@ -434,9 +433,9 @@ bool is_dialog_message(HWND dialog, MSG& msg) {
         return false;
     }
     HWND focus = GetFocus();
-    const bool focus_inside = focus && (focus == dialog || IsChild(dialog, focus));
+    const bool focusInside = focus && (focus == dialog || IsChild(dialog, focus));
     const LRESULT code =
-        focus_inside && focus != dialog
+        focusInside && focus != dialog
             ? SendMessageA(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg))
             : 0;
     switch (msg.message) {
@@ -450,7 +449,7 @@ bool is_dialog_message(HWND dialog, MSG& msg) {
                 return false;
             }
             const bool backwards = GetKeyState(VK_SHIFT) < 0;
-            HWND next = next_tab_item(dialog, focus_inside ? focus : nullptr, backwards);
+            HWND next = next_tab_item(dialog, focusInside ? focus : nullptr, backwards);
             if (next) {
                 focus_control(next);
             }
@@ -460,7 +459,7 @@ bool is_dialog_message(HWND dialog, MSG& msg) {
         case VK_UP:
         case VK_RIGHT:
         case VK_DOWN: {
-            if ((code & DLGC_WANTARROWS) || !focus_inside || focus == dialog) {
+            if ((code & DLGC_WANTARROWS) || !focusInside || focus == dialog) {
                 return false;
             }
             const bool previous = msg.wParam == VK_LEFT || msg.wParam == VK_UP;
@@ -471,7 +470,7 @@ bool is_dialog_message(HWND dialog, MSG& msg) {
             return true;
         }
         case VK_RETURN:
-            press_enter(dialog, focus_inside ? focus : nullptr);
+            press_enter(dialog, focusInside ? focus : nullptr);
             return true;
         case VK_ESCAPE:
             press_escape(dialog);
@@ -521,7 +520,7 @@ LRESULT def_dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ICONERASEBKGND: {
         RECT r{};
         GetClientRect(hwnd, &r);
-        fill_rect(reinterpret_cast<HDC>(wParam), r, classic::k_face);
+        fill_rect(reinterpret_cast<HDC>(wParam), r, classic::kFace);
         return 1;
     }
     case WM_QUERYDRAGICON:
@@ -532,14 +531,14 @@ LRESULT def_dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                      reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDCANCEL)));
         return 0;
     case DM_GETDEFID:
-        if (st && st->def_id) {
+        if (st && st->defId) {
             return static_cast<LRESULT>(
-                MAKELPARAM(static_cast<WORD>(st->def_id), static_cast<WORD>(DC_HASDEFID)));
+                MAKELPARAM(static_cast<WORD>(st->defId), static_cast<WORD>(DC_HASDEFID)));
         }
         return 0;
     case DM_SETDEFID:
         if (st) {
-            st->def_id = static_cast<UINT>(wParam);
+            st->defId = static_cast<UINT>(wParam);
             update_default_look(hwnd, GetFocus());
         }
         return TRUE;
@@ -558,8 +557,8 @@ LRESULT def_dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_SETFOCUS: {
-        HWND target = st && st->last_focus && IsWindow(st->last_focus)
-                          ? st->last_focus
+        HWND target = st && st->lastFocus && IsWindow(st->lastFocus)
+                          ? st->lastFocus
                           : next_tab_item(hwnd, nullptr, false);
         if (target && can_take_focus(target)) {
             focus_control(target);
@@ -598,21 +597,21 @@ HWND top_level_of(HWND hwnd) {
 } // namespace
 
 HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM init_param) {
+                        LPARAM initParam) {
     QUENDREL_UI_THREAD_OR_RETURN("CreateDialogParam", nullptr);
     auto tmpl = find_template(templateName);
-    return tmpl ? quendrel::dlg::create_dialog(*tmpl, owner, proc, init_param) : nullptr;
+    return tmpl ? quendrel::dlg::create_dialog(*tmpl, owner, proc, initParam) : nullptr;
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM init_param) {
+                        LPARAM initParam) {
     QUENDREL_UI_THREAD_OR_RETURN("DialogBoxParam", -1);
     auto tmpl = find_template(templateName);
     if (!tmpl) {
         return -1;
     }
     owner = top_level_of(owner);
-    HWND dialog = quendrel::dlg::create_dialog(*tmpl, owner, proc, init_param);
+    HWND dialog = quendrel::dlg::create_dialog(*tmpl, owner, proc, initParam);
     if (!dialog) {
         return -1;
     }

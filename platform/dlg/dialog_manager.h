@@ -17,7 +17,7 @@ using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
 namespace quendrel::dlg {
 
 // The class of dialog windows, whose procedure is the dialog's default processing.
-inline constexpr const char* k_dialog_class = "#32770";
+inline constexpr const char* kDialogClass = "#32770";
 
 // Registers the dialog, control and menu classes and the window-menu hooks.
 // Safe to call any number of times (after a window-system reset too).
@@ -26,14 +26,14 @@ void initialize();
 struct CreateOptions {
     // Centre the dialog on its owner (on the screen without one) after
     // WM_INITDIALOG unless the handler moved it, as framework dialogs are placed.
-    bool center_unless_moved = false;
+    bool centerUnlessMoved = false;
 };
 
 // Creates the dialog window and its controls, sends WM_SETFONT and
 // WM_INITDIALOG (lParam `init_param`), and sets the focus. The window shows
 // only if the template says WS_VISIBLE (a modal loop shows it anyway). Null
 // when the window cannot be created.
-HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM init_param,
+HWND create_dialog(const res::DialogTemplate& tmpl, HWND owner, DLGPROC proc, LPARAM initParam,
                    const CreateOptions& options = {});
 
 // Runs `dialog` modally: disables `owner` (re-enabled afterwards), shows the
@@ -60,7 +60,7 @@ HWND next_group_item(HWND dialog, HWND from, bool previous);
 void focus_control(HWND control);
 // Called by controls when they gain or lose the focus (`new_focus` the window
 // getting it), so push buttons can show which one Enter presses.
-void control_focus_changed(HWND control, HWND new_focus);
+void control_focus_changed(HWND control, HWND newFocus);
 
 // The dialog class's procedure: default processing of dialog windows.
 LRESULT def_dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -69,9 +69,9 @@ LRESULT def_dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The public face.
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM init_param);
+                        LPARAM initParam);
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM init_param);
+                        LPARAM initParam);
 BOOL EndDialog(HWND dialog, INT_PTR result);
 BOOL IsDialogMessageA(HWND dialog, LPMSG msg);
 inline BOOL IsDialogMessage(HWND dialog, LPMSG msg) {

@@ -35,7 +35,7 @@ int point_size_to_height(int points) {
 }
 
 HFONT create_dialog_font(const std::optional<res::DialogFont>& font) {
-    const int points = font && font->point_size != 0 ? font->point_size : kDefaultPoints;
+    const int points = font && font->pointSize != 0 ? font->pointSize : kDefaultPoints;
     const int weight = font ? font->weight : 0;
     const bool italic = font && font->italic;
     const BYTE charset = font ? font->charset : DEFAULT_CHARSET;

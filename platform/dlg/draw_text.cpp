@@ -27,32 +27,32 @@ int text_width(HDC dc, std::string_view text) {
 // clipped by the surface), as the original does without DT_WORD_ELLIPSIS.
 void wrap_paragraph(HDC dc, std::string_view text, std::size_t base, int width,
                     std::vector<Line>& lines) {
-    std::size_t line_start = 0;
+    std::size_t lineStart = 0;
     std::size_t pos = 0;
     if (text.empty()) {
         lines.push_back({base, 0});
         return;
     }
-    while (line_start < text.size()) {
-        std::size_t last_fit = std::string_view::npos; // end of the last word that fits
-        pos = line_start;
+    while (lineStart < text.size()) {
+        std::size_t lastFit = std::string_view::npos; // end of the last word that fits
+        pos = lineStart;
         while (pos < text.size()) {
-            std::size_t word_end = text.find(' ', pos);
-            if (word_end == std::string_view::npos) {
-                word_end = text.size();
+            std::size_t wordEnd = text.find(' ', pos);
+            if (wordEnd == std::string_view::npos) {
+                wordEnd = text.size();
             }
-            if (text_width(dc, text.substr(line_start, word_end - line_start)) > width &&
-                last_fit != std::string_view::npos) {
+            if (text_width(dc, text.substr(lineStart, wordEnd - lineStart)) > width &&
+                lastFit != std::string_view::npos) {
                 break;
             }
-            last_fit = word_end;
-            pos = word_end;
+            lastFit = wordEnd;
+            pos = wordEnd;
             while (pos < text.size() && text[pos] == ' ') {
                 ++pos;
             }
         }
-        lines.push_back({base + line_start, last_fit - line_start});
-        line_start = pos;
+        lines.push_back({base + lineStart, lastFit - lineStart});
+        lineStart = pos;
     }
 }
 
@@ -66,7 +66,7 @@ int draw_text(HDC dc, std::string_view text, RECT& rect, UINT format) {
 
     TEXTMETRICA tm{};
     GetTextMetricsA(dc, &tm);
-    const int line_height = std::max<LONG>(1, tm.tmHeight);
+    const int lineHeight = std::max<LONG>(1, tm.tmHeight);
     const int width = rect.right - rect.left;
 
     std::vector<Line> lines;
@@ -94,7 +94,7 @@ int draw_text(HDC dc, std::string_view text, RECT& rect, UINT format) {
         }
     }
 
-    const int total_height = line_height * static_cast<int>(lines.size());
+    const int totalHeight = lineHeight * static_cast<int>(lines.size());
     if (format & DT_CALCRECT) {
         int widest = 0;
         for (const auto& line : lines) {
@@ -102,55 +102,55 @@ int draw_text(HDC dc, std::string_view text, RECT& rect, UINT format) {
                 widest, text_width(dc, std::string_view(shown).substr(line.start, line.length)));
         }
         rect.right = rect.left + widest;
-        rect.bottom = rect.top + total_height;
-        return total_height;
+        rect.bottom = rect.top + totalHeight;
+        return totalHeight;
     }
 
     int y = rect.top;
     if (format & DT_SINGLELINE) {
         if (format & DT_VCENTER) {
-            y = rect.top + (rect.bottom - rect.top - line_height) / 2;
+            y = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
         } else if (format & DT_BOTTOM) {
-            y = rect.bottom - line_height;
+            y = rect.bottom - lineHeight;
         }
     }
 
-    const UINT old_align = SetTextAlign(dc, TA_LEFT | TA_TOP);
+    const UINT oldAlign = SetTextAlign(dc, TA_LEFT | TA_TOP);
     for (const auto& line : lines) {
         const std::string_view content = std::string_view(shown).substr(line.start, line.length);
-        const int line_width = text_width(dc, content);
+        const int lineWidth = text_width(dc, content);
         int x = rect.left;
         if (format & DT_CENTER) {
-            x = rect.left + (width - line_width) / 2;
+            x = rect.left + (width - lineWidth) / 2;
         } else if (format & DT_RIGHT) {
-            x = rect.right - line_width;
+            x = rect.right - lineWidth;
         }
         TextOutA(dc, x, y, content.data(), static_cast<int>(content.size()));
         if (underline >= 0 && static_cast<std::size_t>(underline) >= line.start &&
             static_cast<std::size_t>(underline) < line.start + line.length) {
             const std::size_t offset = static_cast<std::size_t>(underline) - line.start;
             // One character, however many bytes its UTF-8 form takes.
-            std::size_t char_end = offset + 1;
-            while (char_end < content.size() &&
-                   (static_cast<unsigned char>(content[char_end]) & 0xC0) == 0x80) {
-                ++char_end;
+            std::size_t charEnd = offset + 1;
+            while (charEnd < content.size() &&
+                   (static_cast<unsigned char>(content[charEnd]) & 0xC0) == 0x80) {
+                ++charEnd;
             }
             const int x0 = x + text_width(dc, content.substr(0, offset));
-            const int x1 = x + text_width(dc, content.substr(0, char_end));
+            const int x1 = x + text_width(dc, content.substr(0, charEnd));
             const int uy = y + tm.tmAscent + 1;
             HPEN pen = CreatePen(PS_SOLID, 0, GetTextColor(dc));
-            HPEN old_pen = SelectObject(dc, pen);
-            POINT old_pos{};
-            MoveToEx(dc, x0, uy, &old_pos);
+            HPEN oldPen = SelectObject(dc, pen);
+            POINT oldPos{};
+            MoveToEx(dc, x0, uy, &oldPos);
             LineTo(dc, x1, uy);
-            MoveToEx(dc, old_pos.x, old_pos.y, nullptr);
-            SelectObject(dc, old_pen);
+            MoveToEx(dc, oldPos.x, oldPos.y, nullptr);
+            SelectObject(dc, oldPen);
             DeleteObject(pen);
         }
-        y += line_height;
+        y += lineHeight;
     }
-    SetTextAlign(dc, old_align);
-    return total_height;
+    SetTextAlign(dc, oldAlign);
+    return totalHeight;
 }
 
 } // namespace quendrel::dlg

@@ -25,13 +25,13 @@ MenuTable& table() {
     return core::room_state<MenuTable>(core::Room::Dlg);
 }
 
-constexpr UINT k_not_found = 0xFFFFFFFFu;
+constexpr UINT kNotFound = 0xFFFFFFFFu;
 
 MenuItem make_item(UINT flags, UINT_PTR id, LPCSTR text) {
     MenuItem item;
     item.flags = flags & ~(MF_BYPOSITION | MF_DEFAULT);
     item.id = static_cast<UINT>(id);
-    item.is_default = (flags & MF_DEFAULT) != 0;
+    item.isDefault = (flags & MF_DEFAULT) != 0;
     if (!(flags & MF_SEPARATOR) && text) {
         item.text = text;
     }
@@ -107,7 +107,7 @@ UINT replace_item_flags(HMENU menu, UINT item, UINT request, UINT mask,
     auto* m = find_menu(menu, where);
     const int index = m ? find_item(*m, item, request) : -1;
     if (index < 0) {
-        return quendrel::dlg::k_not_found;
+        return quendrel::dlg::kNotFound;
     }
     auto& it = m->items[static_cast<std::size_t>(index)];
     const UINT previous = it.flags & mask;
@@ -183,7 +183,7 @@ int GetMenuItemCount(HMENU menu) {
 UINT GetMenuItemID(HMENU menu, int position) {
     auto* m = find_menu(menu);
     if (!m || position < 0 || static_cast<std::size_t>(position) >= m->items.size()) {
-        return quendrel::dlg::k_not_found;
+        return quendrel::dlg::kNotFound;
     }
     return m->items[static_cast<std::size_t>(position)].id;
 }
@@ -211,10 +211,10 @@ UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
     auto* m = find_menu(menu);
     const int index = m ? find_item(*m, item, flags) : -1;
     if (index < 0) {
-        return quendrel::dlg::k_not_found;
+        return quendrel::dlg::kNotFound;
     }
     const auto& it = m->items[static_cast<std::size_t>(index)];
-    return it.flags | (it.is_default ? MF_DEFAULT : 0u);
+    return it.flags | (it.isDefault ? MF_DEFAULT : 0u);
 }
 
 UINT EnableMenuItem(HMENU menu, UINT item, UINT enable) {
@@ -230,14 +230,14 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
     if (!m) {
         return FALSE;
     }
-    const int index = item == quendrel::dlg::k_not_found
+    const int index = item == quendrel::dlg::kNotFound
                           ? -1
                           : find_item(*m, item, byPosition ? MF_BYPOSITION : MF_BYCOMMAND);
-    if (index < 0 && item != quendrel::dlg::k_not_found) {
+    if (index < 0 && item != quendrel::dlg::kNotFound) {
         return FALSE;
     }
     for (std::size_t i = 0; i < m->items.size(); ++i) {
-        m->items[i].is_default = static_cast<int>(i) == index;
+        m->items[i].isDefault = static_cast<int>(i) == index;
     }
     return TRUE;
 }
@@ -245,12 +245,12 @@ BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition) {
 UINT GetMenuDefaultItem(HMENU menu, UINT byPosition, UINT /*flags*/) {
     auto* m = find_menu(menu);
     if (!m) {
-        return quendrel::dlg::k_not_found;
+        return quendrel::dlg::kNotFound;
     }
     for (std::size_t i = 0; i < m->items.size(); ++i) {
-        if (m->items[i].is_default) {
+        if (m->items[i].isDefault) {
             return byPosition ? static_cast<UINT>(i) : m->items[i].id;
         }
     }
-    return quendrel::dlg::k_not_found;
+    return quendrel::dlg::kNotFound;
 }

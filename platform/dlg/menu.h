@@ -17,7 +17,7 @@ struct MenuItem {
     UINT flags = 0; // MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED, ...
     UINT id = 0;
     std::string text; // "&Close\tAlt+F4"
-    bool is_default = false;
+    bool isDefault = false;
     bool separator() const { return (flags & MF_SEPARATOR) != 0; }
     bool enabled() const { return (flags & (MF_GRAYED | MF_DISABLED)) == 0; }
 };

@@ -19,12 +19,12 @@ namespace quendrel::dlg {
 namespace {
 
 // Layout of popup menus in the classic look, in pixels.
-constexpr int k_border = 3; // raised edge (2) and a face margin (1)
-constexpr int k_item_height = 18;
-constexpr int k_separator_height = 9;
-constexpr int k_text_left = 18; // room for a check mark
-constexpr int k_accel_gap = 16;
-constexpr int k_text_right = 18;
+constexpr int kBorder = 3; // raised edge (2) and a face margin (1)
+constexpr int kItemHeight = 18;
+constexpr int kSeparatorHeight = 9;
+constexpr int kTextLeft = 18; // room for a check mark
+constexpr int kAccelGap = 16;
+constexpr int kTextRight = 18;
 
 // A window's window menu, kept in the window's data: it goes with its window.
 struct WindowMenu final : win::WindowData {
@@ -49,7 +49,7 @@ struct Tracking {
 };
 
 Tracking* g_tracking = nullptr;
-int g_keyboard_moves = 0; // keyboard moves in progress
+int g_keyboardMoves = 0; // keyboard moves in progress
 
 HFONT make_menu_font(int weight) {
     return CreateFontA(point_size_to_height(8), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
@@ -75,27 +75,26 @@ CSize layout(Tracking& t) {
     const Menu* m = find_menu(t.menu);
     t.rects.clear();
     HDC dc = CreateCompatibleDC(nullptr);
-    int label_w = 0;
-    int accel_w = 0;
+    int labelW = 0;
+    int accelW = 0;
     for (const auto& item : m->items) {
         if (item.separator()) {
             continue;
         }
-        SelectObject(dc, item.is_default ? t.bold : t.font);
+        SelectObject(dc, item.isDefault ? t.bold : t.font);
         auto [label, accel] = split_label(item.text);
-        label_w = std::max(label_w, text_width(dc, parse_mnemonic(label).display));
-        accel_w = std::max(accel_w, text_width(dc, accel));
+        labelW = std::max(labelW, text_width(dc, parse_mnemonic(label).display));
+        accelW = std::max(accelW, text_width(dc, accel));
     }
     DeleteDC(dc);
-    const int inner_w =
-        k_text_left + label_w + (accel_w ? k_accel_gap + accel_w : 0) + k_text_right;
-    int y = k_border;
+    const int innerW = kTextLeft + labelW + (accelW ? kAccelGap + accelW : 0) + kTextRight;
+    int y = kBorder;
     for (const auto& item : m->items) {
-        const int h = item.separator() ? k_separator_height : k_item_height;
-        t.rects.push_back(RECT{k_border, y, k_border + inner_w, y + h});
+        const int h = item.separator() ? kSeparatorHeight : kItemHeight;
+        t.rects.push_back(RECT{kBorder, y, kBorder + innerW, y + h});
         y += h;
     }
-    return CSize(inner_w + 2 * k_border, y + k_border);
+    return CSize(innerW + 2 * kBorder, y + kBorder);
 }
 
 void paint_menu(HWND hwnd, Tracking& t) {
@@ -103,10 +102,10 @@ void paint_menu(HWND hwnd, Tracking& t) {
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client{};
     GetClientRect(hwnd, &client);
-    fill_rect(dc, client, classic::k_face);
-    bevel_rect(dc, client, classic::k_light, classic::k_dark_shadow);
+    fill_rect(dc, client, classic::kFace);
+    bevel_rect(dc, client, classic::kLight, classic::kDarkShadow);
     RECT inner{client.left + 1, client.top + 1, client.right - 1, client.bottom - 1};
-    bevel_rect(dc, inner, classic::k_highlight, classic::k_shadow);
+    bevel_rect(dc, inner, classic::kHighlight, classic::kShadow);
 
     const Menu* m = find_menu(t.menu);
     SetBkMode(dc, TRANSPARENT);
@@ -116,30 +115,29 @@ void paint_menu(HWND hwnd, Tracking& t) {
         if (item.separator()) {
             // Etched: a shadow line over a highlight line.
             const int mid = (r.top + r.bottom) / 2 - 1;
-            fill_rect(dc, RECT{r.left + 1, mid, r.right - 1, mid + 1}, classic::k_shadow);
-            fill_rect(dc, RECT{r.left + 1, mid + 1, r.right - 1, mid + 2}, classic::k_highlight);
+            fill_rect(dc, RECT{r.left + 1, mid, r.right - 1, mid + 1}, classic::kShadow);
+            fill_rect(dc, RECT{r.left + 1, mid + 1, r.right - 1, mid + 2}, classic::kHighlight);
             continue;
         }
         const bool hot = static_cast<int>(i) == t.hot;
         if (hot) {
-            fill_rect(dc, r, classic::k_menu_highlight);
+            fill_rect(dc, r, classic::kMenuHighlight);
         }
-        SelectObject(dc, item.is_default ? t.bold : t.font);
+        SelectObject(dc, item.isDefault ? t.bold : t.font);
         auto [label, accel] = split_label(item.text);
-        const COLORREF colour = !item.enabled() ? classic::k_gray_text
-                                : hot           ? classic::k_menu_highlight_text
-                                                : classic::k_text;
+        const COLORREF colour = !item.enabled() ? classic::kGrayText
+                                : hot           ? classic::kMenuHighlightText
+                                                : classic::kText;
         if (!item.enabled() && !hot) {
-            RECT shadow{r.left + k_text_left + 1, r.top + 1, r.right - k_text_right + 1,
-                        r.bottom + 1};
-            SetTextColor(dc, classic::k_highlight);
+            RECT shadow{r.left + kTextLeft + 1, r.top + 1, r.right - kTextRight + 1, r.bottom + 1};
+            SetTextColor(dc, classic::kHighlight);
             draw_text(dc, label, shadow, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         }
         SetTextColor(dc, colour);
-        RECT text_rect{r.left + k_text_left, r.top, r.right - k_text_right, r.bottom};
-        draw_text(dc, label, text_rect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        RECT textRect{r.left + kTextLeft, r.top, r.right - kTextRight, r.bottom};
+        draw_text(dc, label, textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
         if (!accel.empty()) {
-            draw_text(dc, accel, text_rect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            draw_text(dc, accel, textRect, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
     }
     SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -216,8 +214,8 @@ void step_hot(Tracking& t, int direction) {
 
 POINT screen_point_of(const MSG& msg) {
     POINT p{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-    const bool non_client = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP;
-    if (!non_client) {
+    const bool nonClient = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCRBUTTONUP;
+    if (!nonClient) {
         ClientToScreen(msg.hwnd, &p);
     }
     return p;
@@ -316,9 +314,9 @@ bool track_filter(Tracking& t, MSG& msg) {
 HMENU build_system_menu(DWORD style) {
     HMENU menu = create_menu();
     const bool sizable = (style & WS_THICKFRAME) != 0;
-    const bool has_boxes =
+    const bool hasBoxes =
         (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0 && (style & WS_CAPTION) == WS_CAPTION;
-    const bool full = sizable || has_boxes;
+    const bool full = sizable || hasBoxes;
     if (full) {
         AppendMenuA(menu, MF_STRING | MF_GRAYED, SC_RESTORE, "&Restore");
     }
@@ -339,11 +337,11 @@ HMENU build_system_menu(DWORD style) {
 } // namespace
 
 void install_window_menu() {
-    if (!win::is_class_registered(k_menu_class)) {
-        win::register_class(k_menu_class, 0, nullptr, &menu_popup_proc);
+    if (!win::is_class_registered(kMenuClass)) {
+        win::register_class(kMenuClass, 0, nullptr, &menu_popup_proc);
     }
-    win::set_window_menu_hook([](HWND hwnd, POINT screen, bool by_keyboard) {
-        open_window_menu(hwnd, screen, by_keyboard);
+    win::set_window_menu_hook([](HWND hwnd, POINT screen, bool byKeyboard) {
+        open_window_menu(hwnd, screen, byKeyboard);
     });
     win::set_move_hook([](HWND hwnd) { keyboard_move(hwnd); });
 }
@@ -386,15 +384,15 @@ UINT track_popup_menu(HMENU menu, POINT screen, HWND owner, bool keyboard) {
     t.bold = make_menu_font(FW_BOLD);
     const CSize size = layout(t);
     // Kept on the screen.
-    const int screen_w = GetSystemMetrics(SM_CXSCREEN);
-    const int screen_h = GetSystemMetrics(SM_CYSCREEN);
-    int x = std::max(0, std::min<int>(screen.x, screen_w - size.cx));
-    int y = std::max(0, std::min<int>(screen.y, screen_h - size.cy));
+    const int screenW = GetSystemMetrics(SM_CXSCREEN);
+    const int screenH = GetSystemMetrics(SM_CYSCREEN);
+    int x = std::max(0, std::min<int>(screen.x, screenW - size.cx));
+    int y = std::max(0, std::min<int>(screen.y, screenH - size.cy));
     t.outer = g_tracking;
     g_tracking = &t;
     // The menu never takes the activation: the window it belongs to stays active
     // (caption, focused control) while the menu has the keyboard.
-    t.popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, k_menu_class, "",
+    t.popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuClass, "",
                               WS_POPUP, x, y, size.cx, size.cy, owner, nullptr, nullptr, nullptr);
     if (t.popup) {
         ShowWindow(t.popup, SW_SHOWNA);
@@ -417,24 +415,24 @@ HWND tracked_menu_window() {
 }
 
 bool menu_loop_active() {
-    return g_tracking != nullptr || g_keyboard_moves > 0;
+    return g_tracking != nullptr || g_keyboardMoves > 0;
 }
 
-void open_window_menu(HWND hwnd, POINT screen, bool by_keyboard) {
+void open_window_menu(HWND hwnd, POINT screen, bool byKeyboard) {
     HMENU menu = system_menu(hwnd);
     if (!menu) {
         return;
     }
-    if (by_keyboard || (screen.x == 0 && screen.y == 0)) {
+    if (byKeyboard || (screen.x == 0 && screen.y == 0)) {
         // Below the caption's icon: the window's top-left inside the frame, under the caption.
         RECT r{};
         GetWindowRect(hwnd, &r);
         const DWORD style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
-        const DWORD ex_style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
-        const auto insets = win::frame_insets(style, ex_style);
+        const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_EXSTYLE));
+        const auto insets = win::frame_insets(style, exStyle);
         screen = POINT{r.left + insets.left, r.top + insets.top};
     }
-    const UINT id = track_popup_menu(menu, screen, hwnd, by_keyboard);
+    const UINT id = track_popup_menu(menu, screen, hwnd, byKeyboard);
     if (id != 0 && IsWindow(hwnd)) {
         PostMessageA(hwnd, WM_SYSCOMMAND, id,
                      MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
@@ -455,16 +453,16 @@ void keyboard_move(HWND hwnd) {
             int dy = 0;
             switch (msg.wParam) {
             case VK_LEFT:
-                dx = -k_keyboard_move_step;
+                dx = -kKeyboardMoveStep;
                 break;
             case VK_RIGHT:
-                dx = k_keyboard_move_step;
+                dx = kKeyboardMoveStep;
                 break;
             case VK_UP:
-                dy = -k_keyboard_move_step;
+                dy = -kKeyboardMoveStep;
                 break;
             case VK_DOWN:
-                dy = k_keyboard_move_step;
+                dy = kKeyboardMoveStep;
                 break;
             case VK_RETURN:
                 done = true;
@@ -495,9 +493,9 @@ void keyboard_move(HWND hwnd) {
         }
         return false;
     });
-    ++g_keyboard_moves;
+    ++g_keyboardMoves;
     win::run_loop([&] { return !done && IsWindow(hwnd); });
-    --g_keyboard_moves;
+    --g_keyboardMoves;
     win::remove_message_filter(filter);
 }
 

@@ -7,7 +7,7 @@
 
 namespace quendrel::dlg {
 
-inline constexpr const char* k_menu_class = "#32768";
+inline constexpr const char* kMenuClass = "#32768";
 
 // Connects the window system's window-menu and move hooks and registers the
 // popup class. Safe to call again (after a window-system reset too).
@@ -25,7 +25,7 @@ UINT track_popup_menu(HMENU menu, POINT screen, HWND owner, bool keyboard);
 
 // Opens the window menu of `hwnd` below its caption icon (or at `screen` for a
 // mouse click) and sends the chosen command as WM_SYSCOMMAND.
-void open_window_menu(HWND hwnd, POINT screen, bool by_keyboard);
+void open_window_menu(HWND hwnd, POINT screen, bool byKeyboard);
 
 // The popup shown by the innermost tracking, or null.
 HWND tracked_menu_window();
@@ -37,7 +37,7 @@ bool menu_loop_active();
 // Moves a top-level window with the arrow keys (8 pixels a press) until Enter
 // keeps the place or Escape puts it back.
 void keyboard_move(HWND hwnd);
-inline constexpr int k_keyboard_move_step = 8;
+inline constexpr int kKeyboardMoveStep = 8;
 
 } // namespace quendrel::dlg
 

@@ -148,11 +148,11 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
         }
     } else {
         // Smallest k with off(k) >= v.
-        auto first_k_reaching = [&](i64 v) -> i128 {
+        auto firstKReaching = [&](i64 v) -> i128 {
             return ceil_div(i128{2} * b * v - (b - 1 + tieBias), i128{2} * a);
         };
-        const i128 kLo = first_k_reaching(offs.lo);
-        const i128 kHi = first_k_reaching(offs.hi); // first k beyond the range
+        const i128 kLo = firstKReaching(offs.lo);
+        const i128 kHi = firstKReaching(offs.hi); // first k beyond the range
         const i128 lo = std::max<i128>(ks.lo, kLo);
         const i128 hi = std::min<i128>(ks.hi, kHi);
         if (lo >= hi) {

@@ -23,7 +23,7 @@ constexpr std::size_t kSmallestKept = 4096;
 
 class Spare {
 public:
-    ~Spare() { s_gone = true; }
+    ~Spare() { g_sGone = true; }
 
     PixelBuffer take(std::size_t count) {
         std::lock_guard lock(m_mutex);
@@ -41,10 +41,10 @@ public:
 
     // True once the keeper has been destroyed at exit: bitmaps that outlive it
     // free their pixels themselves.
-    static bool gone() { return s_gone; }
+    static bool gone() { return g_sGone; }
 
 private:
-    static inline constinit std::atomic<bool> s_gone = false;
+    static inline constinit std::atomic<bool> g_sGone = false;
     std::mutex m_mutex;
     PixelBuffer m_pixels;
 };

@@ -21,22 +21,22 @@ std::optional<DialogItem> read_item(ByteReader& r, bool extended) {
     r.align(4);
     DialogItem item;
     if (extended) {
-        item.help_id = r.u32();
-        item.ex_style = r.u32();
+        item.helpId = r.u32();
+        item.exStyle = r.u32();
         item.style = r.u32();
     } else {
         item.style = r.u32();
-        item.ex_style = r.u32();
+        item.exStyle = r.u32();
     }
     read_geometry(r, item.x, item.y, item.cx, item.cy);
     item.id = extended ? r.u32() : r.u16();
-    item.window_class = read_sz_or_ord(r);
+    item.windowClass = read_sz_or_ord(r);
     item.text = read_sz_or_ord(r);
     const WORD extra = r.u16();
     if (extra != 0) {
         // Creation data starts on a word boundary, which it always is here.
         auto bytes = r.bytes(extra);
-        item.creation_data.assign(bytes.begin(), bytes.end());
+        item.creationData.assign(bytes.begin(), bytes.end());
     }
     if (!r.ok()) {
         return std::nullopt;
@@ -46,22 +46,22 @@ std::optional<DialogItem> read_item(ByteReader& r, bool extended) {
 
 } // namespace
 
-std::string control_class_name(const NameOrId& window_class) {
-    if (!window_class.is_id) {
-        return window_class.name;
+std::string control_class_name(const NameOrId& windowClass) {
+    if (!windowClass.isId) {
+        return windowClass.name;
     }
-    switch (window_class.id) {
-    case k_atom_button:
+    switch (windowClass.id) {
+    case kAtomButton:
         return "Button";
-    case k_atom_edit:
+    case kAtomEdit:
         return "Edit";
-    case k_atom_static:
+    case kAtomStatic:
         return "Static";
-    case k_atom_listbox:
+    case kAtomListbox:
         return "ListBox";
-    case k_atom_scrollbar:
+    case kAtomScrollbar:
         return "ScrollBar";
-    case k_atom_combobox:
+    case kAtomCombobox:
         return "ComboBox";
     default:
         return {};
@@ -76,22 +76,22 @@ std::optional<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t
     dlg.extended = version == 1 && signature == 0xFFFF;
     WORD count = 0;
     if (dlg.extended) {
-        dlg.help_id = r.u32();
-        dlg.ex_style = r.u32();
+        dlg.helpId = r.u32();
+        dlg.exStyle = r.u32();
         dlg.style = r.u32();
     } else {
         r.seek(0);
         dlg.style = r.u32();
-        dlg.ex_style = r.u32();
+        dlg.exStyle = r.u32();
     }
     count = r.u16();
     read_geometry(r, dlg.x, dlg.y, dlg.cx, dlg.cy);
     dlg.menu = read_sz_or_ord(r);
-    dlg.window_class = read_sz_or_ord(r);
+    dlg.windowClass = read_sz_or_ord(r);
     dlg.caption = utf16_to_utf8(r.utf16z());
     if ((dlg.style & DS_SETFONT) != 0) {
         DialogFont font;
-        font.point_size = r.u16();
+        font.pointSize = r.u16();
         if (dlg.extended) {
             font.weight = r.u16();
             font.italic = r.u8() != 0;

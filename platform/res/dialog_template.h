@@ -14,7 +14,7 @@
 namespace quendrel::res {
 
 struct DialogFont {
-    WORD point_size = 0;
+    WORD pointSize = 0;
     WORD weight = 0; // 0 in classic templates
     bool italic = false;
     BYTE charset = 0;
@@ -22,43 +22,43 @@ struct DialogFont {
 };
 
 struct DialogItem {
-    DWORD help_id = 0;
+    DWORD helpId = 0;
     DWORD style = 0;
-    DWORD ex_style = 0;
+    DWORD exStyle = 0;
     std::int16_t x = 0, y = 0, cx = 0, cy = 0;
     // 16 bits wide in classic templates (so -1 reads 0xFFFF), 32 in extended ones.
     UINT id = 0;
     // An atom (0x80 Button, 0x81 Edit, 0x82 Static, ...) or a class name.
-    NameOrId window_class;
+    NameOrId windowClass;
     // The text, or a resource ordinal (an icon for SS_ICON statics).
     NameOrId text;
-    std::vector<std::uint8_t> creation_data;
+    std::vector<std::uint8_t> creationData;
 };
 
 struct DialogTemplate {
     bool extended = false;
-    DWORD help_id = 0;
+    DWORD helpId = 0;
     DWORD style = 0;
-    DWORD ex_style = 0;
+    DWORD exStyle = 0;
     std::int16_t x = 0, y = 0, cx = 0, cy = 0;
-    NameOrId menu;         // empty: none
-    NameOrId window_class; // empty: the dialog class
+    NameOrId menu;        // empty: none
+    NameOrId windowClass; // empty: the dialog class
     std::string caption;
     std::optional<DialogFont> font; // present when the style has DS_SETFONT
     std::vector<DialogItem> items;
 };
 
 // The predefined control classes' atoms, as templates store them.
-inline constexpr WORD k_atom_button = 0x80;
-inline constexpr WORD k_atom_edit = 0x81;
-inline constexpr WORD k_atom_static = 0x82;
-inline constexpr WORD k_atom_listbox = 0x83;
-inline constexpr WORD k_atom_scrollbar = 0x84;
-inline constexpr WORD k_atom_combobox = 0x85;
+inline constexpr WORD kAtomButton = 0x80;
+inline constexpr WORD kAtomEdit = 0x81;
+inline constexpr WORD kAtomStatic = 0x82;
+inline constexpr WORD kAtomListbox = 0x83;
+inline constexpr WORD kAtomScrollbar = 0x84;
+inline constexpr WORD kAtomCombobox = 0x85;
 
 // "Button", "Static", ... for an atom; the name itself for a named class;
 // empty for an unknown atom.
-std::string control_class_name(const NameOrId& window_class);
+std::string control_class_name(const NameOrId& windowClass);
 
 // Returns nothing when the data is truncated or not a template.
 std::optional<DialogTemplate> parse_dialog_template(std::span<const std::uint8_t> data);

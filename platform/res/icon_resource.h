@@ -21,11 +21,11 @@ struct NameOrId;
 struct IconDirEntry {
     int width = 0; // 0 in the file means 256
     int height = 0;
-    BYTE color_count = 0;
+    BYTE colorCount = 0;
     WORD planes = 0;
-    WORD bit_count = 0;
-    DWORD bytes_in_res = 0;
-    WORD icon_id = 0; // the RT_ICON resource holding this image
+    WORD bitCount = 0;
+    DWORD bytesInRes = 0;
+    WORD iconId = 0; // the RT_ICON resource holding this image
 };
 
 // Nothing when the data is not an icon group.

@@ -23,10 +23,10 @@ NameOrId NameOrId::from(LPCSTR value) {
 }
 
 bool NameOrId::matches(const NameOrId& other) const {
-    if (is_id != other.is_id) {
+    if (isId != other.isId) {
         return false;
     }
-    if (is_id) {
+    if (isId) {
         return id == other.id;
     }
     return core::equal_ignoring_case(name, other.name);
@@ -47,8 +47,8 @@ std::optional<std::vector<ResourceEntry>> parse_res_file(std::span<const std::ui
         entry.type = read_sz_or_ord(header);
         entry.name = read_sz_or_ord(header);
         header.align(4);
-        entry.data_version = header.u32();
-        entry.memory_flags = header.u16();
+        entry.dataVersion = header.u32();
+        entry.memoryFlags = header.u16();
         entry.language = header.u16();
         entry.version = header.u32();
         entry.characteristics = header.u32();
@@ -57,7 +57,7 @@ std::optional<std::vector<ResourceEntry>> parse_res_file(std::span<const std::ui
         }
         entry.data = blob.subspan(offset + headerSize, dataSize);
         // The leading empty entry marks the file as 32-bit; it holds nothing.
-        const bool isMarker = entry.type.is_id && entry.type.id == 0 && dataSize == 0;
+        const bool isMarker = entry.type.isId && entry.type.id == 0 && dataSize == 0;
         if (!isMarker) {
             entries.push_back(std::move(entry));
         }

@@ -16,7 +16,7 @@ namespace quendrel::res {
 // A resource type or name: a 16-bit ordinal or a string. String names compare
 // without regard to ASCII case, as resource compilers upper-case them.
 struct NameOrId {
-    bool is_id = true;
+    bool isId = true;
     WORD id = 0;
     std::string name; // UTF-8, when !is_id
 
@@ -26,7 +26,7 @@ struct NameOrId {
     static NameOrId from(LPCSTR value);
 
     // No name at all: the empty string (a template with no menu or class).
-    bool empty() const { return !is_id && name.empty(); }
+    bool empty() const { return !isId && name.empty(); }
     bool matches(const NameOrId& other) const;
     friend bool operator==(const NameOrId& a, const NameOrId& b) { return a.matches(b); }
 };
@@ -35,8 +35,8 @@ struct ResourceEntry {
     NameOrId type;
     NameOrId name;
     WORD language = 0;
-    WORD memory_flags = 0;
-    DWORD data_version = 0;
+    WORD memoryFlags = 0;
+    DWORD dataVersion = 0;
     DWORD version = 0;
     DWORD characteristics = 0;
     // Points into the blob the entry was parsed from, which must outlive it.

@@ -30,25 +30,25 @@ const ResourceEntry* ResourceSet::find(const NameOrId& type, const NameOrId& nam
                                        WORD language) const {
     // Best first: exact language, same primary language, neutral, US English, any.
     const ResourceEntry* best = nullptr;
-    int best_rank = 99;
+    int bestRank = 99;
     for (const auto& entry : m_entries) {
         if (!entry.type.matches(type) || !entry.name.matches(name)) {
             continue;
         }
         int rank = 4;
-        if (language != k_any_language && entry.language == language) {
+        if (language != kAnyLanguage && entry.language == language) {
             rank = 0;
-        } else if (language != k_any_language &&
+        } else if (language != kAnyLanguage &&
                    primary_language(entry.language) == primary_language(language)) {
             rank = 1;
         } else if (entry.language == 0) {
             rank = 2;
-        } else if (entry.language == k_us_english) {
+        } else if (entry.language == kUsEnglish) {
             rank = 3;
         }
-        if (rank < best_rank) {
+        if (rank < bestRank) {
             best = &entry;
-            best_rank = rank;
+            bestRank = rank;
         }
     }
     return best;

@@ -14,8 +14,8 @@ namespace quendrel::res {
 
 // Language 0 asks for the program's own choice: the neutral entry, else US
 // English, else whatever there is.
-inline constexpr WORD k_any_language = 0;
-inline constexpr WORD k_us_english = 0x0409;
+inline constexpr WORD kAnyLanguage = 0;
+inline constexpr WORD kUsEnglish = 0x0409;
 
 // One parsed .res image. Usable on its own (tests parse blobs directly).
 class ResourceSet {
@@ -26,7 +26,7 @@ public:
     bool valid() const { return m_valid; }
     const std::vector<ResourceEntry>& entries() const { return m_entries; }
     const ResourceEntry* find(const NameOrId& type, const NameOrId& name,
-                              WORD language = k_any_language) const;
+                              WORD language = kAnyLanguage) const;
 
 private:
     std::vector<ResourceEntry> m_entries;
@@ -38,7 +38,7 @@ void register_resources(std::span<const std::uint8_t> blob);
 
 // The first match over every registered image; null when there is none.
 const ResourceEntry* find_resource(const NameOrId& type, const NameOrId& name,
-                                   WORD language = k_any_language);
+                                   WORD language = kAnyLanguage);
 // Every entry of every registered image, in order.
 std::vector<const ResourceEntry*> all_resources();
 

@@ -70,8 +70,8 @@ BOOL CString::LoadString(UINT id) {
     return FALSE;
 }
 
-int LoadStringA(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int buffer_size) {
-    if (!buffer || buffer_size <= 0) {
+int LoadStringA(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int bufferSize) {
+    if (!buffer || bufferSize <= 0) {
         return 0;
     }
     const auto text = quendrel::res::load_string(id);
@@ -80,7 +80,7 @@ int LoadStringA(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int buffer_size) 
         buffer[0] = '\0';
         return 0;
     }
-    std::size_t count = std::min(text->size(), static_cast<std::size_t>(buffer_size - 1));
+    std::size_t count = std::min(text->size(), static_cast<std::size_t>(bufferSize - 1));
     // Cut before a character, not inside one.
     while (count < text->size() && count > 0 &&
            (static_cast<unsigned char>((*text)[count]) & 0xC0) == 0x80) {

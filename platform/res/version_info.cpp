@@ -88,19 +88,19 @@ std::optional<VersionInfo> VersionInfo::parse(std::span<const std::uint8_t> data
         ByteReader r(root->value);
         FixedFileInfo f;
         f.signature = r.u32();
-        f.struct_version = r.u32();
-        f.file_version_ms = r.u32();
-        f.file_version_ls = r.u32();
-        f.product_version_ms = r.u32();
-        f.product_version_ls = r.u32();
-        f.file_flags_mask = r.u32();
-        f.file_flags = r.u32();
-        f.file_os = r.u32();
-        f.file_type = r.u32();
-        f.file_subtype = r.u32();
-        f.file_date_ms = r.u32();
-        f.file_date_ls = r.u32();
-        if (f.signature == k_fixed_file_info_signature) {
+        f.structVersion = r.u32();
+        f.fileVersionMs = r.u32();
+        f.fileVersionLs = r.u32();
+        f.productVersionMs = r.u32();
+        f.productVersionLs = r.u32();
+        f.fileFlagsMask = r.u32();
+        f.fileFlags = r.u32();
+        f.fileOs = r.u32();
+        f.fileType = r.u32();
+        f.fileSubtype = r.u32();
+        f.fileDateMs = r.u32();
+        f.fileDateLs = r.u32();
+        if (f.signature == kFixedFileInfoSignature) {
             info.m_fixed = f;
         }
     }

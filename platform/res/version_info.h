@@ -16,25 +16,25 @@ namespace quendrel::res {
 
 struct FixedFileInfo {
     DWORD signature = 0; // 0xFEEF04BD
-    DWORD struct_version = 0;
-    DWORD file_version_ms = 0;
-    DWORD file_version_ls = 0;
-    DWORD product_version_ms = 0;
-    DWORD product_version_ls = 0;
-    DWORD file_flags_mask = 0;
-    DWORD file_flags = 0;
-    DWORD file_os = 0;
-    DWORD file_type = 0;
-    DWORD file_subtype = 0;
-    DWORD file_date_ms = 0;
-    DWORD file_date_ls = 0;
+    DWORD structVersion = 0;
+    DWORD fileVersionMs = 0;
+    DWORD fileVersionLs = 0;
+    DWORD productVersionMs = 0;
+    DWORD productVersionLs = 0;
+    DWORD fileFlagsMask = 0;
+    DWORD fileFlags = 0;
+    DWORD fileOs = 0;
+    DWORD fileType = 0;
+    DWORD fileSubtype = 0;
+    DWORD fileDateMs = 0;
+    DWORD fileDateLs = 0;
 };
 
-inline constexpr DWORD k_fixed_file_info_signature = 0xFEEF04BD;
+inline constexpr DWORD kFixedFileInfoSignature = 0xFEEF04BD;
 
 struct Translation {
     WORD language = 0;
-    WORD code_page = 0;
+    WORD codePage = 0;
     friend bool operator==(const Translation&, const Translation&) = default;
 };
 

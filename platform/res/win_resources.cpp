@@ -59,7 +59,7 @@ HRSRC FindResourceExA(HMODULE /*module*/, LPCSTR type, LPCSTR name, WORD languag
 }
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
-    return FindResourceExA(module, type, name, quendrel::res::k_any_language);
+    return FindResourceExA(module, type, name, quendrel::res::kAnyLanguage);
 }
 
 HGLOBAL LoadResource(HMODULE /*module*/, HRSRC resource) {

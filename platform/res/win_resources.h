@@ -34,9 +34,9 @@ inline HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
 
 // Copies string `id` into `buffer` (at most size - 1 bytes and a terminator,
 // never splitting a character) and returns its length in bytes; 0 when absent.
-int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_size);
-inline int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int buffer_size) {
-    return LoadStringA(instance, id, buffer, buffer_size);
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize);
+inline int LoadString(HINSTANCE instance, UINT id, LPSTR buffer, int bufferSize) {
+    return LoadStringA(instance, id, buffer, bufferSize);
 }
 
 namespace quendrel::res {

@@ -134,8 +134,8 @@ bool run_filters(MSG& msg) {
     return false;
 }
 
-LoopExit run_loop(const std::function<bool()>& keep_going) {
-    while (keep_going()) {
+LoopExit run_loop(const std::function<bool()>& keepGoing) {
+    while (keepGoing()) {
         MSG msg;
         switch (fetch(msg, true)) {
         case Fetch::Message:

@@ -87,7 +87,7 @@ enum class LoopExit {
 // Pumps messages, paints and timers while `keep_going()` is true, sleeping on
 // the backend until the next input or timer is due. Nestable: a modal loop is
 // a run_loop inside a handler.
-LoopExit run_loop(const std::function<bool()>& keep_going);
+LoopExit run_loop(const std::function<bool()>& keepGoing);
 
 // Dispatches everything that is ready now (posted messages, input already
 // received, paints, due timers) without waiting, then presents. Returns the

@@ -374,6 +374,6 @@ TEST_F(DialogTest, TheDialogClassKeepsItsValuesInItsExtraBytes) {
     EXPECT_EQ(beyond, 0);
     EXPECT_EQ(beyondError, ERROR_INVALID_INDEX);
     WNDCLASSA wc;
-    ASSERT_TRUE(GetClassInfoA(nullptr, dlg::k_dialog_class, &wc));
+    ASSERT_TRUE(GetClassInfoA(nullptr, dlg::kDialogClass, &wc));
     EXPECT_EQ(wc.cbWndExtra, DLGWINDOWEXTRA);
 }

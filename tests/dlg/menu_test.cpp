@@ -144,7 +144,7 @@ TEST_F(WindowMenuTest, FixedDialogHasMoveAndCloseThenTheAppendedItems) {
                                  SC_CLOSE}));
     EXPECT_TRUE(closed_by_escape);
     EXPECT_EQ(cancels_after_escape, 0);
-    EXPECT_EQ(after_move.left - before.left, 2 * dlg::k_keyboard_move_step);
+    EXPECT_EQ(after_move.left - before.left, 2 * dlg::kKeyboardMoveStep);
     EXPECT_EQ(after_move.top, before.top);
     EXPECT_EQ(after_escape, after_move);
     EXPECT_EQ(dialog.cancels, 1);

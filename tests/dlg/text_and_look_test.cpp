@@ -104,53 +104,53 @@ TEST(PushButtonLook, RaisedDefaultPushedAndFocused) {
     Surface s(75, 23);
     const RECT r{0, 0, 75, 23};
     dlg::paint_push_button(s.dc, r, "OK", {});
-    EXPECT_EQ(s.at(0, 0), classic::k_highlight);
-    EXPECT_EQ(s.at(10, 0), classic::k_highlight);
-    EXPECT_EQ(s.at(0, 10), classic::k_highlight);
-    EXPECT_EQ(s.at(74, 22), classic::k_dark_shadow);
-    EXPECT_EQ(s.at(10, 22), classic::k_dark_shadow);
-    EXPECT_EQ(s.at(1, 1), classic::k_light);
-    EXPECT_EQ(s.at(73, 21), classic::k_shadow);
-    EXPECT_EQ(s.at(3, 3), classic::k_face);
+    EXPECT_EQ(s.at(0, 0), classic::kHighlight);
+    EXPECT_EQ(s.at(10, 0), classic::kHighlight);
+    EXPECT_EQ(s.at(0, 10), classic::kHighlight);
+    EXPECT_EQ(s.at(74, 22), classic::kDarkShadow);
+    EXPECT_EQ(s.at(10, 22), classic::kDarkShadow);
+    EXPECT_EQ(s.at(1, 1), classic::kLight);
+    EXPECT_EQ(s.at(73, 21), classic::kShadow);
+    EXPECT_EQ(s.at(3, 3), classic::kFace);
 
     dlg::PushButtonState def;
-    def.is_default = true;
+    def.isDefault = true;
     def.focused = true;
     dlg::paint_push_button(s.dc, r, "OK", def);
-    EXPECT_EQ(s.at(0, 0), classic::k_frame);
-    EXPECT_EQ(s.at(74, 22), classic::k_frame);
+    EXPECT_EQ(s.at(0, 0), classic::kFrame);
+    EXPECT_EQ(s.at(74, 22), classic::kFrame);
     // Inside the black frame, the same raised edges one pixel in.
-    EXPECT_EQ(s.at(1, 1), classic::k_highlight);
-    EXPECT_EQ(s.at(2, 2), classic::k_light);
-    EXPECT_EQ(s.at(73, 21), classic::k_dark_shadow);
-    EXPECT_EQ(s.at(72, 20), classic::k_shadow);
+    EXPECT_EQ(s.at(1, 1), classic::kHighlight);
+    EXPECT_EQ(s.at(2, 2), classic::kLight);
+    EXPECT_EQ(s.at(73, 21), classic::kDarkShadow);
+    EXPECT_EQ(s.at(72, 20), classic::kShadow);
     // The dotted focus rectangle four pixels in: every other pixel.
-    EXPECT_EQ(s.at(4, 4), classic::k_text);
-    EXPECT_EQ(s.at(5, 4), classic::k_face);
-    EXPECT_EQ(s.at(6, 4), classic::k_text);
+    EXPECT_EQ(s.at(4, 4), classic::kText);
+    EXPECT_EQ(s.at(5, 4), classic::kFace);
+    EXPECT_EQ(s.at(6, 4), classic::kText);
 
     dlg::PushButtonState pushed;
     pushed.pushed = true;
     dlg::paint_push_button(s.dc, r, "", pushed);
-    EXPECT_EQ(s.at(0, 0), classic::k_frame);
-    EXPECT_EQ(s.at(1, 1), classic::k_shadow);
-    EXPECT_EQ(s.at(73, 21), classic::k_shadow);
-    EXPECT_EQ(s.at(2, 2), classic::k_face);
+    EXPECT_EQ(s.at(0, 0), classic::kFrame);
+    EXPECT_EQ(s.at(1, 1), classic::kShadow);
+    EXPECT_EQ(s.at(73, 21), classic::kShadow);
+    EXPECT_EQ(s.at(2, 2), classic::kFace);
 }
 
 TEST(StaticLook, BlackFrameAndSunkenEdge) {
     Surface s(20, 10);
     const RECT r{0, 0, 20, 10};
-    dlg::fill_rect(s.dc, r, classic::k_face);
+    dlg::fill_rect(s.dc, r, classic::kFace);
     dlg::paint_static_shape(s.dc, r, SS_BLACKFRAME);
-    EXPECT_EQ(s.at(0, 0), classic::k_frame);
-    EXPECT_EQ(s.at(19, 9), classic::k_frame);
-    EXPECT_EQ(s.at(5, 5), classic::k_face); // the inside is left alone
+    EXPECT_EQ(s.at(0, 0), classic::kFrame);
+    EXPECT_EQ(s.at(19, 9), classic::kFrame);
+    EXPECT_EQ(s.at(5, 5), classic::kFace); // the inside is left alone
     dlg::paint_sunken_edge(s.dc, r);
-    EXPECT_EQ(s.at(0, 0), classic::k_shadow);
-    EXPECT_EQ(s.at(5, 0), classic::k_shadow);
-    EXPECT_EQ(s.at(19, 9), classic::k_highlight);
-    EXPECT_EQ(s.at(19, 5), classic::k_highlight);
+    EXPECT_EQ(s.at(0, 0), classic::kShadow);
+    EXPECT_EQ(s.at(5, 0), classic::kShadow);
+    EXPECT_EQ(s.at(19, 9), classic::kHighlight);
+    EXPECT_EQ(s.at(19, 5), classic::kHighlight);
 }
 
 TEST(DialogUnits, FontSubstituteAndConversion) {

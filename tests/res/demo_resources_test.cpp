@@ -34,8 +34,8 @@ TEST(DemoResources, AppIconHasTwo16ColourImages) {
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 2u);
     for (const auto& e : *entries) {
-        EXPECT_EQ(e.bit_count, 4);
-        EXPECT_EQ(e.color_count, 16);
+        EXPECT_EQ(e.bitCount, 4);
+        EXPECT_EQ(e.colorCount, 16);
     }
     EXPECT_EQ(quendrel::gfx::icon_size(
                   LoadIconA(AfxFindResourceHandle(MAKEINTRESOURCE(IDI_APP_ICON), RT_GROUP_ICON),
@@ -62,9 +62,9 @@ TEST(DemoResources, Templates) {
     ASSERT_TRUE(main);
     EXPECT_TRUE(main->extended);
     EXPECT_EQ(main->style, 0x90C800C0u);
-    EXPECT_EQ(main->ex_style, 0x00040000u);
+    EXPECT_EQ(main->exStyle, 0x00040000u);
     ASSERT_TRUE(main->font);
-    EXPECT_EQ(main->font->point_size, 8);
+    EXPECT_EQ(main->font->pointSize, 8);
     EXPECT_EQ(main->font->face, "MS Sans Serif");
     EXPECT_EQ(main->font->charset, 1);
     ASSERT_EQ(main->items.size(), 3u);
@@ -80,17 +80,17 @@ TEST(DemoResources, VersionBlockEveryField) {
     ASSERT_TRUE(info);
     ASSERT_TRUE(info->fixed());
     const auto& f = *info->fixed();
-    EXPECT_EQ(f.file_version_ms, 0x00010000u);
-    EXPECT_EQ(f.file_version_ls, 0x00000001u);
-    EXPECT_EQ(f.product_version_ms, 0x00010000u);
-    EXPECT_EQ(f.product_version_ls, 0x00000001u);
-    EXPECT_EQ(f.file_flags_mask, 0x3Fu);
-    EXPECT_EQ(f.file_flags, 0u);
-    EXPECT_EQ(f.file_os, 4u);
-    EXPECT_EQ(f.file_type, 1u);
-    EXPECT_EQ(f.file_subtype, 0u);
-    EXPECT_EQ(f.file_date_ms, 0u);
-    EXPECT_EQ(f.file_date_ls, 0u);
+    EXPECT_EQ(f.fileVersionMs, 0x00010000u);
+    EXPECT_EQ(f.fileVersionLs, 0x00000001u);
+    EXPECT_EQ(f.productVersionMs, 0x00010000u);
+    EXPECT_EQ(f.productVersionLs, 0x00000001u);
+    EXPECT_EQ(f.fileFlagsMask, 0x3Fu);
+    EXPECT_EQ(f.fileFlags, 0u);
+    EXPECT_EQ(f.fileOs, 4u);
+    EXPECT_EQ(f.fileType, 1u);
+    EXPECT_EQ(f.fileSubtype, 0u);
+    EXPECT_EQ(f.fileDateMs, 0u);
+    EXPECT_EQ(f.fileDateLs, 0u);
 
     EXPECT_EQ(info->string_tables(), std::vector<std::string>{"040904B0"});
     const std::pair<const char*, const char*> expected[] = {

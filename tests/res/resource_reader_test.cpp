@@ -72,21 +72,21 @@ TEST(DialogTemplate, ClassicFormReadsEveryField) {
     ASSERT_TRUE(dlg);
     EXPECT_FALSE(dlg->extended);
     EXPECT_EQ(dlg->style, 0x80C800C0u);
-    EXPECT_EQ(dlg->ex_style, 0u);
+    EXPECT_EQ(dlg->exStyle, 0u);
     EXPECT_EQ((std::array{dlg->x, dlg->y, dlg->cx, dlg->cy}),
               (std::array<std::int16_t, 4>{10, 20, 200, 100}));
     EXPECT_TRUE(dlg->menu.empty());
-    EXPECT_TRUE(dlg->window_class.empty());
+    EXPECT_TRUE(dlg->windowClass.empty());
     EXPECT_EQ(dlg->caption, "Classic");
     ASSERT_TRUE(dlg->font);
-    EXPECT_EQ(dlg->font->point_size, 8);
+    EXPECT_EQ(dlg->font->pointSize, 8);
     EXPECT_EQ(dlg->font->face, "MS Sans Serif");
     EXPECT_EQ(dlg->font->weight, 0);
 
     ASSERT_EQ(dlg->items.size(), 4u);
     const auto& icon = dlg->items[0];
-    EXPECT_EQ(res::control_class_name(icon.window_class), "Static");
-    EXPECT_TRUE(icon.text.is_id);
+    EXPECT_EQ(res::control_class_name(icon.windowClass), "Static");
+    EXPECT_TRUE(icon.text.isId);
     EXPECT_EQ(icon.text.id, IDI_TEST_ICON);
     EXPECT_EQ(icon.id, 0xFFFFu); // -1 in a 16-bit field
     EXPECT_EQ(icon.style, 0x50000003u);
@@ -96,32 +96,32 @@ TEST(DialogTemplate, ClassicFormReadsEveryField) {
     EXPECT_EQ(dlg->items[1].text.name, "&Label");
     EXPECT_EQ(dlg->items[1].id, static_cast<UINT>(IDC_LABEL));
     EXPECT_EQ(dlg->items[2].id, 1u);
-    EXPECT_EQ(res::control_class_name(dlg->items[2].window_class), "Button");
-    EXPECT_EQ(dlg->items[3].window_class.name, "MyClass");
-    EXPECT_EQ(dlg->items[3].ex_style, 0x200u);
+    EXPECT_EQ(res::control_class_name(dlg->items[2].windowClass), "Button");
+    EXPECT_EQ(dlg->items[3].windowClass.name, "MyClass");
+    EXPECT_EQ(dlg->items[3].exStyle, 0x200u);
 }
 
 TEST(DialogTemplate, ExtendedFormReadsEveryField) {
     auto dlg = res::load_dialog_template(NameOrId::ordinal(IDD_EXTENDED));
     ASSERT_TRUE(dlg);
     EXPECT_TRUE(dlg->extended);
-    EXPECT_EQ(dlg->help_id, 77u);
+    EXPECT_EQ(dlg->helpId, 77u);
     EXPECT_EQ(dlg->style, 0x90C800C0u);
-    EXPECT_EQ(dlg->ex_style, 0x00040000u);
+    EXPECT_EQ(dlg->exStyle, 0x00040000u);
     EXPECT_EQ((std::array{dlg->x, dlg->y, dlg->cx, dlg->cy}),
               (std::array<std::int16_t, 4>{0, 0, 242, 101}));
-    EXPECT_EQ(dlg->window_class.name, "QuendrelDlg");
+    EXPECT_EQ(dlg->windowClass.name, "QuendrelDlg");
     EXPECT_EQ(dlg->caption, "Extended");
     ASSERT_TRUE(dlg->font);
-    EXPECT_EQ(dlg->font->point_size, 9);
+    EXPECT_EQ(dlg->font->pointSize, 9);
     EXPECT_EQ(dlg->font->weight, 700);
     EXPECT_TRUE(dlg->font->italic);
     EXPECT_EQ(dlg->font->charset, 0xEE);
     EXPECT_EQ(dlg->font->face, "Tahoma");
 
     ASSERT_EQ(dlg->items.size(), 3u);
-    EXPECT_EQ(dlg->items[0].help_id, 55u);
-    EXPECT_EQ(dlg->items[0].ex_style, 4u);
+    EXPECT_EQ(dlg->items[0].helpId, 55u);
+    EXPECT_EQ(dlg->items[0].exStyle, 4u);
     EXPECT_EQ(dlg->items[0].style, 0x50010001u);
     EXPECT_EQ(dlg->items[1].id, static_cast<UINT>(IDC_FRAME));
     EXPECT_TRUE(dlg->items[1].text.empty());
@@ -225,7 +225,7 @@ TEST(Icon, GroupListsEveryImage) {
     ASSERT_TRUE(group);
     ASSERT_EQ(group->size(), 6u);
     EXPECT_EQ((*group)[0].width, 32);
-    EXPECT_EQ((*group)[0].bit_count, 32);
+    EXPECT_EQ((*group)[0].bitCount, 32);
     EXPECT_EQ((*group)[2].width, 16);
     EXPECT_EQ((*group)[5].width, 64);
 }
@@ -236,8 +236,8 @@ TEST(Icon, EveryBitDepthDecodesToItsPixelsAndMask) {
     for (std::size_t i = 0; i < std::size(k_icon_cases); ++i) {
         const auto& c = k_icon_cases[i];
         SCOPED_TRACE(testing::Message() << c.size << "x" << c.size << " " << c.bits << " bits");
-        ASSERT_EQ((*group)[i].bit_count, c.bits);
-        auto decoded = res::decode_icon_image(entry(RT_ICON_ID, (*group)[i].icon_id).data);
+        ASSERT_EQ((*group)[i].bitCount, c.bits);
+        auto decoded = res::decode_icon_image(entry(RT_ICON_ID, (*group)[i].iconId).data);
         ASSERT_TRUE(decoded.image) << decoded.error;
         const auto& img = *decoded.image;
         ASSERT_EQ(img.color.width(), c.size);
@@ -262,7 +262,7 @@ TEST(Icon, EveryBitDepthDecodesToItsPixelsAndMask) {
 TEST(Icon, PngImagesAreRejectedAndSkipped) {
     auto group = res::parse_icon_group(entry(RT_GROUP_ICON_ID, IDI_TEST_ICON).data);
     ASSERT_TRUE(group);
-    auto png = res::decode_icon_image(entry(RT_ICON_ID, (*group)[5].icon_id).data);
+    auto png = res::decode_icon_image(entry(RT_ICON_ID, (*group)[5].iconId).data);
     EXPECT_FALSE(png.image);
     EXPECT_NE(png.error.find("PNG"), std::string::npos);
     // The 64×64 slot is PNG, so a 64×64 request falls back to the next best: 32×32, 32 bits.
@@ -302,18 +302,18 @@ TEST(VersionInfo, FixedFieldsStringsAndTranslations) {
     ASSERT_TRUE(info);
     ASSERT_TRUE(info->fixed());
     const auto& f = *info->fixed();
-    EXPECT_EQ(f.signature, res::k_fixed_file_info_signature);
-    EXPECT_EQ(f.file_version_ms, 0x00010002u);
-    EXPECT_EQ(f.file_version_ls, 0x00030004u);
-    EXPECT_EQ(f.product_version_ms, 0x00050006u);
-    EXPECT_EQ(f.product_version_ls, 0x00070008u);
-    EXPECT_EQ(f.file_flags_mask, 0x3Fu);
-    EXPECT_EQ(f.file_flags, 0x2u);
-    EXPECT_EQ(f.file_os, 0x40004u);
-    EXPECT_EQ(f.file_type, 2u);
-    EXPECT_EQ(f.file_subtype, 3u);
-    EXPECT_EQ(f.file_date_ms, 0u);
-    EXPECT_EQ(f.file_date_ls, 0u);
+    EXPECT_EQ(f.signature, res::kFixedFileInfoSignature);
+    EXPECT_EQ(f.fileVersionMs, 0x00010002u);
+    EXPECT_EQ(f.fileVersionLs, 0x00030004u);
+    EXPECT_EQ(f.productVersionMs, 0x00050006u);
+    EXPECT_EQ(f.productVersionLs, 0x00070008u);
+    EXPECT_EQ(f.fileFlagsMask, 0x3Fu);
+    EXPECT_EQ(f.fileFlags, 0x2u);
+    EXPECT_EQ(f.fileOs, 0x40004u);
+    EXPECT_EQ(f.fileType, 2u);
+    EXPECT_EQ(f.fileSubtype, 3u);
+    EXPECT_EQ(f.fileDateMs, 0u);
+    EXPECT_EQ(f.fileDateLs, 0u);
 
     EXPECT_EQ(info->string_tables(), (std::vector<std::string>{"040904B0", "040704E4"}));
     EXPECT_EQ(info->string("040904b0", "CompanyName"), "");

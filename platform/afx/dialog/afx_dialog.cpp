@@ -47,7 +47,7 @@ INT_PTR CDialog::DoModal() {
     // the dialog class's procedure becomes its default processing.
     quendrel::win::set_next_create_hook([this](HWND hwnd) { SubclassWindow(hwnd); });
     quendrel::dlg::CreateOptions options;
-    options.center_unless_moved = true;
+    options.centerUnlessMoved = true;
     HWND hwnd = quendrel::dlg::create_dialog(*tmpl, owner, nullptr, 0, options);
     if (!hwnd) {
         quendrel::win::set_next_create_hook(nullptr);
