@@ -5,6 +5,12 @@
 #                                 to LOG), exports DISPLAY and waits until the
 #                                 server answers; its pid is in xvfb_pid
 #   xvfb_stop                     ends the server and waits until it is gone
+#   xvfb_find_window PATTERN PID [TRIES]
+#                                 prints the id of the first visible window
+#                                 whose name matches PATTERN (a regular
+#                                 expression), looking every 50 ms, TRIES times
+#                                 (200); fails at once when process PID has
+#                                 ended, since it will show no more windows
 
 xvfb_pid=""
 
@@ -28,4 +34,15 @@ xvfb_stop() {
     # next run's server could take the same number from under it.
     kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
     xvfb_pid=""
+}
+
+xvfb_find_window() {
+    local pattern=$1 pid=$2 tries=${3:-200} id=""
+    for _ in $(seq "$tries"); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.05
+    done
+    return 1
 }

@@ -41,15 +41,7 @@ fail() {
 }
 
 find_window() { # title
-    local id=""
-    for _ in $(seq $((100 * slowdown))); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        # A program that has ended shows no more windows.
-        kill -0 "$app" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
+    xvfb_find_window "^$1\$" "$app" $((100 * slowdown))
 }
 
 # Screenshot of the whole screen, and the white pixels within a screen rectangle.

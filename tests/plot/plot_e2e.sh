@@ -47,14 +47,7 @@ fail() {
 
 # The program's window; its id.
 find_window() {
-    local id=""
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "quendrel-plot" 2>/dev/null | head -n 1 || true)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        kill -0 "$app" 2>/dev/null || return 1
-        sleep 0.05
-    done
-    return 1
+    xvfb_find_window "quendrel-plot" "$app"
 }
 
 # The caption as the program set it (WM_NAME: the window manager's
