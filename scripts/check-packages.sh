@@ -173,11 +173,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xpr
     xvfb_start "$scratch/display" "$scratch/xvfb.log"
     quendrel &
     pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --name '^Quendrel$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-        sleep 0.1
-    done
+    window=$(xvfb_find_window '^Quendrel$' "$pid") || window=""
     class=$([ -n "$window" ] && xprop -id "$window" WM_CLASS || true)
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true

@@ -20,13 +20,8 @@ xvfb_start "$display_file" /dev/null
 
 "$program" &
 app=$!
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^Quendrel$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the program's window did not appear" >&2; exit 1; }
+window=$(xvfb_find_window '^Quendrel$' "$app") ||
+    { echo "the program's window did not appear" >&2; exit 1; }
 sleep 1
 
 ticks=$(getconf CLK_TCK)
