@@ -79,8 +79,7 @@ void BM_FrameCost(benchmark::State& state) {
         return;
     }
     FrameBound bound(client, host.plot());
-    CairoDirectPeer cairo(client, host.plot(), host.window(),
-                          CPoint(kClientInHost, kClientInHost));
+    CairoDirectPeer cairo(client, host.plot(), host.window(), CPoint(kClientInHost, kClientInHost));
     Alternating<3> runs({
         [&] {
             host.chart().PushSample(host.next_sample());
