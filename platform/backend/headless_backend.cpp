@@ -429,7 +429,7 @@ void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::
     }
 }
 
-void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&) {
+void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&, const CRect&) {
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
         ++it->second.presents;
     }

@@ -116,7 +116,7 @@ public:
     void raise_window(HWND hwnd) override;
     void set_title(HWND hwnd, const std::string& title) override;
     void set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::vector<bool>& opaque) override;
-    void present(HWND hwnd, const gfx::Bitmap& image) override;
+    void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) override;
     bool wait_events(int timeoutMs, std::vector<win::InputEvent>& out) override;
     CSize screen_size() const override { return m_screen; }
     std::uint64_t now_ms() const override;

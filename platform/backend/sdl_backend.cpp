@@ -189,9 +189,9 @@ public:
         SDL_FreeSurface(icon);
     }
 
-    void present(HWND hwnd, const gfx::Bitmap& image) override {
+    void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) override {
         DesktopWindow* d = desktop(hwnd);
-        if (d == nullptr || image.empty()) {
+        if (d == nullptr || image.empty() || damage.IsRectEmpty()) {
             return;
         }
         SDL_Surface* target = SDL_GetWindowSurface(d->window.get());
@@ -205,9 +205,14 @@ public:
                 SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::Pixel*>(image.pixels().data()),
                                                    image.width(), image.height(), 32,
                                                    image.width() * 4, SDL_PIXELFORMAT_XRGB8888));
+            // Only the damaged rectangle is copied and sent to the display.
+            SDL_Rect part{damage.left, damage.top, damage.Width(), damage.Height()};
             if (source != nullptr) {
-                SDL_BlitSurface(source.get(), nullptr, target, nullptr);
+                SDL_Rect to = part;
+                SDL_BlitSurface(source.get(), &part, target, &to);
             }
+            SDL_UpdateWindowSurfaceRects(d->window.get(), &part, 1);
+            return;
         } else if (target->format->format == SDL_PIXELFORMAT_XRGB8888 &&
                    SDL_LockSurface(target) == 0) {
             replicate_pixels(
