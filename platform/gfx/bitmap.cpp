@@ -20,6 +20,15 @@ std::size_t area_of(int width, int height) {
     return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
+// The composition's inner loop, built for the wider vector units too where the
+// processor has them, as the library's own block copy is.
+__attribute__((target_clones("avx2", "default"))) void
+or_into(Pixel* __restrict to, const Pixel* __restrict a, const Pixel* __restrict b, int n) {
+    for (int i = 0; i < n; ++i) {
+        to[i] = a[i] | b[i];
+    }
+}
+
 std::shared_ptr<PixelBuffer> undefined_store(std::size_t count) {
     return std::make_shared<PixelBuffer>(spare_pixels::take(count));
 }
@@ -140,12 +149,7 @@ void Bitmap::read_row(int y, int x0, int x1, Pixel* out) const {
                      [&](int x, const Pixel* overRun, int count) {
                          for_each_run(base, c.base, y, x, x + count,
                                       [&](int bx, const Pixel* baseRun, int k) {
-                                          Pixel* __restrict to = out + (bx - x0);
-                                          const Pixel* __restrict b = baseRun;
-                                          const Pixel* __restrict o = overRun + (bx - x);
-                                          for (int i = 0; i < k; ++i) {
-                                              to[i] = b[i] | o[i];
-                                          }
+                                          or_into(out + (bx - x0), baseRun, overRun + (bx - x), k);
                                       });
                      });
         return;
