@@ -95,7 +95,29 @@ void BM_FrameCost(benchmark::State& state) {
     state.counters["cairo_direct_ns"] = runs.mean_ns(2, state);
 }
 
+// The demonstration's own chart (a client area of 339 x 100): a headless step
+// beside one memcpy of the chart's image, the yardstick for what a sample may
+// cost the real program on a desktop (bench/demo/startup_and_cpu.sh).
+void BM_DemoStep(benchmark::State& state) {
+    const CSize client(339, 100);
+    BenchChart host(client);
+    std::vector<Pixel> image(static_cast<std::size_t>(client.cx) * client.cy, 0x123456);
+    std::vector<Pixel> copy(image.size());
+    Alternating<2> runs({
+        [&] {
+            host.chart().PushSample(host.next_sample());
+            host.headless().pump();
+        },
+        [&] { std::memcpy(copy.data(), image.data(), image.size() * sizeof(Pixel)); },
+    });
+    runs.run(state);
+    state.counters["step_ns"] = runs.mean_ns(0, state);
+    state.counters["copy_ns"] = runs.mean_ns(1, state);
+}
+
 } // namespace
+
+BENCHMARK(BM_DemoStep)->UseManualTime();
 
 // Plot areas: the demonstration's, and three 1080 rows high from narrow to a
 // wide screen's.
