@@ -27,8 +27,8 @@ static int shows_something(Display* display, Window window) {
     if (!XGetWindowAttributes(display, window, &a) || a.map_state != IsViewable) {
         return 0;
     }
-    XImage* image = XGetImage(display, window, 0, 0, (unsigned)a.width, (unsigned)a.height,
-                              AllPlanes, ZPixmap);
+    XImage* image =
+        XGetImage(display, window, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
     if (image == NULL) {
         return 0;
     }
