@@ -9,7 +9,7 @@
 # Building libquendrel and the programs, and running them.
 QUENDREL_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
     llvm
     fonts-liberation fonts-dejavu-extra
 )

@@ -342,6 +342,11 @@ int HeadlessBackend::present_count(HWND hwnd) const {
     return it != m_windows.end() ? it->second.presents : 0;
 }
 
+CRect HeadlessBackend::last_damage(HWND hwnd) const {
+    auto it = m_windows.find(hwnd);
+    return it != m_windows.end() ? it->second.damage : CRect();
+}
+
 bool HeadlessBackend::create_window(HWND hwnd, const CRect& screenRect, const std::string& title) {
     DesktopWindow w;
     w.rect = screenRect;
@@ -429,9 +434,10 @@ void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::
     }
 }
 
-void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&) {
+void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&, const CRect& damage) {
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
         ++it->second.presents;
+        it->second.damage = damage;
     }
 }
 

@@ -103,6 +103,8 @@ public:
     std::string title(HWND hwnd) const;
     bool has_icon(HWND hwnd) const;
     int present_count(HWND hwnd) const;
+    // The part of the image the last present said had changed.
+    CRect last_damage(HWND hwnd) const;
     int beep_count() const { return m_beeps; }
 
     // --- Backend ---------------------------------------------------------------------
@@ -116,7 +118,7 @@ public:
     void raise_window(HWND hwnd) override;
     void set_title(HWND hwnd, const std::string& title) override;
     void set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::vector<bool>& opaque) override;
-    void present(HWND hwnd, const gfx::Bitmap& image) override;
+    void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) override;
     bool wait_events(int timeoutMs, std::vector<win::InputEvent>& out) override;
     CSize screen_size() const override { return m_screen; }
     std::uint64_t now_ms() const override;
@@ -137,6 +139,7 @@ private:
         bool minimized = false;
         bool icon = false;
         int presents = 0;
+        CRect damage;
     };
     void queue_mouse(win::InputEvent::Kind kind, POINT screen, int button);
     void queue_window_event(win::InputEvent::Kind kind, HWND hwnd);

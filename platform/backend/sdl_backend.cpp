@@ -15,10 +15,14 @@
 #include "platform/backend/pixel_replicate.h"
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/x11_error_guard.h"
+#include "platform/backend/x11_shm_present.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/win_user.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -78,7 +82,23 @@ public:
         SDL_SetWindowHitTest(window.get(), &SdlBackend::hit_test, this);
         SDL_SetWindowData(window.get(), "hwnd", hwnd);
         m_byId[SDL_GetWindowID(window.get())] = hwnd;
+        if (m_xdisplay == nullptr) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
+                info.subsystem == SDL_SYSWM_X11) {
+                m_xdisplay = info.info.x11.display;
+            }
+        }
         DesktopWindow& d = m_windows[hwnd];
+        if (m_xdisplay != nullptr) {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
+                info.subsystem == SDL_SYSWM_X11) {
+                d.xwindow = info.info.x11.window;
+            }
+        }
         d.window = std::move(window);
         d.scale = guess;
         d.rect = r;
@@ -96,6 +116,9 @@ public:
             return;
         }
         m_byId.erase(SDL_GetWindowID(it->second.window.get()));
+        if (m_shm != nullptr && it->second.xwindow != 0) {
+            m_shm->forget(it->second.xwindow);
+        }
         m_windows.erase(it);
         m_focus.gone(hwnd);
         m_showLater.erase(hwnd);
@@ -189,11 +212,23 @@ public:
         SDL_FreeSurface(icon);
     }
 
-    void present(HWND hwnd, const gfx::Bitmap& image) override {
+    void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) override {
         DesktopWindow* d = desktop(hwnd);
-        if (d == nullptr || image.empty()) {
+        if (d == nullptr || image.empty() || damage.IsRectEmpty()) {
             return;
         }
+        // The first frame goes through SDL, so start-up makes no shared
+        // segment; later ones through the server's shared memory, unwaited.
+        if (d->scale == 1 && d->xwindow != 0 && d->presented) {
+            if (!m_shmTried) {
+                m_shmTried = true;
+                m_shm = X11ShmPresenter::create();
+            }
+            if (m_shm != nullptr && m_shm->present(d->xwindow, image, damage)) {
+                return;
+            }
+        }
+        d->presented = true;
         SDL_Surface* target = SDL_GetWindowSurface(d->window.get());
         if (target == nullptr) {
             return;
@@ -205,9 +240,14 @@ public:
                 SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::Pixel*>(image.pixels().data()),
                                                    image.width(), image.height(), 32,
                                                    image.width() * 4, SDL_PIXELFORMAT_XRGB8888));
+            // Only the damaged rectangle is copied and sent to the display.
+            SDL_Rect part{damage.left, damage.top, damage.Width(), damage.Height()};
             if (source != nullptr) {
-                SDL_BlitSurface(source.get(), nullptr, target, nullptr);
+                SDL_Rect to = part;
+                SDL_BlitSurface(source.get(), &part, target, &to);
             }
+            SDL_UpdateWindowSurfaceRects(d->window.get(), &part, 1);
+            return;
         } else if (target->format->format == SDL_PIXELFORMAT_XRGB8888 &&
                    SDL_LockSurface(target) == 0) {
             replicate_pixels(
@@ -229,7 +269,14 @@ public:
                 translate(e, out);
             }
         }
-        while (SDL_PollEvent(&e) != 0) {
+        // One pump gathers what the desktop has sent, and the queue is then
+        // read without pumping for every event as SDL_PollEvent would: each
+        // pump reads the X connection several times over. A look without
+        // waiting pumps only when the connection has something to read.
+        if (timeoutMs == 0 && desktop_has_news()) {
+            SDL_PumpEvents();
+        }
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             translate(e, out);
         }
         return true;
@@ -282,8 +329,23 @@ private:
                    : SDL_HITTEST_NORMAL;
     }
 
+    // Whether SDL's X connection has events queued or bytes to read; true when
+    // the desktop is not X11 (SDL's pump is the only way to know).
+    bool desktop_has_news() const {
+        if (m_xdisplay == nullptr) {
+            return true;
+        }
+        if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
+            return true;
+        }
+        pollfd connection{ConnectionNumber(m_xdisplay), POLLIN, 0};
+        return poll(&connection, 1, 0) != 0;
+    }
+
     struct DesktopWindow {
         std::unique_ptr<SDL_Window, SdlWindowDeleter> window;
+        Window xwindow = 0;     // the X11 window, when the desktop is X11
+        bool presented = false; // SDL has shown a first frame
         int scale = 1;
         CRect rect; // unscaled, as the window system last placed it
         // The enlarged image, when the window surface cannot take it directly.
@@ -498,7 +560,10 @@ private:
     std::map<HWND, DesktopWindow> m_windows;
     std::map<Uint32, HWND> m_byId;
     DesktopFocus m_focus;
-    std::set<HWND> m_showLater; // shown by the window system, waiting for keys held
+    std::set<HWND> m_showLater;    // shown by the window system, waiting for keys held
+    Display* m_xdisplay = nullptr; // SDL's X connection, when the desktop is X11
+    std::unique_ptr<X11ShmPresenter> m_shm;
+    bool m_shmTried = false;
 };
 
 bool is_set(const char* value) {

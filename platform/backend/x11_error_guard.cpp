@@ -8,9 +8,11 @@ namespace quendrel::backend {
 namespace {
 
 XErrorHandler g_previous = nullptr;
+const void* g_quiet = nullptr;
 
 int on_x_error(Display* display, XErrorEvent* error) {
-    if (x11_error_is_message_to_a_gone_window(error->request_code, error->error_code)) {
+    if (display == g_quiet ||
+        x11_error_is_message_to_a_gone_window(error->request_code, error->error_code)) {
         return 0;
     }
     return g_previous != nullptr ? g_previous(display, error) : 0;
@@ -20,6 +22,10 @@ int on_x_error(Display* display, XErrorEvent* error) {
 
 bool x11_error_is_message_to_a_gone_window(int requestCode, int errorCode) {
     return requestCode == X_SendEvent && errorCode == BadWindow;
+}
+
+void quiet_x11_errors_of(const void* display) {
+    g_quiet = display;
 }
 
 void install_x11_error_guard() {

@@ -5,11 +5,13 @@
 // can be shown without conversion. There are no monochrome or palette bitmaps:
 // what the original platform would make monochrome is 32-bit here too.
 
+#include "platform/core/geometry.h"
 #include "platform/core/verify.h"
 #include "platform/core/win_types.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace quendrel::gfx {
@@ -48,15 +50,41 @@ template <class T> struct DefaultInitAllocator : std::allocator<T> {
 
 using PixelBuffer = std::vector<Pixel, DefaultInitAllocator<Pixel>>;
 
+// A bitmap's content may be held in three cheaper forms than its own plain
+// pixels, all invisible to every reader:
+// - shared: a copy of a whole bitmap shares the other's store until either is
+//   written (copy on write), so a paint's full copy of an image moves nothing;
+// - wrapped: within one rectangle the columns are stored rotated, so a scroll of
+//   that rectangle within the bitmap moves an origin and costs only the strip it
+//   opens;
+// - pending: "a copy of one image with another ORed over it", evaluated only
+//   when read, so the copy that shows it evaluates it once, straight into the
+//   image that is read.
+// The drawing code (raster.cpp) works on these forms directly. Every other
+// access (row, at, pixels, fill, comparison) first turns the content into plain
+// pixels, so it sees exactly what eager drawing would have left.
+// Only bitmaps marked deferrable take the wrapped and pending forms: the
+// drawing objects. A window's image stays plain, since a desktop reads it whole.
 class Bitmap {
 public:
+    // Logical column x of a row in [top, bottom) with left <= x < right is kept
+    // at left + (x - left + shift) mod (right - left).
+    struct Wrap {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        int shift = 0;
+        bool active() const { return shift != 0; }
+    };
+
     Bitmap() = default;
     // A large store goes back for reuse (see spare_pixels.h).
     ~Bitmap();
     Bitmap(const Bitmap&) = default;
-    Bitmap(Bitmap&&) = default;
+    Bitmap(Bitmap&&) noexcept = default;
     Bitmap& operator=(const Bitmap&) = default;
-    Bitmap& operator=(Bitmap&&) = default;
+    Bitmap& operator=(Bitmap&&) noexcept = default;
     // Negative sizes are treated as zero. Pixels start as `fill`.
     Bitmap(int width, int height, Pixel fill = 0);
     // Pixels undefined until drawn; the store may be one a released bitmap left.
@@ -71,32 +99,126 @@ public:
     // Callers clip first: these check only with the checks built in.
     Pixel* row(int y) {
         QUENDREL_VERIFY(y >= 0 && y < m_height, "Bitmap::row: the row lies inside the bitmap");
-        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+        return own_plain() + static_cast<std::size_t>(y) * m_width;
     }
     const Pixel* row(int y) const {
         QUENDREL_VERIFY(y >= 0 && y < m_height, "Bitmap::row: the row lies inside the bitmap");
-        return m_pixels.data() + static_cast<std::size_t>(y) * m_width;
+        return plain() + static_cast<std::size_t>(y) * m_width;
     }
     Pixel& at(int x, int y) {
         QUENDREL_VERIFY(contains(x, y), "Bitmap::at: the point lies inside the bitmap");
-        return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+        return own_plain()[static_cast<std::size_t>(y) * m_width + x];
     }
     Pixel at(int x, int y) const {
         QUENDREL_VERIFY(contains(x, y), "Bitmap::at: the point lies inside the bitmap");
-        return m_pixels[static_cast<std::size_t>(y) * m_width + x];
+        return plain()[static_cast<std::size_t>(y) * m_width + x];
     }
 
-    PixelBuffer& pixels() { return m_pixels; }
-    const PixelBuffer& pixels() const { return m_pixels; }
+    PixelBuffer& pixels() {
+        own_plain();
+        return *m_store;
+    }
+    const PixelBuffer& pixels() const {
+        plain();
+        return *m_store;
+    }
 
     void fill(Pixel p);
 
-    bool operator==(const Bitmap& other) const = default;
+    bool operator==(const Bitmap& other) const;
+
+    // --- The drawing code's access to the stored forms. ---
+    bool deferrable() const { return m_deferrable; }
+    void set_deferrable(bool deferrable) { m_deferrable = deferrable; }
+    bool pending() const { return m_pending != nullptr; }
+    // The rotation in force; meaningful once nothing is pending.
+    const Wrap& wrap() const { return m_wrap; }
+    // Where logical column x of row y is stored.
+    int column(int x, int y) const {
+        const Wrap& w = m_wrap;
+        if (!w.active() || y < w.top || y >= w.bottom || x < w.left || x >= w.right) {
+            return x;
+        }
+        const int n = w.right - w.left;
+        const int p = x - w.left + w.shift;
+        return w.left + (p >= n ? p - n : p);
+    }
+    // The store, evaluated and owned by this bitmap alone, ready to be written
+    // through column(); the rotation stays.
+    Pixel* write_data();
+    // The store, evaluated, for reading through column().
+    const Pixel* read_data() const;
+    // Calls fn(x, pointer, count) for each stored run of logical columns
+    // [x0, x1) of row y, left to right; nothing may be pending.
+    template <class P, class Fn>
+    static void for_each_run(P data, const Bitmap& b, int y, int x0, int x1, Fn&& fn) {
+        P rowData = data + static_cast<std::size_t>(y) * b.m_width;
+        const Wrap& w = b.m_wrap;
+        if (!w.active() || y < w.top || y >= w.bottom || x1 <= w.left || x0 >= w.right) {
+            fn(x0, rowData + x0, x1 - x0);
+            return;
+        }
+        if (x0 < w.left) {
+            fn(x0, rowData + x0, w.left - x0);
+            x0 = w.left;
+        }
+        const int n = w.right - w.left;
+        const int end = x1 < w.right ? x1 : w.right;
+        while (x0 < end) {
+            int p = x0 - w.left + w.shift;
+            p = p >= n ? p - n : p;
+            const int count = end - x0 < n - p ? end - x0 : n - p;
+            fn(x0, rowData + w.left + p, count);
+            x0 += count;
+        }
+        if (x1 > w.right) {
+            fn(w.right, rowData + w.right, x1 - w.right);
+        }
+    }
+    // Logical pixels [x0, x1) of row y into `out`, whatever the form.
+    void read_row(int y, int x0, int x1, Pixel* out) const;
+    // The content becomes a copy of `source`, a bitmap of the same size, by
+    // sharing its store.
+    void share(const Bitmap& source);
+    // Whether the content can become "itself ORed with `over`", left pending.
+    bool can_defer_or(const Bitmap& over) const;
+    void defer_or(const Bitmap& over);
+    // Moves the content of `area` left by `step` columns (right when negative),
+    // 0 < |step| < its width, by rotating the stored columns. The columns it
+    // opens keep stale pixels: the caller fills them.
+    void rotate_columns(const CRect& area, int step);
 
 private:
+    struct Composite;
+
+    // The content as plain pixels (nothing pending, no rotation).
+    const Pixel* plain() const {
+        if (m_pending || m_wrap.active() || !m_store) {
+            settle();
+        }
+        return m_store->data();
+    }
+    Pixel* own_plain() {
+        plain();
+        if (m_store.use_count() > 1) {
+            detach();
+        }
+        return m_store->data();
+    }
+    void settle() const;
+    void evaluate() const;
+    void ensure_store() const;
+    void detach();
+    // Gives the store back for reuse when no other bitmap shares it.
+    void release_store();
+
     int m_width = 0;
     int m_height = 0;
-    PixelBuffer m_pixels;
+    bool m_deferrable = false;
+    // Reading a deferred form turns it plain: the content stays the same.
+    mutable std::shared_ptr<PixelBuffer> m_store;
+    mutable Wrap m_wrap;
+    mutable std::shared_ptr<const Composite> m_pending;
 };
 
 } // namespace quendrel::gfx

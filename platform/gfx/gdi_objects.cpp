@@ -232,7 +232,9 @@ HBITMAP CreateCompatibleBitmap(HDC /*reference*/, int width, int height) {
     // Its pixels are undefined until drawn, as callers of a compatible bitmap
     // expect: most are drawn over whole at once (a paint's composing image).
     try {
-        return create_bitmap(std::make_shared<Bitmap>(width, height, Bitmap::Uninitialized{}));
+        auto pixels = std::make_shared<Bitmap>(width, height, Bitmap::Uninitialized{});
+        pixels->set_deferrable(true);
+        return create_bitmap(std::move(pixels));
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -250,6 +252,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     std::shared_ptr<Bitmap> pixels;
     try {
         pixels = std::make_shared<Bitmap>(width, height, 0);
+        pixels->set_deferrable(true);
     } catch (const std::bad_alloc&) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;

@@ -66,12 +66,23 @@ void fill_rect(const Canvas& canvas, const RECT& rect, Pixel color) {
     color &= kPixelMask;
     const auto count = static_cast<std::size_t>(xs.hi - xs.lo);
     Bitmap& bmp = canvas.bitmap();
+    Pixel* data = bmp.write_data();
+    const std::size_t stride = static_cast<std::size_t>(bmp.width());
+    if (bmp.wrap().active()) {
+        for (i64 y = ys.lo; y < ys.hi; ++y) {
+            Bitmap::for_each_run(data, bmp, static_cast<int>(y), static_cast<int>(xs.lo),
+                                 static_cast<int>(xs.hi),
+                                 [&](int, Pixel* run, int n) { std::fill_n(run, n, color); });
+        }
+        return;
+    }
     // The first row is filled pixel by pixel; the others copy it, since the
     // library's block copy moves more bytes per store than a fill loop does.
-    Pixel* first = bmp.row(static_cast<int>(ys.lo)) + xs.lo;
+    Pixel* first = data + static_cast<std::size_t>(ys.lo) * stride + xs.lo;
     std::fill_n(first, count, color);
     for (i64 y = ys.lo + 1; y < ys.hi; ++y) {
-        std::memcpy(bmp.row(static_cast<int>(y)) + xs.lo, first, count * sizeof(Pixel));
+        std::memcpy(data + static_cast<std::size_t>(y) * stride + xs.lo, first,
+                    count * sizeof(Pixel));
     }
 }
 
@@ -81,7 +92,11 @@ void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
     const i64 by = i64{y} + canvas.origin().y;
     const CRect& clip = canvas.clip();
     if (bx >= clip.left && bx < clip.right && by >= clip.top && by < clip.bottom) {
-        canvas.bitmap().at(static_cast<int>(bx), static_cast<int>(by)) = color & kPixelMask;
+        Bitmap& bmp = canvas.bitmap();
+        const int x1 = static_cast<int>(bx);
+        const int y1 = static_cast<int>(by);
+        bmp.write_data()[static_cast<std::size_t>(y1) * bmp.width() + bmp.column(x1, y1)] =
+            color & kPixelMask;
     }
 }
 
@@ -91,7 +106,10 @@ bool get_pixel(const Canvas& canvas, int x, int y, Pixel& out) {
     const i64 by = i64{y} + canvas.origin().y;
     const CRect& clip = canvas.clip();
     if (bx >= clip.left && bx < clip.right && by >= clip.top && by < clip.bottom) {
-        out = canvas.bitmap().at(static_cast<int>(bx), static_cast<int>(by));
+        const Bitmap& bmp = canvas.bitmap();
+        const int x1 = static_cast<int>(bx);
+        const int y1 = static_cast<int>(by);
+        out = bmp.read_data()[static_cast<std::size_t>(y1) * bmp.width() + bmp.column(x1, y1)];
         return true;
     }
     return false;
@@ -173,12 +191,19 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
     i64 minor = n0 + sMinor * off;
     color &= kPixelMask;
     Bitmap& bmp = canvas.bitmap();
+    Pixel* data = bmp.write_data();
+    const auto plot = [&](i64 px, i64 py) {
+        const int x = static_cast<int>(px);
+        const int y = static_cast<int>(py);
+        QUENDREL_VERIFY(bmp.contains(x, y), "draw_line: the pixel lies inside the bitmap");
+        data[static_cast<std::size_t>(y) * bmp.width() + bmp.column(x, y)] = color;
+    };
     const i64 twoA = 2 * a;
     for (i64 k = ks.lo; k < ks.hi; ++k) {
         if (xMajor) {
-            bmp.at(static_cast<int>(major), static_cast<int>(minor)) = color;
+            plot(major, minor);
         } else {
-            bmp.at(static_cast<int>(minor), static_cast<int>(major)) = color;
+            plot(minor, major);
         }
         major += sMajor;
         rem += twoA;
@@ -289,16 +314,117 @@ void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canv
     Bitmap& dbmp = dest.bitmap();
     const Bitmap* sbmp = needsSource ? &source->bitmap() : nullptr;
     const bool sameBitmap = sbmp == &dbmp;
+    const CRect area(static_cast<int>(dx0 + is.lo), static_cast<int>(dy0 + js.lo),
+                     static_cast<int>(dx0 + is.hi), static_cast<int>(dy0 + js.hi));
+    const i64 shiftX = sx0 - dx0;
+
+    // A scroll of a block within its bitmap moves the block's stored origin;
+    // only the columns it opens are copied, from beside the block.
+    if (sameBitmap && rop == SRCCOPY && dy0 == sy0 && dbmp.deferrable() && shiftX != 0 &&
+        (shiftX < 0 ? -shiftX : shiftX) < static_cast<i64>(n)) {
+        const int step = static_cast<int>(shiftX);
+        dbmp.rotate_columns(area, step);
+        Pixel* data = dbmp.write_data();
+        const int openedLeft = step > 0 ? area.right - step : area.left;
+        const int fromLeft = step > 0 ? area.right : area.left + step;
+        const int count = step > 0 ? step : -step;
+        for (int y = area.top; y < area.bottom; ++y) {
+            const Pixel* from = data + static_cast<std::size_t>(y) * dbmp.width() + fromLeft;
+            Bitmap::for_each_run(data, dbmp, y, openedLeft, openedLeft + count,
+                                 [&](int x, Pixel* run, int k) {
+                                     std::memcpy(run, from + (x - openedLeft),
+                                                 static_cast<std::size_t>(k) * sizeof(Pixel));
+                                 });
+        }
+        return;
+    }
+
+    // A copy or an OR of a whole image of the same size over a whole bitmap is
+    // deferred: the copy shares the image's store, the OR is left pending until
+    // the result is read.
+    const bool wholeOfEqual = needsSource && !sameBitmap && area.left == 0 && area.top == 0 &&
+                              area.right == dbmp.width() && area.bottom == dbmp.height() &&
+                              sbmp->width() == dbmp.width() && sbmp->height() == dbmp.height() &&
+                              sx0 + is.lo == 0 && sy0 + js.lo == 0;
+    if (wholeOfEqual && dbmp.deferrable()) {
+        if (rop == SRCCOPY) {
+            dbmp.share(*sbmp);
+            return;
+        }
+        if (rop == SRCPAINT && dbmp.can_defer_or(*sbmp)) {
+            dbmp.defer_or(*sbmp);
+            return;
+        }
+    }
+
+    if (sameBitmap) {
+        // Other transfers within one bitmap work on its plain pixels.
+        dbmp.pixels();
+    }
+    thread_local std::vector<Pixel> rowBuffer;
+    Pixel* ddata = dbmp.write_data();
+    const std::size_t dstride = static_cast<std::size_t>(dbmp.width());
+    if (sbmp != nullptr && (sbmp->pending() || sbmp->wrap().active() || dbmp.wrap().active())) {
+        // Runs of stored columns on either side; a pending source is evaluated
+        // row by row straight into the destination.
+        const bool pendingSource = sbmp->pending();
+        const Pixel* sdata = pendingSource ? nullptr : sbmp->read_data();
+        const int dxl = area.left;
+        const int sxl = static_cast<int>(sx0 + is.lo);
+        for (i64 j = js.lo; j < js.hi; ++j) {
+            const int dy = static_cast<int>(dy0 + j);
+            const int sy = static_cast<int>(sy0 + j);
+            if (pendingSource && rop != SRCCOPY) {
+                rowBuffer.resize(n);
+                sbmp->read_row(sy, sxl, sxl + static_cast<int>(n), rowBuffer.data());
+            }
+            Bitmap::for_each_run(ddata, dbmp, dy, dxl, area.right, [&](int x, Pixel* run, int k) {
+                const int sx = sxl + (x - dxl);
+                if (pendingSource) {
+                    if (rop == SRCCOPY) {
+                        sbmp->read_row(sy, sx, sx + k, run);
+                    } else {
+                        blit_row(run, rowBuffer.data() + (x - dxl), static_cast<std::size_t>(k),
+                                 rop, pattern);
+                    }
+                    return;
+                }
+                Bitmap::for_each_run(sdata, *sbmp, sy, sx, sx + k,
+                                     [&](int fromX, const Pixel* from, int m) {
+                                         Pixel* to = run + (fromX - sx);
+                                         const auto count = static_cast<std::size_t>(m);
+                                         if (rop == SRCCOPY) {
+                                             std::memcpy(to, from, count * sizeof(Pixel));
+                                         } else {
+                                             blit_row(to, from, count, rop, pattern);
+                                         }
+                                     });
+            });
+        }
+        return;
+    }
+    if (sbmp == nullptr && dbmp.wrap().active()) {
+        for (i64 j = js.lo; j < js.hi; ++j) {
+            Bitmap::for_each_run(ddata, dbmp, static_cast<int>(dy0 + j), area.left, area.right,
+                                 [&](int, Pixel* run, int k) {
+                                     blit_row(run, nullptr, static_cast<std::size_t>(k), rop,
+                                              pattern);
+                                 });
+        }
+        return;
+    }
+
+    const Pixel* sdata = sbmp != nullptr ? sbmp->read_data() : nullptr;
+    const std::size_t sstride = sbmp != nullptr ? static_cast<std::size_t>(sbmp->width()) : 0;
     // Rows run against the direction of the move when source and destination
     // share a bitmap, so no source row is overwritten before it is read.
     const bool bottomUp = sameBitmap && dy0 > sy0;
     const bool sameRowOverlap = sameBitmap && dy0 == sy0 && rop != SRCCOPY;
     // Whole rows of two different bitmaps of the transfer's width lie end to
     // end in memory, so they go as one run.
-    if (needsSource && !sameBitmap && n == static_cast<std::size_t>(dbmp.width()) &&
-        n == static_cast<std::size_t>(sbmp->width())) {
-        Pixel* dst = dbmp.row(static_cast<int>(dy0 + js.lo));
-        const Pixel* src = sbmp->row(static_cast<int>(sy0 + js.lo));
+    if (needsSource && !sameBitmap && n == dstride && n == sstride) {
+        Pixel* dst = ddata + static_cast<std::size_t>(dy0 + js.lo) * dstride;
+        const Pixel* src = sdata + static_cast<std::size_t>(sy0 + js.lo) * sstride;
         const auto total = n * static_cast<std::size_t>(js.hi - js.lo);
         if (rop == SRCCOPY) {
             std::memcpy(dst, src, total * sizeof(Pixel));
@@ -307,13 +433,12 @@ void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canv
         }
         return;
     }
-    thread_local std::vector<Pixel> rowBuffer;
     for (i64 step = 0; step < js.hi - js.lo; ++step) {
         const i64 j = bottomUp ? js.hi - 1 - step : js.lo + step;
-        Pixel* dst = dbmp.row(static_cast<int>(dy0 + j)) + (dx0 + is.lo);
+        Pixel* dst = ddata + static_cast<std::size_t>(dy0 + j) * dstride + (dx0 + is.lo);
         const Pixel* src = nullptr;
         if (needsSource) {
-            src = sbmp->row(static_cast<int>(sy0 + j)) + (sx0 + is.lo);
+            src = sdata + static_cast<std::size_t>(sy0 + j) * sstride + (sx0 + is.lo);
             if (sameRowOverlap) {
                 rowBuffer.assign(src, src + n);
                 src = rowBuffer.data();

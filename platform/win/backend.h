@@ -39,8 +39,9 @@ public:
     // empty bitmap removes the icon.
     virtual void set_icon(HWND hwnd, const gfx::Bitmap& pixels,
                           const std::vector<bool>& opaque) = 0;
-    // Shows the composed image, whose size is the window's.
-    virtual void present(HWND hwnd, const gfx::Bitmap& image) = 0;
+    // Shows the composed image, whose size is the window's; only `damage` (in
+    // image coordinates, inside the image) changed since the last present.
+    virtual void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) = 0;
 
     // Waits up to `timeoutMs` (negative: without limit) for desktop input and
     // appends what arrived. Returns false only when no event can ever arrive

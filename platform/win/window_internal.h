@@ -67,6 +67,11 @@ struct Window {
     // was last presented.
     std::shared_ptr<gfx::Bitmap> image;
     bool imageDirty = false;
+    // Surfaces were handed out since the last present: only where they draw
+    // (imageDamage) does a desktop need the image again, unless imageDirty
+    // says the whole image changed.
+    bool imageDamaged = false;
+    CRect imageDamage;
     bool backendWindow = false;
     bool closePressed = false; // the close box is held down
 

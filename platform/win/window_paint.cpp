@@ -77,7 +77,8 @@ HDC surface(HWND hwnd, CPoint origin, CRect clip) {
     if (root == nullptr || root->image == nullptr) {
         return nullptr;
     }
-    root->imageDirty = true;
+    root->imageDamaged = true;
+    root->imageDamage = unite(root->imageDamage, clip);
     return gfx::create_target_dc(root->image, origin, clip);
 }
 
@@ -196,9 +197,14 @@ void present_dirty() {
     const std::vector<HWND> tops = s.topLevels;
     for (HWND top : tops) {
         Window* w = find(top);
-        if (w != nullptr && w->imageDirty && w->backendWindow && (w->style & WS_VISIBLE) != 0) {
+        const bool changed = w != nullptr && (w->imageDirty || w->imageDamaged);
+        if (changed && w->backendWindow && (w->style & WS_VISIBLE) != 0) {
+            const CRect whole(0, 0, w->image->width(), w->image->height());
+            const CRect damage = w->imageDirty ? whole : intersect(w->imageDamage, whole);
             w->imageDirty = false;
-            active_backend().present(top, *w->image);
+            w->imageDamaged = false;
+            w->imageDamage.SetRectEmpty();
+            active_backend().present(top, *w->image, damage);
         }
     }
 }

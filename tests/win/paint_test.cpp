@@ -3,6 +3,8 @@
 
 #include "win_fixture.h"
 
+#include <string>
+
 namespace {
 
 using quendrel::gfx::Pixel;
@@ -165,6 +167,35 @@ TEST_F(Paint, ClientSurfaceDrawsAtTheClientOrigin) {
     const int before = desk->present_count(h);
     desk->pump();
     EXPECT_EQ(desk->present_count(h), before + 1);
+}
+
+std::string text(const CRect& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+           "," + std::to_string(r.bottom);
+}
+
+// A desktop is sent only what changed: the area a child painted, in the
+// top-level image's coordinates, and the whole image when it changed as a whole.
+TEST_F(Paint, APresentNamesWhatChanged) {
+    const HWND top = solid(nullptr, {0, 0, 120, 80}, kWhite);
+    const HWND child = solid(top, {30, 20, 70, 50}, kBlue, WS_EX_CLIENTEDGE);
+    desk->pump();
+    EXPECT_EQ(text(desk->last_damage(top)), "0,0,120,80");
+
+    const RECT part{5, 5, 10, 9};
+    InvalidateRect(child, &part, FALSE);
+    desk->pump();
+    // The child's client area starts 2 px inside its sunken edge.
+    EXPECT_EQ(text(desk->last_damage(top)), "37,27,42,31");
+
+    InvalidateRect(child, nullptr, FALSE);
+    InvalidateRect(top, &part, FALSE);
+    desk->pump();
+    EXPECT_EQ(text(desk->last_damage(top)), "5,5,68,48");
+
+    SetWindowPos(top, nullptr, 0, 0, 100, 70, SWP_NOMOVE | SWP_NOZORDER);
+    desk->pump();
+    EXPECT_EQ(text(desk->last_damage(top)), "0,0,100,70");
 }
 
 TEST_F(Paint, EdgesAndCaptionAreDrawnInTheClassicColours) {

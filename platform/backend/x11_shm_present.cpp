@@ -1,0 +1,184 @@
+#include "platform/backend/x11_shm_present.h"
+
+#include "platform/backend/x11_error_guard.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+#include <map>
+
+namespace quendrel::backend {
+
+namespace {
+
+// One window's shared image, as large as the window's image, kept while the
+// size stays.
+struct SharedImage {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    GC gc = nullptr;
+    bool busy = false; // the server has not yet said it read the last put
+    bool usable = true;
+};
+
+} // namespace
+
+struct X11ShmPresenter::Impl {
+    Display* display = nullptr;
+    int completionEvent = 0;
+    std::map<Window, SharedImage> windows;
+
+    ~Impl() {
+        for (auto& [xwindow, shared] : windows) {
+            release(shared);
+        }
+        quiet_x11_errors_of(nullptr);
+        XCloseDisplay(display);
+    }
+
+    // Takes completion events until this image's has come; a frame later it
+    // is there already, so this reads without sleeping.
+    void wait_until_read(SharedImage& shared) {
+        while (shared.busy) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type != completionEvent) {
+                continue;
+            }
+            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(e);
+            for (auto& [xwindow, other] : windows) {
+                if (other.segment.shmseg == done.shmseg) {
+                    other.busy = false;
+                }
+            }
+        }
+    }
+
+    void release(SharedImage& shared) {
+        wait_until_read(shared);
+        if (shared.image != nullptr) {
+            XShmDetach(display, &shared.segment);
+            XSync(display, False);
+            shmdt(shared.segment.shmaddr);
+            shared.image->data = nullptr;
+            XDestroyImage(shared.image);
+            shared.image = nullptr;
+        }
+        if (shared.gc != nullptr) {
+            XFreeGC(display, shared.gc);
+            shared.gc = nullptr;
+        }
+    }
+
+    bool make_image(Window xwindow, SharedImage& shared, int width, int height) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, xwindow, &a) == 0) {
+            return false;
+        }
+        const Visual* v = a.visual;
+        if (a.depth != 24 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 ||
+            v->blue_mask != 0xFF) {
+            return false;
+        }
+        XImage* image =
+            XShmCreateImage(display, a.visual, 24, ZPixmap, nullptr, &shared.segment,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height));
+        if (image == nullptr) {
+            return false;
+        }
+        if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst) {
+            XDestroyImage(image);
+            return false;
+        }
+        const auto bytes = static_cast<std::size_t>(image->bytes_per_line) * height;
+        shared.segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (shared.segment.shmid < 0) {
+            XDestroyImage(image);
+            return false;
+        }
+        shared.segment.shmaddr = static_cast<char*>(shmat(shared.segment.shmid, nullptr, 0));
+        if (shared.segment.shmaddr == reinterpret_cast<char*>(-1)) {
+            shmctl(shared.segment.shmid, IPC_RMID, nullptr);
+            XDestroyImage(image);
+            return false;
+        }
+        shared.segment.readOnly = True;
+        image->data = shared.segment.shmaddr;
+        XShmAttach(display, &shared.segment);
+        XSync(display, False);
+        // Marked for removal once both sides hold it: it goes when both
+        // detach, even if the program ends abruptly.
+        shmctl(shared.segment.shmid, IPC_RMID, nullptr);
+        shared.image = image;
+        shared.gc = XCreateGC(display, xwindow, 0, nullptr);
+        return true;
+    }
+};
+
+X11ShmPresenter::X11ShmPresenter(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+X11ShmPresenter::~X11ShmPresenter() = default;
+
+std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create() {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return nullptr;
+    }
+    if (XShmQueryExtension(display) == False) {
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    // A put to a window SDL has just destroyed on its own connection is no
+    // fault of the program's.
+    quiet_x11_errors_of(display);
+    auto impl = std::make_unique<Impl>();
+    impl->display = display;
+    impl->completionEvent = XShmGetEventBase(display) + ShmCompletion;
+    return std::unique_ptr<X11ShmPresenter>(new X11ShmPresenter(std::move(impl)));
+}
+
+bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image, const CRect& damage) {
+    Impl& impl = *m_impl;
+    SharedImage& shared = impl.windows[xwindow];
+    if (!shared.usable) {
+        return false;
+    }
+    if (shared.image != nullptr &&
+        (shared.image->width != image.width() || shared.image->height != image.height())) {
+        impl.release(shared);
+    }
+    if (shared.image == nullptr &&
+        !impl.make_image(xwindow, shared, image.width(), image.height())) {
+        impl.release(shared);
+        shared.usable = false;
+        return false;
+    }
+    impl.wait_until_read(shared);
+    const auto rowBytes = static_cast<std::size_t>(damage.Width()) * sizeof(gfx::Pixel);
+    const auto stride = static_cast<std::size_t>(shared.image->bytes_per_line);
+    for (int y = damage.top; y < damage.bottom; ++y) {
+        std::memcpy(shared.image->data + static_cast<std::size_t>(y) * stride +
+                        static_cast<std::size_t>(damage.left) * sizeof(gfx::Pixel),
+                    image.row(y) + damage.left, rowBytes);
+    }
+    XShmPutImage(impl.display, xwindow, shared.gc, shared.image, damage.left, damage.top,
+                 damage.left, damage.top, static_cast<unsigned>(damage.Width()),
+                 static_cast<unsigned>(damage.Height()), True);
+    shared.busy = true;
+    // Sent now, not when SDL next flushes; no reply is awaited.
+    XFlush(impl.display);
+    return true;
+}
+
+void X11ShmPresenter::forget(Window xwindow) {
+    auto it = m_impl->windows.find(xwindow);
+    if (it != m_impl->windows.end()) {
+        m_impl->release(it->second);
+        m_impl->windows.erase(it);
+    }
+}
+
+} // namespace quendrel::backend

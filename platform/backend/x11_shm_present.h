@@ -1,0 +1,43 @@
+#pragma once
+// Shows windows' images on an X server through its shared-memory images, on a
+// connection of the presenter's own, without waiting for the server: SDL's
+// surface update asks the server for a reply on every frame, and the program
+// sleeps until it comes. Here the damaged rectangle is copied into the
+// window's shared image and put with one request; the server's note that it
+// has read the image arrives on this connection, which the event loop does not
+// wait on, so it wakes nobody: it is read at the next frame, by when it has
+// long come. A shared image is written again only once the server has read it.
+// SDL keeps everything else: events, windows, Wayland, displays without the
+// extension.
+
+#include "platform/core/geometry.h"
+#include "platform/gfx/bitmap.h"
+
+#include <X11/Xlib.h>
+
+#include <memory>
+
+namespace quendrel::backend {
+
+class X11ShmPresenter {
+public:
+    // Null when there is no X display or it has no shared-memory images.
+    static std::unique_ptr<X11ShmPresenter> create();
+    ~X11ShmPresenter();
+    X11ShmPresenter(const X11ShmPresenter&) = delete;
+    X11ShmPresenter& operator=(const X11ShmPresenter&) = delete;
+
+    // Puts `damage` of `image` into the X window at the same place. False when
+    // the window cannot be shown this way (its visual is not 32-bit XRGB, or
+    // the segment cannot be made): the caller shows it another way.
+    bool present(Window xwindow, const gfx::Bitmap& image, const CRect& damage);
+    // Forgets a window's shared image; call before the window is destroyed.
+    void forget(Window xwindow);
+
+private:
+    struct Impl;
+    explicit X11ShmPresenter(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace quendrel::backend
