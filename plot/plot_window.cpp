@@ -16,9 +16,7 @@
 
 namespace {
 
-// Key codes and a style the framework's headers do not name.
-constexpr UINT kVkPageUp = 0x21;
-constexpr UINT kVkPageDown = 0x22;
+// A style the framework's headers do not name.
 constexpr DWORD kOverlappedWindow =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
@@ -438,11 +436,11 @@ void CPlotWindow::HandleKey(UINT vk) {
     case VK_RIGHT:
         ScrollAll(-small);
         break;
-    case kVkPageUp:
+    case VK_PRIOR:
     case VK_UP:
         ScrollAll(page);
         break;
-    case kVkPageDown:
+    case VK_NEXT:
     case VK_DOWN:
         ScrollAll(-page);
         break;

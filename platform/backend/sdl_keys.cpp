@@ -35,6 +35,18 @@ UINT virtual_key(SDL_Keycode key) {
         return VK_UP;
     case SDLK_DOWN:
         return VK_DOWN;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
     case SDLK_LSHIFT:
     case SDLK_RSHIFT:
         return VK_SHIFT;

@@ -446,8 +446,12 @@ inline constexpr UINT BST_UNCHECKED = 0x0000;
 inline constexpr UINT BST_CHECKED = 0x0001;
 inline constexpr UINT BN_PUSHED = 2;
 inline constexpr UINT BN_UNPUSHED = 3;
-inline constexpr UINT VK_HOME = 0x24;
+inline constexpr UINT VK_PRIOR = 0x21; // Page Up
+inline constexpr UINT VK_NEXT = 0x22;  // Page Down
 inline constexpr UINT VK_END = 0x23;
+inline constexpr UINT VK_HOME = 0x24;
+inline constexpr UINT VK_INSERT = 0x2D;
+inline constexpr UINT VK_DELETE = 0x2E;
 inline constexpr UINT VK_F10 = 0x79;
 
 // Extended styles of windows that float above the others without taking the

@@ -11,11 +11,21 @@ namespace win = quendrel::win;
 using quendrel::backend::modifiers_of;
 using quendrel::backend::virtual_key;
 
-TEST(SdlKeys, LockKeysHaveTheirVirtualKeys) {
-    EXPECT_EQ(virtual_key(SDLK_CAPSLOCK), VK_CAPITAL);
-    EXPECT_EQ(virtual_key(SDLK_NUMLOCKCLEAR), VK_NUMLOCK);
-    EXPECT_EQ(virtual_key(SDLK_SCROLLLOCK), VK_SCROLL);
-    EXPECT_EQ(virtual_key(SDLK_RSHIFT), VK_SHIFT);
+TEST(SdlKeys, LockAndNavigationKeysHaveTheirVirtualKeys) {
+    struct Case {
+        SDL_Keycode sdl;
+        UINT vk;
+    };
+    const Case cases[] = {
+        {SDLK_CAPSLOCK, VK_CAPITAL},  {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+        {SDLK_SCROLLLOCK, VK_SCROLL}, {SDLK_RSHIFT, VK_SHIFT},
+        {SDLK_PAGEUP, VK_PRIOR},      {SDLK_PAGEDOWN, VK_NEXT},
+        {SDLK_HOME, VK_HOME},         {SDLK_END, VK_END},
+        {SDLK_INSERT, VK_INSERT},     {SDLK_DELETE, VK_DELETE},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(virtual_key(c.sdl), c.vk) << c.sdl;
+    }
 }
 
 TEST(SdlKeys, ModifiersCarryHeldKeysAndToggles) {

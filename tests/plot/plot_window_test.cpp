@@ -194,7 +194,7 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     m_headless->pump();
     const long long small = chart.GetScrollOffset();
     EXPECT_GT(small, 0);
-    m_headless->key_press(0x21); // Page Up
+    m_headless->key_press(VK_PRIOR);
     m_headless->pump();
     EXPECT_GT(chart.GetScrollOffset(), small);
     const long long page = chart.GetScrollOffset();
@@ -202,7 +202,7 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     m_headless->pump();
     const long long oldest = chart.GetScrollOffset();
     EXPECT_GT(oldest, page);
-    m_headless->key_press(0x21); // held at the oldest step
+    m_headless->key_press(VK_PRIOR); // held at the oldest step
     m_headless->pump();
     EXPECT_EQ(chart.GetScrollOffset(), oldest);
     m_headless->key_press(VK_END);
