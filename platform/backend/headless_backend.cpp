@@ -17,6 +17,25 @@ namespace quendrel::backend {
 
 namespace {
 
+// Where a drag of a sizing border by (dx, dy) takes a window that began at
+// `start`: the edges the grip holds follow the pointer, the others stay.
+CRect sized_rect(const CRect& start, LRESULT edge, int dx, int dy) {
+    CRect r = start;
+    if (edge == HTLEFT || edge == HTTOPLEFT || edge == HTBOTTOMLEFT) {
+        r.left = std::min(core::saturate(std::int64_t{r.left} + dx), r.right);
+    }
+    if (edge == HTRIGHT || edge == HTTOPRIGHT || edge == HTBOTTOMRIGHT) {
+        r.right = std::max(core::saturate(std::int64_t{r.right} + dx), r.left);
+    }
+    if (edge == HTTOP || edge == HTTOPLEFT || edge == HTTOPRIGHT) {
+        r.top = std::min(core::saturate(std::int64_t{r.top} + dy), r.bottom);
+    }
+    if (edge == HTBOTTOM || edge == HTBOTTOMLEFT || edge == HTBOTTOMRIGHT) {
+        r.bottom = std::max(core::saturate(std::int64_t{r.bottom} + dy), r.top);
+    }
+    return r;
+}
+
 // An idle hook that keeps changing nothing would spin forever; after this
 // many fruitless calls the loop is told nothing can arrive.
 constexpr int kFruitlessIdleLimit = 100000;
@@ -110,6 +129,9 @@ void HeadlessBackend::queue_mouse(win::InputEvent::Kind kind, POINT screen, int 
     if (m_dragging != nullptr) {
         hwnd = m_dragging;
     }
+    if (m_sizing != nullptr) {
+        hwnd = m_sizing;
+    }
     if (hwnd == nullptr) {
         return;
     }
@@ -128,10 +150,31 @@ void HeadlessBackend::queue_mouse(win::InputEvent::Kind kind, POINT screen, int 
         }
         return;
     }
-    if (kind == Kind::MouseDown && button == 0 && GetCapture() == nullptr &&
-        win::frame_hit_test(hwnd, local) == HTCAPTION && IsWindowEnabled(hwnd)) {
+    if (m_sizing != nullptr) {
+        if (kind == Kind::MouseMove) {
+            desktop_resize(m_sizing,
+                           sized_rect(m_sizingStart, m_sizingEdge, screen.x - m_sizingFrom.x,
+                                      screen.y - m_sizingFrom.y));
+        } else if (kind == Kind::MouseUp && button == 0) {
+            m_sizing = nullptr;
+        }
+        return;
+    }
+    const LRESULT hit =
+        kind == Kind::MouseDown && button == 0 && GetCapture() == nullptr && IsWindowEnabled(hwnd)
+            ? win::frame_hit_test(hwnd, local)
+            : HTNOWHERE;
+    if (hit == HTCAPTION) {
         m_dragging = hwnd;
         m_dragOffset = local;
+        queue_window_event(Kind::Activated, hwnd);
+        return;
+    }
+    if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+        m_sizing = hwnd;
+        m_sizingEdge = hit;
+        m_sizingStart = CRect(r);
+        m_sizingFrom = screen;
         queue_window_event(Kind::Activated, hwnd);
         return;
     }
@@ -299,6 +342,28 @@ void HeadlessBackend::desktop_move(HWND hwnd, POINT screenTopLeft) {
     e.kind = win::InputEvent::Kind::Moved;
     e.window = hwnd;
     e.point = screenTopLeft;
+    m_pending.push_back(e);
+}
+
+void HeadlessBackend::desktop_resize(HWND hwnd, const CRect& screenRect) {
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end()) {
+        return;
+    }
+    CRect& r = it->second.rect;
+    const bool moved = screenRect.TopLeft() != r.TopLeft();
+    r = screenRect;
+    if (moved) {
+        win::InputEvent e;
+        e.kind = win::InputEvent::Kind::Moved;
+        e.window = hwnd;
+        e.point = screenRect.TopLeft();
+        m_pending.push_back(e);
+    }
+    win::InputEvent e;
+    e.kind = win::InputEvent::Kind::Resized;
+    e.window = hwnd;
+    e.point = POINT{screenRect.Width(), screenRect.Height()};
     m_pending.push_back(e);
 }
 

@@ -91,6 +91,9 @@ public:
     void desktop_restore(HWND hwnd);
     void desktop_close(HWND hwnd);
     void desktop_move(HWND hwnd, POINT screenTopLeft);
+    // The desktop sizes the window (frame included) to `screenRect`, as a
+    // drag of its sizing border does: it hears that it moved and was sized.
+    void desktop_resize(HWND hwnd, const CRect& screenRect);
 
     // --- What the desktop would show ------------------------------------------------
     // A copy of the window's composed image (frame included); empty for an
@@ -170,6 +173,12 @@ private:
     UINT m_locks = 0;          // the lock keys toggled on (kMod*Lock)
     HWND m_dragging = nullptr; // a caption drag in progress, as the desktop would do it
     POINT m_dragOffset;
+    // A drag of a sizing border in progress: which edge or corner (HTLEFT ...
+    // HTBOTTOMRIGHT), the window's rectangle and the pointer when it began.
+    HWND m_sizing = nullptr;
+    LRESULT m_sizingEdge = 0;
+    CRect m_sizingStart;
+    POINT m_sizingFrom;
     std::function<void()> m_idle;
     std::vector<win::InputEvent> m_pending;
     std::map<HWND, DesktopWindow> m_windows;

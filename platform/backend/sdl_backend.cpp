@@ -311,6 +311,12 @@ private:
     // Popup menus float above everything, out of the window manager's hands.
     static Uint32 window_flags(HWND hwnd) {
         Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+        // The window draws its own sizing border; the desktop sizes it when
+        // that border is dragged (hit_test), which it allows only for a
+        // window it knows to be resizable.
+        if ((static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)) & WS_THICKFRAME) != 0) {
+            flags |= SDL_WINDOW_RESIZABLE;
+        }
         if (never_activates(hwnd)) {
             flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
         }
@@ -323,10 +329,29 @@ private:
             return SDL_HITTEST_NORMAL;
         }
         const int scale = static_cast<const SdlBackend*>(self)->scale_of(hwnd);
-        return win::frame_hit_test(hwnd, POINT{unscale(area->x, scale), unscale(area->y, scale)}) ==
-                       HTCAPTION
-                   ? SDL_HITTEST_DRAGGABLE
-                   : SDL_HITTEST_NORMAL;
+        switch (
+            win::frame_hit_test(hwnd, POINT{unscale(area->x, scale), unscale(area->y, scale)})) {
+        case HTCAPTION:
+            return SDL_HITTEST_DRAGGABLE;
+        case HTLEFT:
+            return SDL_HITTEST_RESIZE_LEFT;
+        case HTRIGHT:
+            return SDL_HITTEST_RESIZE_RIGHT;
+        case HTTOP:
+            return SDL_HITTEST_RESIZE_TOP;
+        case HTBOTTOM:
+            return SDL_HITTEST_RESIZE_BOTTOM;
+        case HTTOPLEFT:
+            return SDL_HITTEST_RESIZE_TOPLEFT;
+        case HTTOPRIGHT:
+            return SDL_HITTEST_RESIZE_TOPRIGHT;
+        case HTBOTTOMLEFT:
+            return SDL_HITTEST_RESIZE_BOTTOMLEFT;
+        case HTBOTTOMRIGHT:
+            return SDL_HITTEST_RESIZE_BOTTOMRIGHT;
+        default:
+            return SDL_HITTEST_NORMAL;
+        }
     }
 
     // Whether SDL's X connection has events queued or bytes to read; true when
@@ -515,6 +540,20 @@ private:
                     d->rect.OffsetRect(ev.point.x - d->rect.left, ev.point.y - d->rect.top);
                 }
                 break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                // Sized by the desktop (a drag of the border), or the echo of
+                // a size the window system set, which changes nothing.
+                DesktopWindow* d = desktop(ev.window);
+                const POINT size = unscaled(ev.window, e.window.data1, e.window.data2);
+                if (d == nullptr || (size.x == d->rect.Width() && size.y == d->rect.Height())) {
+                    return;
+                }
+                d->rect.right = d->rect.left + size.x;
+                d->rect.bottom = d->rect.top + size.y;
+                ev.kind = InputEvent::Kind::Resized;
+                ev.point = size;
+                break;
+            }
             case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 follow_display(ev.window, out);
                 return;

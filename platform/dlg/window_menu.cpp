@@ -423,6 +423,17 @@ void open_window_menu(HWND hwnd, POINT screen, bool byKeyboard) {
     if (!menu) {
         return;
     }
+    // What the window's state allows now: a maximised window restores, and
+    // neither moves nor sizes nor maximises again.
+    const DWORD now = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
+    const bool maximized = (now & WS_MAXIMIZE) != 0;
+    const auto allow = [&](UINT command, bool allowed) {
+        EnableMenuItem(menu, command, MF_BYCOMMAND | (allowed ? MF_ENABLED : MF_GRAYED));
+    };
+    allow(SC_RESTORE, maximized);
+    allow(SC_MOVE, !maximized);
+    allow(SC_SIZE, !maximized && (now & WS_THICKFRAME) != 0);
+    allow(SC_MAXIMIZE, !maximized && (now & WS_MAXIMIZEBOX) != 0);
     if (byKeyboard || (screen.x == 0 && screen.y == 0)) {
         // Below the caption's icon: the window's top-left inside the frame, under the caption.
         RECT r{};

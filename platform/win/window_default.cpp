@@ -93,6 +93,11 @@ LRESULT system_command(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     case SC_MINIMIZE:
         ShowWindow(hwnd, SW_MINIMIZE);
         break;
+    case SC_MAXIMIZE:
+        if ((GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_MAXIMIZEBOX) != 0) {
+            ShowWindow(hwnd, SW_MAXIMIZE);
+        }
+        break;
     case SC_RESTORE:
         ShowWindow(hwnd, SW_RESTORE);
         break;

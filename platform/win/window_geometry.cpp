@@ -148,6 +148,52 @@ HWND top_level_at(POINT screenPoint) {
     return nullptr;
 }
 
+namespace {
+
+// Along each edge of a sizing border, this much next to a corner sizes both
+// ways, so the corners are easy to take hold of.
+constexpr int kCornerGrip = 16;
+
+// Which way a point of a sizing border sizes its window: the edge (or the
+// corner) it lies on. `frame` is the border's width.
+LRESULT sizing_hit(const CRect& bounds, POINT p, int frame) {
+    const bool left = p.x < frame;
+    const bool right = p.x >= bounds.right - frame;
+    const bool top = p.y < frame;
+    const bool bottom = p.y >= bounds.bottom - frame;
+    const bool nearLeft = p.x < kCornerGrip;
+    const bool nearRight = p.x >= bounds.right - kCornerGrip;
+    const bool nearTop = p.y < kCornerGrip;
+    const bool nearBottom = p.y >= bounds.bottom - kCornerGrip;
+    if ((top && nearLeft) || (left && nearTop)) {
+        return HTTOPLEFT;
+    }
+    if ((top && nearRight) || (right && nearTop)) {
+        return HTTOPRIGHT;
+    }
+    if ((bottom && nearLeft) || (left && nearBottom)) {
+        return HTBOTTOMLEFT;
+    }
+    if ((bottom && nearRight) || (right && nearBottom)) {
+        return HTBOTTOMRIGHT;
+    }
+    if (left) {
+        return HTLEFT;
+    }
+    if (right) {
+        return HTRIGHT;
+    }
+    if (top) {
+        return HTTOP;
+    }
+    if (bottom) {
+        return HTBOTTOM;
+    }
+    return HTBORDER; // the edges inside the frame
+}
+
+} // namespace
+
 LRESULT frame_hit_test(HWND hwnd, POINT p) {
     Window* w = find(hwnd);
     if (w == nullptr) {
@@ -178,6 +224,9 @@ LRESULT frame_hit_test(HWND hwnd, POINT p) {
             }
             return HTCAPTION;
         }
+    }
+    if ((w->style & (WS_THICKFRAME | WS_MAXIMIZE)) == WS_THICKFRAME) {
+        return sizing_hit(bounds, p, in.frame);
     }
     return HTBORDER;
 }

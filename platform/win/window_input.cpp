@@ -9,6 +9,8 @@
 #include "platform/win/window_internal.h"
 #include "platform/win/window_limits.h"
 
+#include <algorithm>
+
 namespace quendrel::win {
 
 namespace {
@@ -266,6 +268,18 @@ void deliver_input(const InputEvent& e) {
             send(e.window, WM_MOVE, 0,
                  MAKELPARAM(static_cast<WORD>(w->rect.left + in.left),
                             static_cast<WORD>(w->rect.top + in.top)));
+        }
+        break;
+    case InputEvent::Kind::Resized:
+        if (w != nullptr && !w->is_child() && (w->style & WS_THICKFRAME) != 0) {
+            // The desktop sized it by its border: the window follows as if
+            // the program had sized it, and keeps at least its frame and a
+            // pixel of client area.
+            const FrameInsets in = insets_of(*w);
+            const int width = std::max(e.point.x, in.left + in.right + 1);
+            const int height = std::max(e.point.y, in.top + in.bottom + 1);
+            SetWindowPos(e.window, nullptr, 0, 0, width, height,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         break;
     case InputEvent::Kind::Minimized:

@@ -48,6 +48,9 @@ struct Window {
     // Screen coordinates for a top-level window, the parent's client
     // coordinates for a child.
     CRect rect;
+    // A maximised top-level window's rectangle before it was maximised, for
+    // its restore.
+    CRect restoreRect;
     // Stacking order among siblings: the last is on top.
     std::vector<HWND> children;
 
@@ -186,6 +189,8 @@ void kill_timers_of(HWND hwnd);
 void activate(HWND hwnd, UINT how);
 void forget_window(HWND hwnd); // drops focus/capture/active references before it dies
 void set_iconic(HWND hwnd, bool iconic);
+void maximize(HWND hwnd);
+void unmaximize(HWND hwnd);
 
 // Frame drawing needs the caption metrics.
 inline constexpr int kCaptionHeight = 18;

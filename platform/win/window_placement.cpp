@@ -142,6 +142,29 @@ void set_iconic(HWND hwnd, bool iconic) {
     }
 }
 
+// A maximised top-level window covers the screen, its frame included; the
+// rectangle it had comes back on restore.
+void maximize(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr || w->is_child() || (w->style & WS_MAXIMIZE) != 0) {
+        return;
+    }
+    w->restoreRect = w->rect;
+    w->style |= WS_MAXIMIZE;
+    const CSize screen = active_backend().screen_size();
+    SetWindowPos(hwnd, nullptr, 0, 0, screen.cx, screen.cy, SWP_NOZORDER);
+}
+
+void unmaximize(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr || (w->style & WS_MAXIMIZE) == 0) {
+        return;
+    }
+    w->style &= ~WS_MAXIMIZE;
+    const CRect r = w->restoreRect;
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
+}
+
 } // namespace quendrel::win
 
 using namespace quendrel::win;
@@ -152,7 +175,15 @@ BOOL ShowWindow(HWND hwnd, int command) {
         return FALSE;
     }
     const BOOL wasVisible = (w->style & WS_VISIBLE) != 0 ? TRUE : FALSE;
+    if (command == SW_RESTORE && (w->style & WS_MAXIMIZE) != 0 && !IsIconic(hwnd)) {
+        unmaximize(hwnd);
+        return wasVisible;
+    }
     switch (command) {
+    case SW_MAXIMIZE:
+        show(hwnd, true);
+        maximize(hwnd);
+        break;
     case SW_HIDE:
         hide(hwnd);
         break;

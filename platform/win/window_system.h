@@ -153,7 +153,9 @@ struct FrameInsets {
 FrameInsets frame_insets(DWORD style, DWORD exStyle);
 // Hit test of the frame of a top-level window at a point in window
 // coordinates (its image's), answered without sending messages: HTCAPTION,
-// HTCLOSE, HTSYSMENU, HTBORDER, HTCLIENT or HTNOWHERE.
+// HTCLOSE, HTSYSMENU, HTBORDER, HTCLIENT or HTNOWHERE; on the sizing border of
+// a WS_THICKFRAME window the edge or corner that sizes it (HTLEFT ...
+// HTBOTTOMRIGHT).
 LRESULT frame_hit_test(HWND hwnd, POINT windowPoint);
 
 // The icons set by WM_SETICON (null when unset).
@@ -180,11 +182,12 @@ struct InputEvent {
         MouseUp,
         KeyDown,
         KeyUp,
-        Text,       // one character typed, UTF-8
-        Moved,      // the desktop moved the window to `point` (screen)
-        Minimized,  // the desktop iconified it
-        Restored,   // and restored it
-        Activated,  // the desktop gave it the input focus
+        Text,      // one character typed, UTF-8
+        Moved,     // the desktop moved the window to `point` (screen)
+        Resized,   // the desktop sized the window (frame included) to `point` (x: width, y: height)
+        Minimized, // the desktop iconified it
+        Restored,  // and restored it
+        Activated, // the desktop gave it the input focus
         CloseAsked, // the desktop asked to close it
         Exposed,    // the desktop lost its pixels: present again
     };

@@ -259,7 +259,11 @@ TEST_P(PlotQuitCases, EndTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(EscapeCtrlQAndCloseBox, PlotQuitCases, testing::Values(0, 1, 2));
 
-TEST_F(PlotWindowTest, ChartsFollowTheWindowsSize) {
+// The window is sized by the program (MoveWindow) or as a person does it,
+// by dragging its bottom-right corner.
+class PlotResizeCases : public PlotWindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlotResizeCases, ChartsFollowTheWindowsSize) {
     PlotOptions options;
     options.source = WriteInput("a b\n1 2\n3 4\n");
     options.stacked = true;
@@ -267,7 +271,13 @@ TEST_F(PlotWindowTest, ChartsFollowTheWindowsSize) {
     ASSERT_EQ(m_window->GetChartCount(), 2);
     CRect frame;
     m_window->GetWindowRect(&frame);
-    m_window->MoveWindow(frame.left, frame.top, frame.Width() + 100, frame.Height() + 60);
+    if (GetParam()) {
+        m_headless->mouse_down(POINT{frame.right - 1, frame.bottom - 1});
+        m_headless->mouse_move(POINT{frame.right + 99, frame.bottom + 59});
+        m_headless->mouse_up(POINT{frame.right + 99, frame.bottom + 59});
+    } else {
+        m_window->MoveWindow(frame.left, frame.top, frame.Width() + 100, frame.Height() + 60);
+    }
     m_headless->pump();
     CRect client;
     m_window->GetClientRect(&client);
@@ -282,5 +292,7 @@ TEST_F(PlotWindowTest, ChartsFollowTheWindowsSize) {
         EXPECT_EQ(m_window->GetChart(c).GetTraceName(0), CString(c == 0 ? "a" : "b"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ByProgramAndByBorder, PlotResizeCases, testing::Bool());
 
 } // namespace

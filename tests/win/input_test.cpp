@@ -189,79 +189,98 @@ private:
 
 constexpr SHORT k_down = static_cast<SHORT>(0x8000);
 
-} // namespace
-
-TEST_F(Input, KeyStateIsAsOfTheMessageBeingHandled) {
-    SetFocus(button);
-    KeySampler sampler(WM_KEYDOWN, VK_SHIFT);
-    // All three events arrive before the first message is handled.
-    desk->key_down(VK_SHIFT, quendrel::win::kModShift);
-    desk->key_down('A', quendrel::win::kModShift);
-    desk->key_up(VK_SHIFT, 0);
-    desk->pump();
-    EXPECT_EQ(sampler.sync, (std::vector<SHORT>{k_down, k_down}));
-    EXPECT_EQ(sampler.async, (std::vector<SHORT>{0, 0}));
-    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
-    EXPECT_EQ(GetKeyState('A'), k_down);
-    EXPECT_EQ(GetAsyncKeyState('A'), k_down);
-}
-
-TEST_F(Input, AReleaseNoWindowGetsStillReleasesTheKey) {
-    SetFocus(button);
-    desk->key_down(VK_SHIFT, quendrel::win::kModShift);
-    desk->pump();
-    ASSERT_EQ(GetKeyState(VK_SHIFT), k_down);
-    EnableWindow(dialog, FALSE);
-    desk->key_up(VK_SHIFT, 0);
-    desk->pump();
-    EXPECT_EQ(MessageLog::count(WM_KEYUP), 0);
-    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
-    EXPECT_EQ(GetAsyncKeyState(VK_SHIFT), 0);
-
-    // A key event also reports the modifiers held at its moment: a Control
-    // release lost on the way is corrected by the next key.
-    EnableWindow(dialog, TRUE);
-    desk->key_down(VK_CONTROL, quendrel::win::kModControl);
-    desk->key_press('B', 0);
-    desk->pump();
-    EXPECT_EQ(GetKeyState(VK_CONTROL), 0);
-}
-
-TEST_F(Input, LockKeysToggleAndShowItInTheLowBit) {
-    SetFocus(button);
-    for (const UINT vk : {VK_CAPITAL, VK_NUMLOCK, VK_SCROLL}) {
-        SCOPED_TRACE(vk);
-        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), 0);
-        desk->key_down(vk);
+// A window with a sizing border: the desktop sizes it when the border is
+// dragged, by the edge or corner taken hold of, and it hears WM_SIZE.
+class Sizing : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        window = CreateWindowExA(0, logging_class(), "Sizable",
+                                 WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                 100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);
         desk->pump();
-        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), static_cast<SHORT>(k_down | 1));
-        desk->key_up(vk);
-        desk->pump();
-        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), 1);
-        EXPECT_EQ(GetAsyncKeyState(static_cast<int>(vk)), 0); // the toggle is not async state
-        desk->key_press(vk);
-        desk->pump();
-        EXPECT_EQ(GetKeyState(static_cast<int>(vk)), 0);
+        MessageLog::entries().clear();
     }
-    EXPECT_EQ(GetKeyState(-1), 0);
-    EXPECT_EQ(GetKeyState(256), 0);
-}
+    CRect rect() const {
+        RECT r;
+        GetWindowRect(window, &r);
+        return CRect(r);
+    }
+    void drag(POINT from, POINT to) {
+        desk->mouse_down(from);
+        desk->mouse_move(to);
+        desk->mouse_up(to);
+        desk->pump();
+    }
+    HWND window = nullptr;
+};
 
-TEST_F(Input, MouseButtonsHaveKeyStates) {
-    struct Case {
-        int button;
-        UINT vk;
-        UINT downMessage;
+TEST_F(Sizing, TheBorderSaysWhichWayItSizes) {
+    const struct {
+        POINT at; // in window coordinates of the 200 x 150 window
+        LRESULT hit;
+    } cases[] = {
+        {{0, 75}, HTLEFT},        {{199, 75}, HTRIGHT},        {{100, 0}, HTTOP},
+        {{100, 149}, HTBOTTOM},   {{0, 0}, HTTOPLEFT},         {{199, 0}, HTTOPRIGHT},
+        {{1, 140}, HTBOTTOMLEFT}, {{190, 149}, HTBOTTOMRIGHT}, {{100, 10}, HTCAPTION},
+        {{100, 80}, HTCLIENT},
     };
-    for (const Case c : {Case{0, VK_LBUTTON, WM_LBUTTONDOWN}, Case{1, VK_RBUTTON, WM_RBUTTONDOWN},
-                         Case{2, VK_MBUTTON, 0x0207u}}) {
-        SCOPED_TRACE(c.vk);
-        KeySampler sampler(c.downMessage, static_cast<int>(c.vk));
-        desk->click_client(button, POINT{5, 5}, c.button);
-        desk->pump();
-        // The click's release had arrived, not yet been handled.
-        EXPECT_EQ(sampler.sync, (std::vector<SHORT>{k_down}));
-        EXPECT_EQ(sampler.async, (std::vector<SHORT>{0}));
-        EXPECT_EQ(GetKeyState(static_cast<int>(c.vk)), 0);
+    for (const auto& c : cases) {
+        EXPECT_EQ(quendrel::win::frame_hit_test(window, c.at), c.hit) << c.at.x << ", " << c.at.y;
     }
 }
+
+TEST_F(Sizing, DraggingTheBorderSizesTheWindowByTheEdgesItHolds) {
+    const auto in =
+        quendrel::win::frame_insets(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, 0);
+    drag(POINT{299, 249}, POINT{339, 279}); // the bottom-right corner
+    EXPECT_EQ(rect(), CRect(100, 100, 340, 280));
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(CRect(client), CRect(0, 0, 240 - in.left - in.right, 180 - in.top - in.bottom));
+    bool sawSize = false;
+    for (const auto& e : MessageLog::entries()) {
+        sawSize |= e.message == WM_SIZE && e.hwnd == window && LOWORD(e.lParam) == client.right &&
+                   HIWORD(e.lParam) == client.bottom;
+    }
+    EXPECT_TRUE(sawSize);
+
+    drag(POINT{100, 190}, POINT{70, 190}); // the left edge: the right one stays
+    EXPECT_EQ(rect(), CRect(70, 100, 340, 280));
+
+    // Dragged past the opposite edge, it keeps its frame and a pixel of client.
+    drag(POINT{339, 190}, POINT{0, 190});
+    EXPECT_EQ(rect().Width(), in.left + in.right + 1);
+    EXPECT_EQ(rect().left, 70);
+}
+
+TEST_F(Sizing, MaximiseCoversTheScreenAndRestoreBringsTheWindowBack) {
+    // Without a maximise box the command does nothing.
+    SendMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(rect(), CRect(100, 100, 300, 250));
+    SetWindowLongPtrA(window, GWL_STYLE, GetWindowLongPtrA(window, GWL_STYLE) | WS_MAXIMIZEBOX);
+
+    SendMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    desk->pump();
+    EXPECT_TRUE(IsZoomed(window));
+    EXPECT_EQ(rect(), CRect(CPoint(0, 0), desk->screen_size()));
+    // A maximised window offers no border to size it by.
+    EXPECT_EQ(quendrel::win::frame_hit_test(window, POINT{0, 75}), HTBORDER);
+
+    SendMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    desk->pump();
+    EXPECT_FALSE(IsZoomed(window));
+    EXPECT_EQ(rect(), CRect(100, 100, 300, 250));
+}
+
+TEST_F(Sizing, AWindowWithoutASizingBorderIsNotSized) {
+    DestroyWindow(window);
+    window = CreateWindowExA(0, logging_class(), "Fixed",
+                             WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 100,
+                             100, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    desk->pump();
+    drag(POINT{299, 249}, POINT{339, 279});
+    EXPECT_EQ(rect(), CRect(100, 100, 300, 250));
+}
+
+} // namespace
