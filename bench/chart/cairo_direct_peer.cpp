@@ -1,14 +1,7 @@
 #include "bench/chart/cairo_direct_peer.h"
+#include "bench/chart/cairo_trace_step.h"
 
 namespace chart_bench {
-
-namespace {
-
-constexpr int kStep = 4;
-constexpr int kNewInset = 2;
-constexpr int kOldInset = 6;
-
-} // namespace
 
 CairoDirectPeer::CairoDirectPeer(CSize client, CRect plot, CSize window, CPoint at)
     : m_client(client), m_plot(plot), m_at(at), m_previousRow((plot.top + plot.bottom) / 2),
@@ -37,31 +30,7 @@ CairoDirectPeer::~CairoDirectPeer() {
 }
 
 void CairoDirectPeer::step(int row) {
-    cairo_t* cr = m_imageCr;
-    const int L = m_plot.left;
-    const int T = m_plot.top;
-    const int R = m_plot.right;
-    const int B = m_plot.bottom;
-
-    // Rows T + 1 to B move left by painting the image onto itself, clipped to
-    // the block; cairo makes the copy an overlapping self-paint needs.
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, L, T + 1, m_plot.Width(), m_plot.Height());
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, m_image, -kStep, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0.0, 0.0, 0.25);
-    cairo_rectangle(cr, R - kStep, T + 1, kStep, B - T);
-    cairo_fill(cr);
-
-    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-    cairo_move_to(cr, R - kOldInset + 0.5, m_previousRow + 0.5);
-    cairo_line_to(cr, R - kNewInset + 0.5, row + 0.5);
-    cairo_stroke(cr);
+    cairo_trace_step(m_imageCr, m_image, m_plot, m_plot.top + 1, m_previousRow, row);
     m_previousRow = row;
     cairo_surface_flush(m_image);
 

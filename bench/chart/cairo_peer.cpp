@@ -1,14 +1,11 @@
 #include "bench/chart/cairo_peer.h"
+#include "bench/chart/cairo_trace_step.h"
 
 #include <cstdint>
 
 namespace chart_bench {
 
 namespace {
-
-constexpr int kStep = 4;
-constexpr int kNewInset = 2;
-constexpr int kOldInset = 6;
 
 cairo_surface_t* make_surface(CSize size) {
     return cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy);
@@ -56,34 +53,7 @@ CairoPeer::~CairoPeer() {
 }
 
 void CairoPeer::push(int row) {
-    cairo_t* cr = m_traceCr;
-    const int L = m_plot.left;
-    const int T = m_plot.top;
-    const int R = m_plot.right;
-    const int B = m_plot.bottom;
-
-    // Scroll rows T + 1 to B of the plot by painting the surface onto itself,
-    // shifted, clipped to the destination block; cairo makes the copy that an
-    // overlapping self-paint needs.
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_rectangle(cr, L, T + 1, m_plot.Width(), m_plot.Height());
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, m_trace, -kStep, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-
-    // The strip that opened on the right.
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(cr, 0.0, 0.0, 0.25);
-    cairo_rectangle(cr, R - kStep, T, kStep, B - T);
-    cairo_fill(cr);
-
-    // The segment, on pixel centres.
-    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
-    cairo_move_to(cr, R - kOldInset + 0.5, m_previousRow + 0.5);
-    cairo_line_to(cr, R - kNewInset + 0.5, row + 0.5);
-    cairo_stroke(cr);
+    cairo_trace_step(m_traceCr, m_trace, m_plot, m_plot.top, m_previousRow, row);
     m_previousRow = row;
 }
 
