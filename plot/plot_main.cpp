@@ -18,14 +18,20 @@
 
 namespace {
 
+// The platform's one line says why (no display, an unknown QUENDREL_BACKEND),
+// and its status is the program's.
+int CannotStart(const CPlatform& platform) {
+    std::fprintf(stderr, "%s\n", platform.GetError());
+    return platform.GetExitCode();
+}
+
 int RenderPng(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
               CInputReader& reader) {
     // A desktop large enough for the window and its frame.
     CPlatform platform(argc, argv,
                        AfxCreateHeadlessBackend(CSize(options.width + 256, options.height + 256)));
     if (!platform.IsReady()) {
-        std::fprintf(stderr, "quendrel-plot: %s\n", platform.GetError());
-        return 1;
+        return CannotStart(platform);
     }
     CPlotWindow window(options, sourceName, false);
     if (!window.CreatePlot(false)) {
@@ -49,8 +55,7 @@ int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::str
                CInputReader& reader) {
     CPlatform platform(argc, argv);
     if (!platform.IsReady()) {
-        std::fprintf(stderr, "quendrel-plot: %s\n", platform.GetError());
-        return 1;
+        return CannotStart(platform);
     }
     CPlotWindow window(options, sourceName, true);
     if (!window.CreatePlot(true)) {

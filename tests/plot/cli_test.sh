@@ -40,4 +40,9 @@ seq 1 500 >"$work/numbers"
 start=$(date +%s)
 expect 0 0 0 --exit-at-end "$work/numbers"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "--exit-at-end took too long to quit"
+# A backend that does not exist is named once, with the choices, and ends the
+# program with status 2, as for the demonstration.
+QUENDREL_BACKEND=bogus expect 2 0 1 "$work/numbers"
+grep -q '^quendrel: unknown QUENDREL_BACKEND="bogus": the choices are' "$work/err" ||
+    fail "an unknown backend: $(cat "$work/err")"
 echo "PASS"
