@@ -3,6 +3,8 @@
 
 #include "platform/gfx/raster.h"
 
+#include "pixel_set.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,7 +19,7 @@ namespace {
 
 constexpr Pixel kInk = 0x00FF00;
 constexpr int kSurfaceSize = 80; // the surface the table was measured on
-using PixelSet = std::set<std::pair<int, int>>;
+using test_support::PixelSet;
 
 struct MeasuredLine {
     std::string text; // the table's line, for messages
@@ -55,15 +57,7 @@ const std::vector<MeasuredLine>& table() {
 }
 
 PixelSet inked(const Bitmap& b, CPoint origin) {
-    PixelSet out;
-    for (int y = 0; y < b.height(); ++y) {
-        for (int x = 0; x < b.width(); ++x) {
-            if (b.at(x, y) == kInk) {
-                out.insert({x - origin.x, y - origin.y});
-            }
-        }
-    }
-    return out;
+    return test_support::pixels_of_colour(b, kInk, origin);
 }
 
 TEST(ClassicLines, TableIsComplete) {

@@ -1,5 +1,7 @@
 #include "platform/gfx/raster.h"
 
+#include "pixel_set.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,18 +14,10 @@ namespace quendrel::gfx {
 namespace {
 
 constexpr Pixel kInk = 0x123456;
-using PixelSet = std::set<std::pair<int, int>>;
+using test_support::PixelSet;
 
 PixelSet inked(const Bitmap& b, CPoint origin = {0, 0}) {
-    PixelSet out;
-    for (int y = 0; y < b.height(); ++y) {
-        for (int x = 0; x < b.width(); ++x) {
-            if (b.at(x, y) == kInk) {
-                out.insert({x - origin.x, y - origin.y});
-            }
-        }
-    }
-    return out;
+    return test_support::pixels_of_colour(b, kInk, origin);
 }
 
 // Every pixel of a line lies within half a pixel of the ideal line along the
