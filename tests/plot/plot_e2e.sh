@@ -97,7 +97,7 @@ second_colour="#00FFC0"
 # --- 1. seq --------------------------------------------------------------------------
 seq 1 1000 | "$program" >"$shots/program.log" 2>&1 &
 app=$!
-window=$(find_window) || { cat program.log >&2; exit 3; }
+window=$(find_window) || fail "no window appeared"
 wait_caption "$window" "1,000 lines (ended)"
 sleep 0.3
 shot seq
@@ -137,7 +137,7 @@ mkfifo sine
 feeder=$!
 "$program" <sine >"$shots/program.log" 2>&1 &
 app=$!
-window=$(find_window) || { cat program.log >&2; exit 3; }
+window=$(find_window) || fail "no window appeared"
 wait_caption "$window" "2 traces"
 sleep 2.5
 shot live
