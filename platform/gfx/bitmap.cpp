@@ -21,9 +21,22 @@ std::size_t area_of(int width, int height) {
 }
 
 // The composition's inner loop, built for the wider vector units too where the
-// processor has them, as the library's own block copy is.
-__attribute__((target_clones("avx2", "default"))) void
-or_into(Pixel* __restrict to, const Pixel* __restrict a, const Pixel* __restrict b, int n) {
+// processor has them, as the library's own block copy is. Not under
+// ThreadSanitizer: the loader runs the clones' resolver before the sanitizer's
+// runtime has started, and the instrumented resolver crashes every program at
+// load.
+#if defined(__SANITIZE_THREAD__)
+#define QUENDREL_WIDE_VECTOR_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUENDREL_WIDE_VECTOR_CLONES
+#endif
+#endif
+#ifndef QUENDREL_WIDE_VECTOR_CLONES
+#define QUENDREL_WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+QUENDREL_WIDE_VECTOR_CLONES void or_into(Pixel* __restrict to, const Pixel* __restrict a,
+                                         const Pixel* __restrict b, int n) {
     for (int i = 0; i < n; ++i) {
         to[i] = a[i] | b[i];
     }
