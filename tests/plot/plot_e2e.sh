@@ -50,9 +50,20 @@ find_window() {
     xvfb_find_window "quendrel-plot" "$app"
 }
 
-# The caption as the program set it (WM_NAME: the window manager's
-# _NET_WM_NAME keeps the first title here).
-caption() { xprop -id "$1" WM_NAME 2>/dev/null | sed 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/' || true; }
+# The caption as the program set it: _NET_WM_NAME, in UTF-8, and WM_NAME for
+# window managers that know only Latin-1 (what it lacks, such as the dash,
+# becomes "?").
+title_property() { # window property
+    LC_ALL=C.UTF-8 xprop -id "$1" "$2" 2>/dev/null | sed "s/^$2([A-Z0-9_]*) = \"\(.*\)\"\$/\1/" || true
+}
+caption() { title_property "$1" _NET_WM_NAME; }
+legacy_caption() { title_property "$1" WM_NAME; }
+same_legacy_caption() { # window
+    local utf8 latin1
+    utf8=$(caption "$1")
+    latin1=$(legacy_caption "$1")
+    [ "$latin1" = "${utf8//—/?}" ] || fail "WM_NAME is '$latin1' where _NET_WM_NAME is '$utf8'"
+}
 
 wait_caption() { # window pattern -> waits until the caption matches
     for _ in $(seq 100); do
@@ -98,7 +109,8 @@ second_colour="#00FFC0"
 seq 1 1000 | "$program" >"$shots/program.log" 2>&1 &
 app=$!
 window=$(find_window) || fail "no window appeared"
-wait_caption "$window" "1,000 lines (ended)"
+wait_caption "$window" "quendrel-plot — 1 trace, 1,000 lines (ended)$"
+same_legacy_caption "$window"
 sleep 0.3
 shot seq
 area=$(chart_area seq)
@@ -181,6 +193,7 @@ grep -q "saved ./$saved" program.log || fail "Ctrl+S did not say where it saved:
 differ=$(compare -metric AE "$saved" paused-2-chart.png null: 2>&1 || true)
 [ "$differ" = "0" ] || fail "the saved PNG differs from the chart on the screen in $differ pixels"
 caption "$window" | grep -q "saved ./$saved" || fail "the caption does not show the saved path"
+same_legacy_caption "$window"
 echo "Ctrl+S: $saved equals the chart on the screen"
 
 xdotool key space
