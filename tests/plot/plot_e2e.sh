@@ -2,8 +2,9 @@
 # End to end: quendrel-plot on a real X server (Xvfb), driven by xdotool.
 #   plot_e2e.sh PROGRAM SHOT_DIR
 # 1. `seq` piped in: the window shows its trace, and the end of the pipe is
-#    marked in the caption; the window menu opens the About box; Escape ends
-#    it with status 0.
+#    marked in the caption; the window menu opens the About box; the
+#    caption's maximise box maximises and restores; Escape ends it with
+#    status 0.
 # 2. A two-column sine piped in from a loop: both traces in their colours and
 #    the legend's marks in the same colours; Space pauses (two pictures of the
 #    chart a second apart are equal while the input keeps coming) and resumes
@@ -138,6 +139,27 @@ done
 ! xdotool search --onlyvisible --name "^About quendrel-plot$" >/dev/null 2>&1 ||
     fail "Escape did not close the About box"
 echo "About box: opened from the window menu, closed with Escape"
+# The caption's maximise box, left of the close box, maximises the window; the
+# restore box it becomes brings it back.
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { printf "%s ", $2 }'; }
+click_maximise_box() { # window
+    local x y width
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH)=' | tr 'A-Z' 'a-z')"
+    xdotool mousemove $((x + width - 32)) $((y + 13)) click 1
+}
+wait_geometry() { # window geometry
+    for _ in $(seq 40); do
+        [ "$(geometry "$1")" = "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "the window is at '$(geometry "$1")', not '$2'"
+}
+before=$(geometry "$window")
+click_maximise_box "$window"
+wait_geometry "$window" "0 0 $(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }') "
+click_maximise_box "$window"
+wait_geometry "$window" "$before"
+echo "maximise box: maximised and restored"
 quit_with_escape
 
 # --- 2. a two-column sine ---------------------------------------------------------------
