@@ -9,6 +9,21 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+// Non-blocking, and without access times where the owner may ask for that:
+// every read of a FIFO that its writer has written since would otherwise
+// write the FIFO's inode back to its file system, which costs more than
+// reading and parsing the lines.
+void SetReadFlags(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fcntl(fd, F_SETFL, flags | O_NONBLOCK | O_NOATIME) != 0) {
+        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK); // not ours: EPERM
+    }
+}
+
+} // namespace
+
 CInputReader::~CInputReader() {
     Stop();
 }
@@ -47,8 +62,7 @@ bool CInputReader::Open(const std::string& source, bool keepFifoOpen, std::strin
     // The thread waits in poll, so reads never block (standard input's flags
     // are shared with whoever else holds it: leave them as they are).
     if (source != "-") {
-        const int flags = ::fcntl(m_input.Get(), F_GETFL);
-        ::fcntl(m_input.Get(), F_SETFL, flags | O_NONBLOCK);
+        SetReadFlags(m_input.Get());
     }
     int wake[2];
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -63,8 +77,21 @@ void CInputReader::Start(CInputSink& sink, std::size_t maxLine) {
     m_thread = std::thread([this, &sink, maxLine] { Run(sink, maxLine); });
 }
 
+void CInputReader::Nudge() {
+    {
+        std::lock_guard lock(m_gatherMutex);
+        m_nudged = true;
+    }
+    m_gatherWake.notify_one();
+}
+
 void CInputReader::Stop() {
     if (m_thread.joinable()) {
+        {
+            std::lock_guard lock(m_gatherMutex);
+            m_stopping = true;
+        }
+        m_gatherWake.notify_one();
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite.Get(), &byte, 1);
         m_thread.join();
@@ -78,6 +105,7 @@ bool CInputReader::ReopenFifo() {
     if (!fresh.IsOpen()) {
         return false;
     }
+    SetReadFlags(fresh.Get());
     m_input = std::move(fresh);
     return true;
 }
@@ -88,29 +116,42 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
     std::chrono::steady_clock::time_point arrival;
     const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
     std::string why;
+    // After a gathering wait the next read comes first: the input has had
+    // time to gather, and a wait for it would mostly return at once.
+    bool readFirst = false;
     for (;;) {
-        pollfd waits[2] = {{m_input.Get(), POLLIN, 0}, {m_wakeRead.Get(), POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) {
-            if (errno == EINTR) {
-                continue;
+        if (!readFirst) {
+            pollfd waits[2] = {{m_input.Get(), POLLIN, 0}, {m_wakeRead.Get(), POLLIN, 0}};
+            if (::poll(waits, 2, -1) < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                why = std::string("waiting for input failed: ") + std::strerror(errno);
+                break;
             }
-            why = std::string("waiting for input failed: ") + std::strerror(errno);
-            break;
+            if (waits[1].revents) {
+                return; // stopped: the sink hears nothing more
+            }
         }
-        if (waits[1].revents) {
-            return; // stopped: the sink hears nothing more
+        readFirst = false;
+        if (m_batch.count() > 0) {
+            // A nudge from before this read is answered by it.
+            std::lock_guard lock(m_gatherMutex);
+            m_nudged = false;
         }
         const ssize_t count = ::read(m_input.Get(), buffer.data(), buffer.size());
         if (count > 0) {
             arrival = std::chrono::steady_clock::now();
             splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
             if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
-                // A trickle: let it gather for a while (still woken by Stop)
-                // instead of waking for every few lines.
-                pollfd stop = {m_wakeRead.Get(), POLLIN, 0};
-                if (::poll(&stop, 1, static_cast<int>(m_batch.count())) > 0) {
-                    return;
+                // A trickle: let it gather for a while, or until the
+                // consumer asks, instead of waking for every few lines.
+                std::unique_lock lock(m_gatherMutex);
+                m_gatherWake.wait_for(lock, m_batch, [&] { return m_nudged || m_stopping; });
+                if (m_stopping) {
+                    return; // stopped: the sink hears nothing more
                 }
+                readFirst = true;
             }
             continue;
         }

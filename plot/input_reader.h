@@ -10,6 +10,8 @@
 #include "plot/line_splitter.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -62,6 +64,12 @@ public:
     // a wake per write (0, the default: read at once). Set before Start.
     void SetBatchInterval(std::chrono::milliseconds interval) { m_batch = interval; }
 
+    // Any thread: the consumer is ready for what has come; a gathering wait
+    // ends now. A consumer that wakes anyway at its own pace (a chart's step)
+    // saves the reader a timer of its own, and a thread woken by one that
+    // has just run costs far less than one woken by a timer from sleep.
+    void Nudge();
+
 private:
     void Run(CInputSink& sink, std::size_t maxLine);
     bool ReopenFifo();
@@ -73,5 +81,10 @@ private:
     CFileHandle m_input;
     CFileHandle m_wakeRead; // Stop writes a byte to m_wakeWrite to end the wait
     CFileHandle m_wakeWrite;
+    // The gathering wait: ended by Nudge, Stop or its interval.
+    std::mutex m_gatherMutex;
+    std::condition_variable m_gatherWake;
+    bool m_nudged = false;   // under m_gatherMutex
+    bool m_stopping = false; // under m_gatherMutex
     std::thread m_thread;
 };

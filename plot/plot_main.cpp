@@ -63,9 +63,9 @@ int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::str
         return 1;
     }
     window.SetReader(&reader);
-    // The charts step 60 times a second: reading a trickle more often than
-    // that only costs wake-ups.
-    reader.SetBatchInterval(std::chrono::milliseconds(15));
+    // A trickle is read a batch a step, when the window nudges the reader,
+    // not a wake per write.
+    reader.SetBatchInterval(window.ReaderGatherLimit());
     reader.Start(window.GetSession());
     MSG msg{};
     while (::GetMessage(&msg, nullptr, 0, 0) > 0) {

@@ -395,7 +395,38 @@ void CPlotWindow::OnChar(UINT nChar, UINT /*nRepCnt*/, UINT /*nFlags*/) {
     HandleControlChar(nChar);
 }
 
+std::chrono::duration<double, std::milli> CPlotWindow::StepPeriod() const {
+    const double rate = m_charts.empty() ? 0.0 : m_charts.front()->GetStepRate();
+    return std::chrono::duration<double, std::milli>(rate > 0.0 ? 1000.0 / rate : 0.0);
+}
+
+std::chrono::milliseconds CPlotWindow::ReaderGatherLimit() const {
+    const auto period = StepPeriod();
+    if (period.count() <= 0.0) {
+        return std::chrono::milliseconds(15); // a display's frame, near enough
+    }
+    return std::max(std::chrono::milliseconds(1),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(2 * period));
+}
+
+void CPlotWindow::NudgeReaderOncePerStep() {
+    // Every step wakes this thread anyway (the charts' step timers): asking
+    // the reader for its lines then spares it a timer of its own. Half a
+    // step apart at least, so that a late timer and the early one after it
+    // both still ask.
+    const auto period = StepPeriod();
+    if (m_reader == nullptr || period.count() <= 0.0) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastNudge >= period / 2) {
+        m_lastNudge = now;
+        m_reader->Nudge();
+    }
+}
+
 BOOL CPlotWindow::PreTranslateMessage(MSG* pMsg) {
+    NudgeReaderOncePerStep();
     // A chart that has the focus hands the window's keys on. Keys for the
     // window itself go through its message map, after the window menu and
     // dialogs have had their turn.

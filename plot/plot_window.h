@@ -39,8 +39,14 @@ public:
 
     CPlotSession& GetSession() { return m_session; }
     // The reader to stop when the window goes; it pushes into this window's
-    // feeds, so it must not outlive them.
+    // feeds, so it must not outlive them. While the charts step at a rate,
+    // the window nudges it once a step, from its messages.
     void SetReader(CInputReader* reader) { m_reader = reader; }
+    // The longest the reader should gather a trickle: two steps when the
+    // window nudges it at each step (the limit only matters while the main
+    // loop does not run, as under a modal box), or 15 ms when the charts
+    // take a step per line.
+    std::chrono::milliseconds ReaderGatherLimit() const;
 
     // Makes the traces the session has met and tells it they exist.
     void ApplyTraceChanges();
@@ -102,6 +108,8 @@ private:
     COLORREF ColorOf(int trace) const;
     int VisibleSteps() const;
     bool FeedsDrained() const;
+    std::chrono::duration<double, std::milli> StepPeriod() const; // zero: a step per line
+    void NudgeReaderOncePerStep();
 
     PlotOptions m_options;
     std::string m_sourceName;
@@ -114,6 +122,7 @@ private:
     std::chrono::steady_clock::time_point m_noteUntil;
     std::string m_caption;
     int m_drainedChecks = 0;
+    std::chrono::steady_clock::time_point m_lastNudge;
 
     std::vector<std::unique_ptr<CSampleFeed>> m_feeds;
     std::vector<std::unique_ptr<CPlotSession::COutlet>> m_outlets;

@@ -16,6 +16,7 @@
 #include "platform/backend/sdl_keys.h"
 #include "platform/backend/x11_error_guard.h"
 #include "platform/backend/x11_shm_present.h"
+#include "platform/backend/x11_window_title.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/win_user.h"
 
@@ -100,6 +101,9 @@ public:
             }
         }
         d.window = std::move(window);
+        if (d.xwindow != 0) {
+            set_x11_window_title(m_xdisplay, d.xwindow, title);
+        }
         d.scale = guess;
         d.rect = r;
         const int actual = scale_of_display(SDL_GetWindowDisplayIndex(d.window.get()));
@@ -182,8 +186,11 @@ public:
     }
 
     void set_title(HWND hwnd, const std::string& title) override {
-        if (SDL_Window* w = window(hwnd)) {
-            SDL_SetWindowTitle(w, title.c_str());
+        if (DesktopWindow* d = desktop(hwnd)) {
+            SDL_SetWindowTitle(d->window.get(), title.c_str());
+            if (d->xwindow != 0) {
+                set_x11_window_title(m_xdisplay, d->xwindow, title);
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quendrel::win {
 
@@ -187,15 +188,20 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN:
         if (wParam == static_cast<WPARAM>(HTCLOSE)) {
             w->closePressed = true;
+        } else if (wParam == static_cast<WPARAM>(HTMAXBUTTON)) {
+            w->maximizePressed = true;
         } else if (wParam == static_cast<WPARAM>(HTSYSMENU)) {
             send(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
         }
         return 0;
     case WM_NCLBUTTONUP: {
-        const bool pressed = w->closePressed;
-        w->closePressed = false;
-        if (pressed && wParam == static_cast<WPARAM>(HTCLOSE)) {
+        // A box acts when the button is let go over the box it went down on.
+        const bool closePressed = std::exchange(w->closePressed, false);
+        const bool maximizePressed = std::exchange(w->maximizePressed, false);
+        if (closePressed && wParam == static_cast<WPARAM>(HTCLOSE)) {
             send(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+        } else if (maximizePressed && wParam == static_cast<WPARAM>(HTMAXBUTTON)) {
+            send(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lParam);
         }
         return 0;
     }

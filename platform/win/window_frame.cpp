@@ -1,6 +1,7 @@
 // The frames the platform draws around windows, in the classic look: a thin
 // black border, a raised three-pixel dialog frame, sunken static and client
-// edges, and the caption bar with the small icon, the title and a close box.
+// edges, and the caption bar with the small icon, the title, a close box and,
+// for a window that may be maximised, a maximise (or restore) box.
 
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/target_dc.h"
@@ -69,12 +70,17 @@ HFONT caption_font() {
     return font;
 }
 
-void draw_close_box(FramePainter& paint, const CRect& box) {
+// A caption button's raised face.
+void draw_button_face(FramePainter& paint, const CRect& box) {
     paint.fill(box, kFace);
     paint.ring(box, kHighlight, kBlack);
     CRect inner = box;
     inner.DeflateRect(1, 1);
     paint.ring(inner, kFace, kShadow);
+}
+
+void draw_close_box(FramePainter& paint, const CRect& box) {
+    draw_button_face(paint, box);
     // A cross of two-pixel strokes, 8 × 7, in the middle of the box.
     const int x0 = box.left + (box.Width() - 8) / 2;
     const int y0 = box.top + (box.Height() - 7) / 2;
@@ -86,6 +92,30 @@ void draw_close_box(FramePainter& paint, const CRect& box) {
     }
 }
 
+// A small window's outline, its top edge two pixels thick as a caption.
+void draw_window_glyph(FramePainter& paint, const CRect& r) {
+    paint.fill(CRect(r.left, r.top, r.right, r.top + 2), kBlack);
+    paint.fill(CRect(r.left, r.bottom - 1, r.right, r.bottom), kBlack);
+    paint.fill(CRect(r.left, r.top, r.left + 1, r.bottom), kBlack);
+    paint.fill(CRect(r.right - 1, r.top, r.right, r.bottom), kBlack);
+}
+
+// One window of 9 x 8 to maximise; two of 6 x 5, the front one lower left,
+// to restore a maximised window.
+void draw_maximize_box(FramePainter& paint, const CRect& box, bool maximized) {
+    draw_button_face(paint, box);
+    const int x0 = box.left + (box.Width() - 9) / 2;
+    const int y0 = box.top + (box.Height() - 8) / 2;
+    if (!maximized) {
+        draw_window_glyph(paint, CRect(x0, y0, x0 + 9, y0 + 8));
+        return;
+    }
+    draw_window_glyph(paint, CRect(x0 + 3, y0, x0 + 9, y0 + 5));
+    const CRect front(x0, y0 + 3, x0 + 6, y0 + 8);
+    paint.fill(front, kFace);
+    draw_window_glyph(paint, front);
+}
+
 void draw_caption(HWND hwnd, const Window& w, FramePainter& paint, const CRect& caption,
                   const CPoint& origin, const CRect& clip) {
     const bool active = state().active == hwnd || (w.is_child() && state().active == root_of(hwnd));
@@ -93,10 +123,14 @@ void draw_caption(HWND hwnd, const Window& w, FramePainter& paint, const CRect& 
     int textLeft = caption.left + 3;
     int textRight = caption.right - 2;
     if ((w.style & WS_SYSMENU) != 0) {
-        const CRect box(caption.right - 2 - 16, caption.top + 2, caption.right - 2,
-                        caption.top + 2 + 14);
+        const CRect box = close_box_of(caption);
         draw_close_box(paint, box);
         textRight = box.left - 2;
+        if (has_maximize_box(w)) {
+            const CRect maximizeBox = maximize_box_of(caption);
+            draw_maximize_box(paint, maximizeBox, (w.style & WS_MAXIMIZE) != 0);
+            textRight = maximizeBox.left - 2;
+        }
         HICON icon = w.smallIcon != nullptr ? w.smallIcon : w.bigIcon;
         if (icon != nullptr) {
             HDC dc =

@@ -213,10 +213,11 @@ LRESULT frame_hit_test(HWND hwnd, POINT p) {
         const CRect caption(f, f, bounds.right - f, f + in.caption);
         if (caption.PtInRect(p)) {
             if ((w->style & WS_SYSMENU) != 0) {
-                const CRect close(caption.right - 2 - 16, caption.top + 2, caption.right - 2,
-                                  caption.top + 2 + 14);
-                if (close.PtInRect(p)) {
+                if (close_box_of(caption).PtInRect(p)) {
                     return HTCLOSE;
+                }
+                if (has_maximize_box(*w) && maximize_box_of(caption).PtInRect(p)) {
+                    return HTMAXBUTTON;
                 }
                 if (p.x < caption.left + 1 + 16) {
                     return HTSYSMENU;

@@ -76,7 +76,8 @@ struct Window {
     bool imageDamaged = false;
     CRect imageDamage;
     bool backendWindow = false;
-    bool closePressed = false; // the close box is held down
+    bool closePressed = false;    // the close box is held down
+    bool maximizePressed = false; // the maximise box is held down
 
     bool destroying = false;
     bool created = false; // WM_NCCREATE and WM_CREATE succeeded
@@ -196,5 +197,21 @@ void unmaximize(HWND hwnd);
 inline constexpr int kCaptionHeight = 18;
 inline constexpr int kDialogFrame = 3;
 inline constexpr int kThickFrame = 4;
+
+// The caption's buttons, 16 x 14 at its right end: the close box of a window
+// with a window menu, and left of it, 2 pixels apart, the maximise box of a
+// top-level one that may be maximised. Drawing and hit-testing share them.
+inline CRect close_box_of(const CRect& caption) {
+    return CRect(caption.right - 2 - 16, caption.top + 2, caption.right - 2, caption.top + 2 + 14);
+}
+inline CRect maximize_box_of(const CRect& caption) {
+    const CRect close = close_box_of(caption);
+    return CRect(close.left - 2 - 16, close.top, close.left - 2, close.bottom);
+}
+inline bool has_maximize_box(const Window& w) {
+    // For a child the same bit is WS_TABSTOP.
+    return !w.is_child() &&
+           (w.style & (WS_SYSMENU | WS_MAXIMIZEBOX)) == (WS_SYSMENU | WS_MAXIMIZEBOX);
+}
 
 } // namespace quendrel::win

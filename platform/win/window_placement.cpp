@@ -151,6 +151,7 @@ void maximize(HWND hwnd) {
     }
     w->restoreRect = w->rect;
     w->style |= WS_MAXIMIZE;
+    w->frameDirty = true; // the maximise box becomes the restore box
     const CSize screen = active_backend().screen_size();
     SetWindowPos(hwnd, nullptr, 0, 0, screen.cx, screen.cy, SWP_NOZORDER);
 }
@@ -161,6 +162,7 @@ void unmaximize(HWND hwnd) {
         return;
     }
     w->style &= ~WS_MAXIMIZE;
+    w->frameDirty = true;
     const CRect r = w->restoreRect;
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.Width(), r.Height(), SWP_NOZORDER);
 }

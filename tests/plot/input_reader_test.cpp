@@ -232,6 +232,34 @@ TEST_F(InputReaderTest, ABatchIntervalGathersATrickleAndLosesNothing) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
 }
 
+TEST_F(InputReaderTest, ANudgeEndsTheGatheringWaitAndAStaleOneIsNotKept) {
+    const std::string path = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    CInputReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(path, true, error)) << error;
+    reader.SetBatchInterval(std::chrono::hours(1)); // only a nudge ends the wait
+    CCollectingSink sink;
+    reader.Start(sink);
+    // Nudges while the reader waits for its first input are answered by the
+    // read that input wakes; they do not cut the wait after it short.
+    reader.Nudge();
+    reader.Nudge();
+    std::ofstream writer(path, std::ios::binary);
+    writer << "1\n" << std::flush;
+    ASSERT_TRUE(sink.WaitForLines(1));
+    writer << "2\n" << std::flush;
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(sink.Lines().size(), 1u); // gathering
+    // Each nudge brings what has come since the last read.
+    for (int line = 3; line <= 5; ++line) {
+        writer << line << "\n" << std::flush;
+        reader.Nudge();
+        ASSERT_TRUE(sink.WaitForLines(static_cast<std::size_t>(line)));
+    }
+    EXPECT_EQ(sink.Lines(), (Lines{"1", "2", "3", "4", "5"}));
+}
+
 TEST_F(InputReaderTest, StopEndsAReaderThatWaitsForInput) {
     const std::string path = (m_dir / "fifo").string();
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);

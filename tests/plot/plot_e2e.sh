@@ -2,8 +2,9 @@
 # End to end: quendrel-plot on a real X server (Xvfb), driven by xdotool.
 #   plot_e2e.sh PROGRAM SHOT_DIR
 # 1. `seq` piped in: the window shows its trace, and the end of the pipe is
-#    marked in the caption; the window menu opens the About box; Escape ends
-#    it with status 0.
+#    marked in the caption; the window menu opens the About box; the
+#    caption's maximise box maximises and restores; Escape ends it with
+#    status 0.
 # 2. A two-column sine piped in from a loop: both traces in their colours and
 #    the legend's marks in the same colours; Space pauses (two pictures of the
 #    chart a second apart are equal while the input keeps coming) and resumes
@@ -50,9 +51,20 @@ find_window() {
     xvfb_find_window "quendrel-plot" "$app"
 }
 
-# The caption as the program set it (WM_NAME: the window manager's
-# _NET_WM_NAME keeps the first title here).
-caption() { xprop -id "$1" WM_NAME 2>/dev/null | sed 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/' || true; }
+# The caption as the program set it: _NET_WM_NAME, in UTF-8, and WM_NAME for
+# window managers that know only Latin-1 (what it lacks, such as the dash,
+# becomes "?").
+title_property() { # window property
+    LC_ALL=C.UTF-8 xprop -id "$1" "$2" 2>/dev/null | sed "s/^$2([A-Z0-9_]*) = \"\(.*\)\"\$/\1/" || true
+}
+caption() { title_property "$1" _NET_WM_NAME; }
+legacy_caption() { title_property "$1" WM_NAME; }
+same_legacy_caption() { # window
+    local utf8 latin1
+    utf8=$(caption "$1")
+    latin1=$(legacy_caption "$1")
+    [ "$latin1" = "${utf8//—/?}" ] || fail "WM_NAME is '$latin1' where _NET_WM_NAME is '$utf8'"
+}
 
 wait_caption() { # window pattern -> waits until the caption matches
     for _ in $(seq 100); do
@@ -98,7 +110,8 @@ second_colour="#00FFC0"
 seq 1 1000 | "$program" >"$shots/program.log" 2>&1 &
 app=$!
 window=$(find_window) || fail "no window appeared"
-wait_caption "$window" "1,000 lines (ended)"
+wait_caption "$window" "quendrel-plot — 1 trace, 1,000 lines (ended)$"
+same_legacy_caption "$window"
 sleep 0.3
 shot seq
 area=$(chart_area seq)
@@ -126,6 +139,27 @@ done
 ! xdotool search --onlyvisible --name "^About quendrel-plot$" >/dev/null 2>&1 ||
     fail "Escape did not close the About box"
 echo "About box: opened from the window menu, closed with Escape"
+# The caption's maximise box, left of the close box, maximises the window; the
+# restore box it becomes brings it back.
+geometry() { xdotool getwindowgeometry --shell "$1" | awk -F= '/^(X|Y|WIDTH|HEIGHT)=/ { printf "%s ", $2 }'; }
+click_maximise_box() { # window
+    local x y width
+    eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y|WIDTH)=' | tr 'A-Z' 'a-z')"
+    xdotool mousemove $((x + width - 32)) $((y + 13)) click 1
+}
+wait_geometry() { # window geometry
+    for _ in $(seq 40); do
+        [ "$(geometry "$1")" = "$2" ] && return 0
+        sleep 0.05
+    done
+    fail "the window is at '$(geometry "$1")', not '$2'"
+}
+before=$(geometry "$window")
+click_maximise_box "$window"
+wait_geometry "$window" "0 0 $(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }') "
+click_maximise_box "$window"
+wait_geometry "$window" "$before"
+echo "maximise box: maximised and restored"
 quit_with_escape
 
 # --- 2. a two-column sine ---------------------------------------------------------------
@@ -181,6 +215,7 @@ grep -q "saved ./$saved" program.log || fail "Ctrl+S did not say where it saved:
 differ=$(compare -metric AE "$saved" paused-2-chart.png null: 2>&1 || true)
 [ "$differ" = "0" ] || fail "the saved PNG differs from the chart on the screen in $differ pixels"
 caption "$window" | grep -q "saved ./$saved" || fail "the caption does not show the saved path"
+same_legacy_caption "$window"
 echo "Ctrl+S: $saved equals the chart on the screen"
 
 xdotool key space

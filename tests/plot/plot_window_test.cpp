@@ -6,6 +6,7 @@
 #include "plot/plot_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -230,6 +231,45 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     m_headless->key_press(VK_ESCAPE);
     m_headless->pump();
     EXPECT_FALSE(::IsWindow(m_window->GetSafeHwnd()));
+}
+
+// A reader that gathers a trickle until it is asked is asked by the window's
+// messages (each step brings one), so its lines reach the charts every step.
+TEST_F(PlotWindowTest, TheWindowsMessagesNudgeAGatheringReader) {
+    const std::string fifo = (m_dir / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PlotOptions options;
+    options.source = fifo;
+    options.columns = {"1"}; // the trace exists from the start
+    OpenPlatform();
+    m_reader = std::make_unique<CInputReader>();
+    std::string error;
+    ASSERT_TRUE(m_reader->Open(fifo, true, error)) << error;
+    m_window = std::make_unique<CPlotWindow>(options, "test", true);
+    ASSERT_TRUE(m_window->CreatePlot(true));
+    EXPECT_EQ(m_window->ReaderGatherLimit(), std::chrono::milliseconds(33)); // two steps
+    m_window->SetReader(m_reader.get());
+    m_reader->SetBatchInterval(std::chrono::hours(1));
+    m_reader->Start(m_window->GetSession());
+    const auto waitForLines = [&](std::uint64_t lines) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_window->GetSession().GetCounts().lines < lines) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    std::ofstream writer(fifo);
+    writer << "1\n" << std::flush;
+    ASSERT_TRUE(waitForLines(1));
+    writer << "2\n" << std::flush; // gathered until a message comes
+    MSG msg{};
+    msg.hwnd = m_window->GetSafeHwnd();
+    msg.message = WM_NULL;
+    m_window->PreTranslateMessage(&msg);
+    EXPECT_TRUE(waitForLines(2));
 }
 
 class PlotQuitCases : public PlotWindowTest, public testing::WithParamInterface<int> {};

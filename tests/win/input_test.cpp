@@ -273,6 +273,46 @@ TEST_F(Sizing, MaximiseCoversTheScreenAndRestoreBringsTheWindowBack) {
     EXPECT_EQ(rect(), CRect(100, 100, 300, 250));
 }
 
+// The caption's maximise box: one click maximises, one on the box it has
+// become restores; a press let go elsewhere does nothing.
+TEST_F(Sizing, TheMaximiseBoxMaximisesAndRestores) {
+    using quendrel::win::frame_hit_test;
+    // Where the box lies in a window this wide (window coordinates): left of
+    // the close box; and a pixel that only the maximise glyph, a window
+    // taller than the restore glyph's two, covers.
+    const auto box = [](int width) { return CRect(width - 40, 6, width - 24, 20); };
+    const auto screenPoint = [&](int x, int y) { return POINT{rect().left + x, rect().top + y}; };
+    const CRect restored = rect();
+    EXPECT_EQ(frame_hit_test(window, box(200).CenterPoint()), HTCAPTION); // no box yet
+    DestroyWindow(window);
+    window = CreateWindowExA(0, logging_class(), "Sizable",
+                             WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME |
+                                 WS_MAXIMIZEBOX,
+                             100, 100, 200, 150, nullptr, nullptr, nullptr, nullptr);
+    desk->pump();
+    EXPECT_EQ(frame_hit_test(window, box(200).CenterPoint()), HTMAXBUTTON);
+    EXPECT_EQ(frame_hit_test(window, POINT{box(200).left - 1, 12}), HTCAPTION);
+    EXPECT_EQ(pixel(window, box(200).left + 11, box(200).top + 9), 0x000000u); // maximise glyph
+
+    desk->mouse_down(screenPoint(box(200).CenterPoint().x, 12));
+    desk->mouse_up(screenPoint(100, 12)); // let go on the caption
+    desk->pump();
+    EXPECT_FALSE(IsZoomed(window));
+
+    desk->click(screenPoint(box(200).CenterPoint().x, 12));
+    desk->pump();
+    ASSERT_TRUE(IsZoomed(window));
+    EXPECT_EQ(rect(), CRect(CPoint(0, 0), desk->screen_size()));
+    const int wide = rect().Width();
+    EXPECT_EQ(pixel(window, box(wide).left + 11, box(wide).top + 9), 0xC0C0C0u); // restore glyph
+
+    desk->click(screenPoint(box(wide).CenterPoint().x, 12));
+    desk->pump();
+    EXPECT_FALSE(IsZoomed(window));
+    EXPECT_EQ(rect(), restored);
+    EXPECT_EQ(pixel(window, box(200).left + 11, box(200).top + 9), 0x000000u);
+}
+
 TEST_F(Sizing, AWindowWithoutASizingBorderIsNotSized) {
     DestroyWindow(window);
     window = CreateWindowExA(0, logging_class(), "Fixed",
