@@ -17,6 +17,7 @@
 #include "platform/backend/x11_error_guard.h"
 #include "platform/backend/x11_shm_present.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/font.h"
 #include "platform/win/win_user.h"
 
 #include <SDL.h>
@@ -766,6 +767,8 @@ std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
         error = describe_failure();
         return nullptr;
     }
+    // Windows show text from their first frame: fontconfig starts meanwhile.
+    gfx::start_font_matching_early();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Windows show the platform's own pixels: the desktop's plain framebuffer
     // (shared memory on X11) presents them, with no GL renderer, its threads
