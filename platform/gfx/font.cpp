@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <system_error>
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
@@ -278,7 +279,11 @@ std::shared_ptr<SizedFont> open_sized(const ResolvedFace& resolved, int height, 
 } // namespace
 
 void start_font_matching_early() {
-    fontconfig(std::launch::async);
+    try {
+        fontconfig(std::launch::async);
+    } catch (const std::system_error&) {
+        // No thread to be had: the first match starts fontconfig itself.
+    }
 }
 
 void set_font_files_disabled(bool disabled) {
