@@ -18,15 +18,20 @@
 #include "platform/backend/x11_shm_present.h"
 #include "platform/backend/x11_window_title.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/font.h"
 #include "platform/win/win_user.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -47,6 +52,33 @@ struct SdlWindowDeleter {
 };
 struct SdlSurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+// An eventfd that any thread may signal to end the loop's sleep on X11.
+class WakeSignal {
+public:
+    WakeSignal() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~WakeSignal() {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+    }
+    WakeSignal(const WakeSignal&) = delete;
+    WakeSignal& operator=(const WakeSignal&) = delete;
+
+    int fd() const { return m_fd; }
+    void raise() const {
+        if (m_fd >= 0) {
+            eventfd_write(m_fd, 1);
+        }
+    }
+    void clear() const {
+        eventfd_t count = 0;
+        eventfd_read(m_fd, &count);
+    }
+
+private:
+    int m_fd;
 };
 
 // Rounds towards minus infinity, so that a captured mouse left or above the
@@ -270,18 +302,26 @@ public:
 
     bool wait_events(int timeoutMs, std::vector<InputEvent>& out) override {
         SDL_Event e;
-        if (timeoutMs != 0) {
+        bool pump = false;
+        if (m_xdisplay != nullptr && m_wakeSignal.fd() >= 0) {
+            pump = sleep_on_x11(timeoutMs);
+        } else if (timeoutMs != 0) {
             const int got = timeoutMs < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeoutMs);
             if (got != 0) {
                 translate(e, out);
             }
+        } else {
+            pump = desktop_has_news();
         }
         // One pump gathers what the desktop has sent, and the queue is then
         // read without pumping for every event as SDL_PollEvent would: each
-        // pump reads the X connection several times over. A look without
-        // waiting pumps only when the connection has something to read.
-        if (timeoutMs == 0 && desktop_has_news()) {
+        // pump reads the X connection several times over. SDL pumps now and
+        // then even when the connection is quiet, for its own periodic work
+        // (keeping the screen saver off where it cannot ask the desktop).
+        const std::uint64_t now = SDL_GetTicks64();
+        if (pump || (m_xdisplay != nullptr && now - m_lastPumpMs >= kLongestWithoutPumpMs)) {
             SDL_PumpEvents();
+            m_lastPumpMs = now;
         }
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             translate(e, out);
@@ -300,9 +340,10 @@ public:
 
     std::uint64_t now_ms() const override { return SDL_GetTicks64(); }
 
-    // SDL_PushEvent may be called from any thread; the event only ends the
-    // wait, translate ignores it.
+    // May be called from any thread. The signal ends the sleep on X11, the
+    // event SDL's own wait elsewhere; translate ignores the event.
     void wake() override {
+        m_wakeSignal.raise();
         if (m_wakeEvent != static_cast<Uint32>(-1)) {
             SDL_Event e{};
             e.type = m_wakeEvent;
@@ -362,16 +403,56 @@ private:
     }
 
     // Whether SDL's X connection has events queued or bytes to read; true when
-    // the desktop is not X11 (SDL's pump is the only way to know).
-    bool desktop_has_news() const {
+    // the desktop is not X11 (SDL's pump is the only way to know). The loop
+    // looks several times while it handles one wake-up; a connection found
+    // quiet a moment ago is not asked again, so input that arrives meanwhile
+    // waits at most that moment, or until the loop next sleeps.
+    bool desktop_has_news() {
         if (m_xdisplay == nullptr) {
             return true;
         }
         if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
             return true;
         }
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_quietAt < kQuietFor) {
+            return false;
+        }
         pollfd connection{ConnectionNumber(m_xdisplay), POLLIN, 0};
-        return poll(&connection, 1, 0) != 0;
+        if (poll(&connection, 1, 0) != 0) {
+            return true;
+        }
+        m_quietAt = now;
+        return false;
+    }
+
+    // The loop's sleep on X11: on SDL's connection and the wake signal, with
+    // nothing SDL has queued and nothing for the pump left unread. SDL's own
+    // wait reads the connection seven times each time before it sleeps.
+    // Returns whether the desktop has sent something for SDL's pump.
+    bool sleep_on_x11(int timeoutMs) {
+        if (timeoutMs == 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+            return desktop_has_news();
+        }
+        if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
+            return true;
+        }
+        // What SDL has asked of the server reaches it before the program
+        // sleeps; the flush may read events as well.
+        XFlush(m_xdisplay);
+        if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
+            return true;
+        }
+        pollfd sources[2] = {{ConnectionNumber(m_xdisplay), POLLIN, 0},
+                             {m_wakeSignal.fd(), POLLIN, 0}};
+        if (poll(sources, 2, timeoutMs < 0 ? -1 : timeoutMs) <= 0) {
+            m_quietAt = std::chrono::steady_clock::now();
+            return false;
+        }
+        if (sources[1].revents != 0) {
+            m_wakeSignal.clear();
+        }
+        return sources[0].revents != 0;
     }
 
     struct DesktopWindow {
@@ -601,8 +682,17 @@ private:
         out.push_back(std::move(ev));
     }
 
+    // SDL's pump also does periodic work of its own; it runs at least this
+    // often while the program is awake.
+    static constexpr std::uint64_t kLongestWithoutPumpMs = 1000;
+    // How long a connection found quiet is taken to stay so.
+    static constexpr std::chrono::microseconds kQuietFor{1000};
+
     std::optional<int> m_forcedScale;
     Uint32 m_wakeEvent; // SDL_RegisterEvents' type, or -1 when none was left
+    WakeSignal m_wakeSignal;
+    std::uint64_t m_lastPumpMs = 0;
+    std::chrono::steady_clock::time_point m_quietAt; // when the connection was last quiet
     std::map<HWND, DesktopWindow> m_windows;
     std::map<Uint32, HWND> m_byId;
     DesktopFocus m_focus;
@@ -684,6 +774,8 @@ std::shared_ptr<win::Backend> create_sdl_backend(std::string& error) {
         error = describe_failure();
         return nullptr;
     }
+    // Windows show text from their first frame: fontconfig starts meanwhile.
+    gfx::start_font_matching_early();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Windows show the platform's own pixels: the desktop's plain framebuffer
     // (shared memory on X11) presents them, with no GL renderer, its threads

@@ -40,9 +40,13 @@ struct X11ShmPresenter::Impl {
     }
 
     // Takes completion events until this image's has come; a frame later it
-    // is there already, so this reads without sleeping.
+    // is there already, so this reads without sleeping: one read of what the
+    // connection holds, where Xlib's blocking read would first poll it.
     void wait_until_read(SharedImage& shared) {
         while (shared.busy) {
+            if (XEventsQueued(display, QueuedAlready) == 0) {
+                XEventsQueued(display, QueuedAfterReading);
+            }
             XEvent e;
             XNextEvent(display, &e);
             if (e.type != completionEvent) {

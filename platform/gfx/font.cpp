@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <map>
+#include <system_error>
 #include <tuple>
 #include <unistd.h>
 #include <unordered_map>
@@ -68,17 +70,40 @@ const char* generic_family(BYTE pitchAndFamily) {
     }
 }
 
-ResolvedFace match_face(const FontRequest& request) {
-    // Fontconfig's own caches are released at exit, so leak checkers see only
-    // what this program itself keeps.
-    static const bool initialised = [] {
-        const bool ok = FcInit() == FcTrue;
-        if (ok) {
-            std::atexit([] { FcFini(); });
+// Fontconfig's start: reading its configuration and caches takes
+// milliseconds, once per process. Begun on a thread of its own when the
+// program asks early, else by the first match; either way every match waits
+// for it through the one shared result, and the worker touches nothing but
+// fontconfig and that result. Fontconfig's own caches are released at exit,
+// so leak checkers see only what this program itself keeps.
+class FontconfigStart {
+public:
+    explicit FontconfigStart(std::launch how)
+        : m_started(std::async(how, [] { return FcInit() == FcTrue; }).share()) {}
+    ~FontconfigStart() {
+        if (m_started.get()) {
+            FcFini();
         }
-        return ok;
-    }();
-    if (!initialised) {
+    }
+    FontconfigStart(const FontconfigStart&) = delete;
+    FontconfigStart& operator=(const FontconfigStart&) = delete;
+
+    // Waits for the start; whether fontconfig can match.
+    bool started() const { return m_started.get(); }
+
+private:
+    std::shared_future<bool> m_started;
+};
+
+// The first caller decides how fontconfig starts: on a worker, or deferred to
+// the first match, on the thread that matches.
+const FontconfigStart& fontconfig(std::launch how = std::launch::deferred) {
+    static const FontconfigStart start(how);
+    return start;
+}
+
+ResolvedFace match_face(const FontRequest& request) {
+    if (!fontconfig().started()) {
         return {};
     }
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(
@@ -252,6 +277,14 @@ std::shared_ptr<SizedFont> open_sized(const ResolvedFace& resolved, int height, 
 }
 
 } // namespace
+
+void start_font_matching_early() {
+    try {
+        fontconfig(std::launch::async);
+    } catch (const std::system_error&) {
+        // No thread to be had: the first match starts fontconfig itself.
+    }
+}
 
 void set_font_files_disabled(bool disabled) {
     g_fontFilesDisabled = disabled;

@@ -75,6 +75,11 @@ struct ResolvedFace {
 };
 ResolvedFace resolve_face(const FontRequest& request);
 
+// Begins fontconfig's start (its configuration and caches) on a thread of its
+// own, so that it overlaps other start-up work such as opening the display;
+// the first match waits for it. Without this call the first match does it.
+void start_font_matching_early();
+
 // Lets tests run as if the system had no font files at all.
 void set_font_files_disabled(bool disabled);
 
