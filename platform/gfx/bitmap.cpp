@@ -76,8 +76,8 @@ std::shared_ptr<Bitmap::Store> Bitmap::undefined_store(std::size_t count) {
 
 Bitmap::Bitmap(int width, int height, Pixel fill)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_store(std::make_shared<Store>(
-          PixelBuffer(area_of(m_width, m_height), fill & kPixelMask))) {}
+      m_store(std::make_shared<Store>(PixelBuffer(area_of(m_width, m_height), fill & kPixelMask))) {
+}
 
 Bitmap::Bitmap(int width, int height, Uninitialized)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
@@ -309,7 +309,7 @@ void Bitmap::rotate_columns(const CRect& area, int step) {
     const auto wrapped = [n](int shift) {
         return shift < 0 ? shift + n : (shift >= n ? shift - n : shift);
     };
-    m_wrap = Wrap{area.left,  area.top, area.right, area.bottom,
+    m_wrap = Wrap{area.left, area.top, area.right, area.bottom,
                   wrapped((m_wrap.active() ? m_wrap.shift : 0) + step % n)};
 
     Store& s = *m_store;

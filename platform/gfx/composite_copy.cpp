@@ -31,17 +31,21 @@ CRect unite(const CRect& a, const CRect& b) {
 
 // Each row is taken as a run of one value around the block's middle column;
 // the rows whose run covers at least half the block agree on the columns all
-// their runs cover, and the others are uneven.
+// their runs cover, and the others are uneven. The few columns left of that
+// are kept too, so that the move need not read them from the base.
 const CompositeMemo::Flat& flat_of(const Bitmap& base, const CRect& block) {
     CompositeMemo::Flat& flat = base.memo().flat;
     if (flat.known && flat.version == base.store_version() && flat.block == block) {
         return flat;
     }
+    const int n = block.Width();
+    const auto rows = static_cast<std::size_t>(block.Height());
     flat.known = true;
     flat.version = base.store_version();
     flat.block = block;
     flat.uneven.clear();
-    const int n = block.Width();
+    flat.value.assign(rows, 0);
+    flat.even.assign(rows, 0);
     const int middle = n / 2;
     int left = block.left;
     int right = block.right;
@@ -62,53 +66,154 @@ const CompositeMemo::Flat& flat_of(const Bitmap& base, const CRect& block) {
             flat.uneven.push_back(y);
             continue;
         }
+        flat.value[static_cast<std::size_t>(y - block.top)] = value;
+        flat.even[static_cast<std::size_t>(y - block.top)] = 1;
         left = std::max(left, block.left + l);
         right = std::min(right, block.left + r);
     }
     flat.left = left;
     flat.right = right;
+    flat.edgeWidth =
+        left - block.left <= CompositeMemo::Flat::kMostEdgeColumns ? left - block.left : 0;
+    flat.edge.assign(rows * static_cast<std::size_t>(flat.edgeWidth), 0);
+    for (int y = block.top; flat.edgeWidth > 0 && y < block.bottom; ++y) {
+        base.read_row(y, block.left, left,
+                      flat.edge.data() + static_cast<std::size_t>(y - block.top) * flat.edgeWidth);
+    }
     return flat;
 }
 
-// Composes `rects` (source coordinates) into the destination, the spans of
-// each row merged so that no pixel is composed twice.
-void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::vector<CRect>& rects,
-             CPoint shift) {
-    int top = INT_MAX;
-    int bottom = INT_MIN;
-    for (const CRect& r : rects) {
-        top = std::min(top, static_cast<int>(r.top));
-        bottom = std::max(bottom, static_cast<int>(r.bottom));
+// Below this many pixels a span is composed pixel by pixel: a strip a few
+// columns wide down every row would otherwise cost a row's setting up per row.
+constexpr int kShortSpan = 32;
+
+// The move of the block's rows within the destination by `by` columns over
+// the columns [left, right) it keeps (source coordinates); the uneven rows
+// stay. Leftwards, the columns [edgeLeft, left) are brought up to date on the
+// way (see move_rows).
+struct BlockMove {
+    int top = 0;
+    int bottom = 0;
+    int edgeLeft = 0;
+    int left = 0;
+    int right = 0;
+    int by = 0;
+    bool leftwards = true;
+    const CompositeMemo::Flat* flat = nullptr;
+};
+
+// Where the base is flat, its value is known without reading it.
+bool flat_value(const CompositeMemo::Flat* flat, int y, Pixel& value) {
+    if (flat == nullptr || y < flat->block.top || y >= flat->block.bottom) {
+        return false;
     }
+    const auto i = static_cast<std::size_t>(y - flat->block.top);
+    value = flat->value[i];
+    return flat->even[i] != 0;
+}
+
+void move_rows(Pixel* data, std::size_t stride, const Bitmap& source, CPoint shift,
+               const BlockMove& move) {
+    const Bitmap& over = source.composite_over();
+    const Pixel* overData = over.read_data();
+    const auto width = static_cast<std::size_t>(source.width());
+    const CompositeMemo::Flat& flat = *move.flat;
+    const auto bytes = static_cast<std::size_t>(move.right - move.left - move.by) * sizeof(Pixel);
+    for (int y = move.top; y < move.bottom; ++y) {
+        Pixel value = 0;
+        if (!flat_value(&flat, y, value)) {
+            continue;
+        }
+        Pixel* row = data + static_cast<std::size_t>(y + shift.y) * stride + shift.x;
+        if (!move.leftwards) {
+            std::memmove(row + move.left + move.by, row + move.left, bytes);
+            continue;
+        }
+        // A column left of the flat part now shows base(x) | other(x + by),
+        // and the destination's column x + by still holds base(x + by) |
+        // other(x + by): where base(x) has every bit of base(x + by), base(x)
+        // | that is the answer, with nothing read from the other image, which
+        // is cold there.
+        const Pixel* edge = flat.edge.data() +
+                            static_cast<std::size_t>(y - flat.block.top) * flat.edgeWidth -
+                            flat.block.left;
+        for (int x = move.edgeLeft; x < move.left; ++x) {
+            const Pixel b = edge[x];
+            const Pixel from = x + move.by < move.left ? edge[x + move.by] : value;
+            row[x] = (from & ~b) == 0
+                         ? b | row[x + move.by]
+                         : b | overData[static_cast<std::size_t>(y) * width + over.column(x, y)];
+        }
+        std::memmove(row + move.left, row + move.left + move.by, bytes);
+    }
+}
+
+// Composes `rects` (source coordinates) into the destination; rows where the
+// same rectangles meet form a band whose merged spans are worked out once, so
+// that no pixel is composed twice.
+void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::vector<CRect>& rects,
+             CPoint shift, const CompositeMemo::Flat* flat) {
+    const Bitmap& base = source.composite_base();
+    const Bitmap& over = source.composite_over();
+    const Pixel* baseData = base.read_data();
+    const Pixel* overData = over.read_data();
+    const auto width = static_cast<std::size_t>(source.width());
+    const auto span = [&](int y, int l, int r, Pixel* row) {
+        if (r - l > kShortSpan) {
+            source.read_row(y, l, r, row + l);
+            return;
+        }
+        const Pixel* baseRow = baseData + static_cast<std::size_t>(y) * width;
+        const Pixel* overRow = overData + static_cast<std::size_t>(y) * width;
+        Pixel value = 0;
+        const bool known = flat_value(flat, y, value);
+        for (int x = l; x < r; ++x) {
+            const bool inFlat = known && x >= flat->left && x < flat->right;
+            row[x] = (inFlat ? value : baseRow[base.column(x, y)]) | overRow[over.column(x, y)];
+        }
+    };
+    thread_local std::vector<int> edges;
+    edges.clear();
+    for (const CRect& r : rects) {
+        edges.push_back(r.top);
+        edges.push_back(r.bottom);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     thread_local std::vector<std::pair<int, int>> spans;
-    for (int y = top; y < bottom; ++y) {
+    for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+        const int bandTop = edges[band];
+        const int bandBottom = edges[band + 1];
         spans.clear();
         for (const CRect& r : rects) {
-            if (y >= r.top && y < r.bottom) {
+            if (r.top <= bandTop && bandTop < r.bottom) {
                 spans.emplace_back(r.left, r.right);
             }
         }
-        if (spans.empty()) {
-            continue;
-        }
         std::sort(spans.begin(), spans.end());
-        Pixel* row = data + static_cast<std::size_t>(y + shift.y) * stride + shift.x;
-        auto [l, r] = spans.front();
+        std::size_t merged = 0;
         for (std::size_t i = 1; i < spans.size(); ++i) {
-            if (spans[i].first <= r) {
-                r = std::max(r, spans[i].second);
-                continue;
+            if (spans[i].first <= spans[merged].second) {
+                spans[merged].second = std::max(spans[merged].second, spans[i].second);
+            } else {
+                spans[++merged] = spans[i];
             }
-            source.read_row(y, l, r, row + l);
-            std::tie(l, r) = spans[i];
         }
-        source.read_row(y, l, r, row + l);
+        spans.resize(spans.empty() ? 0 : merged + 1);
+        for (int y = bandTop; y < bandBottom; ++y) {
+            Pixel* row = data + static_cast<std::size_t>(y + shift.y) * stride + shift.x;
+            for (const auto& [l, r] : spans) {
+                span(y, l, r, row);
+            }
+        }
     }
 }
 
 // The destination's `src` (moved by `shift`) held the composite as it was at
 // the restart of the other image's log, except inside `stale` (source
-// coordinates); the base has not changed since.
+// coordinates); the base has not changed since. The block's rows move first,
+// then the changed pixels are composed: a tight loop over the rows lets the
+// reads of narrow spans, cold in the images, overlap one another.
 void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& src, CPoint shift,
             CRect stale) {
     const Bitmap& base = source.composite_base();
@@ -123,6 +228,7 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
     };
     add(stale);
     add(log.dirty);
+    const CompositeMemo::Flat* flat = nullptr;
     const CRect moving = cut(log.block, src);
     if (log.rotation != 0 && !moving.IsRectEmpty()) {
         // The other image's block rotated left by `rotation`, which is a move
@@ -130,33 +236,25 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
         const int n = log.block.Width();
         const bool leftwards = log.rotation <= n - log.rotation;
         const int by = leftwards ? log.rotation : n - log.rotation;
-        const CompositeMemo::Flat& flat = flat_of(base, log.block);
-        const int cl = std::max(flat.left, static_cast<int>(moving.left));
-        const int cr = std::min(flat.right, static_cast<int>(moving.right));
+        flat = &flat_of(base, log.block);
+        const int cl = std::max(flat->left, static_cast<int>(moving.left));
+        const int cr = std::min(flat->right, static_cast<int>(moving.right));
         if (cr - cl > by) {
             // Where the base is flat, the composite's pixels move with the
             // other image's; the columns that wrapped round, those where the
             // base is not flat and the uneven rows are composed afresh.
-            const auto bytes = static_cast<std::size_t>(cr - cl - by) * sizeof(Pixel);
-            auto uneven = std::lower_bound(flat.uneven.begin(), flat.uneven.end(),
-                                           static_cast<int>(moving.top));
-            for (int y = moving.top; y < moving.bottom; ++y) {
-                if (uneven != flat.uneven.end() && *uneven == y) {
-                    add(CRect(moving.left, y, moving.right, y + 1));
-                    ++uneven;
-                    continue;
-                }
-                Pixel* row = data + static_cast<std::size_t>(y + shift.y) * stride + shift.x;
-                if (leftwards) {
-                    std::memmove(row + cl, row + cl + by, bytes);
-                } else {
-                    std::memmove(row + cl + by, row + cl, bytes);
-                }
+            BlockMove move{moving.top, moving.bottom, cl, cl, cr, by, leftwards, flat};
+            if (leftwards && flat->edgeWidth > 0 && cl == flat->left && by < cr - cl) {
+                move.edgeLeft = static_cast<int>(moving.left);
             }
-            const int keptLeft = leftwards ? cl : cl + by;
-            const int keptRight = leftwards ? cr - by : cr;
-            add(CRect(moving.left, moving.top, keptLeft, moving.bottom));
-            add(CRect(keptRight, moving.top, moving.right, moving.bottom));
+            move_rows(data, stride, source, shift, move);
+            for (auto y = std::lower_bound(flat->uneven.begin(), flat->uneven.end(),
+                                           static_cast<int>(moving.top));
+                 y != flat->uneven.end() && *y < moving.bottom; ++y) {
+                add(CRect(moving.left, *y, moving.right, *y + 1));
+            }
+            add(CRect(moving.left, moving.top, leftwards ? move.edgeLeft : cl + by, moving.bottom));
+            add(CRect(leftwards ? cr - by : cr, moving.top, moving.right, moving.bottom));
             // What others wrote has moved too.
             stale.OffsetRect(leftwards ? -by : by, 0);
             add(stale);
@@ -165,7 +263,7 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
         }
     }
     if (!todo.empty()) {
-        compose(data, stride, source, todo, shift);
+        compose(data, stride, source, todo, shift, flat);
     }
 }
 

@@ -47,6 +47,13 @@ struct CompositeMemo {
         int left = 0;
         int right = 0;
         std::vector<int> uneven;
+        // Per row of the block: whether it is even, and then its value.
+        std::vector<unsigned char> even;
+        std::vector<Pixel> value;
+        // The base's columns [block.left, left), row by row, when they are few.
+        static constexpr int kMostEdgeColumns = 8;
+        int edgeWidth = 0;
+        std::vector<Pixel> edge;
     };
     Flat flat;
 };

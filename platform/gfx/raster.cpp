@@ -99,8 +99,10 @@ void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
         Bitmap& bmp = canvas.bitmap();
         const int x1 = static_cast<int>(bx);
         const int y1 = static_cast<int>(by);
-        bmp.write_data(CRect(x1, y1, x1 + 1, y1 + 1))[static_cast<std::size_t>(y1) * bmp.width() +
-                                                    bmp.column(x1, y1)] = color & kPixelMask;
+        bmp.write_data(
+            CRect(x1, y1, x1 + 1,
+                  y1 + 1))[static_cast<std::size_t>(y1) * bmp.width() + bmp.column(x1, y1)] =
+            color & kPixelMask;
     }
 }
 
@@ -344,8 +346,7 @@ void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canv
         const int openedLeft = step > 0 ? area.right - step : area.left;
         const int fromLeft = step > 0 ? area.right : area.left + step;
         const int count = step > 0 ? step : -step;
-        Pixel* data =
-            dbmp.write_data(CRect(openedLeft, area.top, openedLeft + count, area.bottom));
+        Pixel* data = dbmp.write_data(CRect(openedLeft, area.top, openedLeft + count, area.bottom));
         for (int y = area.top; y < area.bottom; ++y) {
             const Pixel* from = data + static_cast<std::size_t>(y) * dbmp.width() + fromLeft;
             Bitmap::for_each_run(data, dbmp, y, openedLeft, openedLeft + count,
