@@ -134,12 +134,14 @@ void move_rows(Pixel* data, std::size_t stride, const Bitmap& source, CPoint shi
         // other(x + by): where base(x) has every bit of base(x + by), base(x)
         // | that is the answer, with nothing read from the other image, which
         // is cold there.
-        const Pixel* edge = flat.edge.data() +
-                            static_cast<std::size_t>(y - flat.block.top) * flat.edgeWidth -
-                            flat.block.left;
+        const auto edgeRow =
+            static_cast<std::size_t>(y - flat.block.top) * static_cast<std::size_t>(flat.edgeWidth);
+        const auto edge = [&](int x) {
+            return flat.edge[edgeRow + static_cast<std::size_t>(x - flat.block.left)];
+        };
         for (int x = move.edgeLeft; x < move.left; ++x) {
-            const Pixel b = edge[x];
-            const Pixel from = x + move.by < move.left ? edge[x + move.by] : value;
+            const Pixel b = edge(x);
+            const Pixel from = x + move.by < move.left ? edge(x + move.by) : value;
             row[x] = (from & ~b) == 0
                          ? b | row[x + move.by]
                          : b | overData[static_cast<std::size_t>(y) * width + over.column(x, y)];
