@@ -80,8 +80,7 @@ Bitmap::Bitmap(int width, int height, Pixel fill)
 }
 
 Bitmap::Bitmap(int width, int height, Uninitialized)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_store(undefined_store(area_of(m_width, m_height))) {}
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)) {}
 
 Bitmap::~Bitmap() {
     release_store();

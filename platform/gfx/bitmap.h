@@ -107,7 +107,9 @@ public:
     Bitmap& operator=(Bitmap&&) noexcept = default;
     // Negative sizes are treated as zero. Pixels start as `fill`.
     Bitmap(int width, int height, Pixel fill = 0);
-    // Pixels undefined until drawn; the store may be one a released bitmap left.
+    // Pixels undefined until drawn; the store is made when first used (a
+    // paint's bitmap is usually given another's at once) and may be one a
+    // released bitmap left.
     struct Uninitialized {};
     Bitmap(int width, int height, Uninitialized);
 

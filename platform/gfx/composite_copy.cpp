@@ -159,20 +159,39 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
     const Bitmap& over = source.composite_over();
     const Pixel* baseData = base.read_data();
     const Pixel* overData = over.read_data();
-    const auto width = static_cast<std::size_t>(source.width());
     const auto span = [&](int y, int l, int r, Pixel* row) {
         if (r - l > kShortSpan) {
             source.read_row(y, l, r, row + l);
             return;
         }
-        const Pixel* baseRow = baseData + static_cast<std::size_t>(y) * width;
-        const Pixel* overRow = overData + static_cast<std::size_t>(y) * width;
         Pixel value = 0;
         const bool known = flat_value(flat, y, value);
-        for (int x = l; x < r; ++x) {
-            const bool inFlat = known && x >= flat->left && x < flat->right;
-            row[x] = (inFlat ? value : baseRow[base.column(x, y)]) | overRow[over.column(x, y)];
-        }
+        const int flatLeft = known ? flat->left : 0;
+        const int flatRight = known ? flat->right : 0;
+        // Each run of the other image's stored columns: where the base is
+        // flat a plain OR with its value, elsewhere with the base's own runs.
+        const auto withBase = [&](int from, int to, const Pixel* overRun, Pixel* out) {
+            Bitmap::for_each_run(baseData, base, y, from, to,
+                                 [&](int x, const Pixel* baseRun, int k) {
+                                     for (int i = 0; i < k; ++i) {
+                                         out[x - from + i] = baseRun[i] | overRun[x - from + i];
+                                     }
+                                 });
+        };
+        Bitmap::for_each_run(overData, over, y, l, r, [&](int from, const Pixel* run, int count) {
+            const int end = from + count;
+            const int a = std::clamp(flatLeft, from, end);
+            const int b = std::clamp(flatRight, a, end);
+            if (from < a) {
+                withBase(from, a, run, row + from);
+            }
+            for (int x = a; x < b; ++x) {
+                row[x] = value | run[x - from];
+            }
+            if (b < end) {
+                withBase(b, end, run + (b - from), row + b);
+            }
+        });
     };
     thread_local std::vector<int> edges;
     edges.clear();
