@@ -33,7 +33,7 @@ CRect unite(const CRect& a, const CRect& b) {
 // the rows whose run covers at least half the block agree on the columns all
 // their runs cover, and the others are uneven. The few columns left of that
 // are kept too, so that the move need not read them from the base.
-const CompositeMemo::Flat& flat_of(const Bitmap& base, const CRect& block) {
+CompositeMemo::Flat& flat_of(const Bitmap& base, const CRect& block) {
     CompositeMemo::Flat& flat = base.memo().flat;
     if (flat.known && flat.version == base.store_version() && flat.block == block) {
         return flat;
@@ -41,6 +41,7 @@ const CompositeMemo::Flat& flat_of(const Bitmap& base, const CRect& block) {
     const int n = block.Width();
     const auto rows = static_cast<std::size_t>(block.Height());
     flat.known = true;
+    flat.differingKnown = false;
     flat.version = base.store_version();
     flat.block = block;
     flat.uneven.clear();
@@ -83,6 +84,42 @@ const CompositeMemo::Flat& flat_of(const Bitmap& base, const CRect& block) {
     return flat;
 }
 
+// The uneven rows move too; only where the base's pixel differs from the one
+// the move brings is the composite composed again there (a row of grid dots:
+// the dots and the columns one move before them).
+const std::vector<std::pair<int, int>>& differing_of(const Bitmap& base, CompositeMemo::Flat& flat,
+                                                     int left, int right, int by, bool leftwards) {
+    const int signedBy = leftwards ? by : -by;
+    if (flat.differingKnown && flat.moveBy == signedBy && flat.moveLeft == left &&
+        flat.moveRight == right) {
+        return flat.differing;
+    }
+    flat.differingKnown = true;
+    flat.moveBy = signedBy;
+    flat.moveLeft = left;
+    flat.moveRight = right;
+    flat.differing.clear();
+    thread_local std::vector<Pixel> row;
+    row.resize(static_cast<std::size_t>(right - left));
+    const int from = leftwards ? left : left + by;
+    const int to = leftwards ? right - by : right;
+    for (int y : flat.uneven) {
+        base.read_row(y, left, right, row.data());
+        const std::size_t rowStart = flat.differing.size();
+        for (int x = from; x < to; ++x) {
+            const Pixel brought = row[static_cast<std::size_t>(x + signedBy - left)];
+            if (row[static_cast<std::size_t>(x - left)] != brought) {
+                flat.differing.emplace_back(y, x);
+            }
+        }
+        if (flat.differing.size() - rowStart > static_cast<std::size_t>(right - left) / 4) {
+            flat.differing.resize(rowStart);
+            flat.differing.emplace_back(y, -1);
+        }
+    }
+    return flat.differing;
+}
+
 // Below this many pixels a span is composed pixel by pixel: a strip a few
 // columns wide down every row would otherwise cost a row's setting up per row.
 constexpr int kShortSpan = 32;
@@ -121,10 +158,16 @@ void move_rows(Pixel* data, std::size_t stride, const Bitmap& source, CPoint shi
     const auto bytes = static_cast<std::size_t>(move.right - move.left - move.by) * sizeof(Pixel);
     for (int y = move.top; y < move.bottom; ++y) {
         Pixel value = 0;
-        if (!flat_value(&flat, y, value)) {
+        const bool even = flat_value(&flat, y, value);
+        Pixel* row = data + static_cast<std::size_t>(y + shift.y) * stride + shift.x;
+        if (!even) {
+            if (move.leftwards) {
+                std::memmove(row + move.left, row + move.left + move.by, bytes);
+            } else {
+                std::memmove(row + move.left + move.by, row + move.left, bytes);
+            }
             continue;
         }
-        Pixel* row = data + static_cast<std::size_t>(y + shift.y) * stride + shift.x;
         if (!move.leftwards) {
             std::memmove(row + move.left + move.by, row + move.left, bytes);
             continue;
@@ -257,7 +300,8 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
         const int n = log.block.Width();
         const bool leftwards = log.rotation <= n - log.rotation;
         const int by = leftwards ? log.rotation : n - log.rotation;
-        flat = &flat_of(base, log.block);
+        CompositeMemo::Flat& flatOfBase = flat_of(base, log.block);
+        flat = &flatOfBase;
         const int cl = std::max(flat->left, static_cast<int>(moving.left));
         const int cr = std::min(flat->right, static_cast<int>(moving.right));
         if (cr - cl > by) {
@@ -269,10 +313,17 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
                 move.edgeLeft = static_cast<int>(moving.left);
             }
             move_rows(data, stride, source, shift, move);
-            for (auto y = std::lower_bound(flat->uneven.begin(), flat->uneven.end(),
-                                           static_cast<int>(moving.top));
-                 y != flat->uneven.end() && *y < moving.bottom; ++y) {
-                add(CRect(moving.left, *y, moving.right, *y + 1));
+            for (const auto& [y, x] : differing_of(base, flatOfBase, cl, cr, by, leftwards)) {
+                if (y >= moving.top && y < moving.bottom) {
+                    add(x < 0 ? CRect(moving.left, y, moving.right, y + 1)
+                              : CRect(x, y, x + 1, y + 1));
+                }
+            }
+            for (int y : flat->uneven) {
+                if (move.edgeLeft < cl && y >= moving.top && y < moving.bottom) {
+                    // The edge columns of uneven rows are not taken from the move.
+                    add(CRect(moving.left, y, cl, y + 1));
+                }
             }
             add(CRect(moving.left, moving.top, leftwards ? move.edgeLeft : cl + by, moving.bottom));
             add(CRect(leftwards ? cr - by : cr, moving.top, moving.right, moving.bottom));

@@ -54,6 +54,14 @@ struct CompositeMemo {
         static constexpr int kMostEdgeColumns = 8;
         int edgeWidth = 0;
         std::vector<Pixel> edge;
+        // For a move of `by` columns over [moveLeft, moveRight): in the uneven
+        // rows, the columns (row, x) whose base pixel differs from the one the
+        // move brings there; x = -1 for a row that differs too often.
+        bool differingKnown = false;
+        int moveBy = 0;
+        int moveLeft = 0;
+        int moveRight = 0;
+        std::vector<std::pair<int, int>> differing;
     };
     Flat flat;
 };
