@@ -120,6 +120,29 @@ const std::vector<std::pair<int, int>>& differing_of(const Bitmap& base, Composi
     return flat.differing;
 }
 
+// Bitmap::column for one bitmap, copied out so that a loop keeps it in
+// registers.
+struct StoredColumns {
+    explicit StoredColumns(const Bitmap::Wrap& w)
+        : left(w.left), top(w.top), right(w.right), bottom(w.bottom), shift(w.shift),
+          width(w.right - w.left) {}
+    bool rotates(int y) const { return shift != 0 && y >= top && y < bottom; }
+    // In a row that rotates.
+    int at(int x) const {
+        if (x < left || x >= right) {
+            return x;
+        }
+        const int p = x - left + shift;
+        return left + (p >= width ? p - width : p);
+    }
+    int left;
+    int top;
+    int right;
+    int bottom;
+    int shift;
+    int width;
+};
+
 // Below this many pixels a span is composed pixel by pixel: a strip a few
 // columns wide down every row would otherwise cost a row's setting up per row.
 constexpr int kShortSpan = 32;
@@ -202,6 +225,9 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
     const Bitmap& over = source.composite_over();
     const Pixel* baseData = base.read_data();
     const Pixel* overData = over.read_data();
+    const auto width = static_cast<std::size_t>(source.width());
+    const StoredColumns baseColumns(base.wrap());
+    const StoredColumns overColumns(over.wrap());
     const auto span = [&](int y, int l, int r, Pixel* row) {
         if (r - l > kShortSpan) {
             source.read_row(y, l, r, row + l);
@@ -211,30 +237,16 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
         const bool known = flat_value(flat, y, value);
         const int flatLeft = known ? flat->left : 0;
         const int flatRight = known ? flat->right : 0;
-        // Each run of the other image's stored columns: where the base is
-        // flat a plain OR with its value, elsewhere with the base's own runs.
-        const auto withBase = [&](int from, int to, const Pixel* overRun, Pixel* out) {
-            Bitmap::for_each_run(baseData, base, y, from, to,
-                                 [&](int x, const Pixel* baseRun, int k) {
-                                     for (int i = 0; i < k; ++i) {
-                                         out[x - from + i] = baseRun[i] | overRun[x - from + i];
-                                     }
-                                 });
-        };
-        Bitmap::for_each_run(overData, over, y, l, r, [&](int from, const Pixel* run, int count) {
-            const int end = from + count;
-            const int a = std::clamp(flatLeft, from, end);
-            const int b = std::clamp(flatRight, a, end);
-            if (from < a) {
-                withBase(from, a, run, row + from);
-            }
-            for (int x = a; x < b; ++x) {
-                row[x] = value | run[x - from];
-            }
-            if (b < end) {
-                withBase(b, end, run + (b - from), row + b);
-            }
-        });
+        const Pixel* baseRow = baseData + static_cast<std::size_t>(y) * width;
+        const Pixel* overRow = overData + static_cast<std::size_t>(y) * width;
+        const bool baseRotates = baseColumns.rotates(y);
+        const bool overRotates = overColumns.rotates(y);
+        for (int x = l; x < r; ++x) {
+            const Pixel b = x >= flatLeft && x < flatRight
+                                ? value
+                                : baseRow[baseRotates ? baseColumns.at(x) : x];
+            row[x] = b | overRow[overRotates ? overColumns.at(x) : x];
+        }
     };
     thread_local std::vector<int> edges;
     edges.clear();
