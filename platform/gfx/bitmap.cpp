@@ -1,8 +1,10 @@
 #include "platform/gfx/bitmap.h"
 
+#include "platform/gfx/composite_copy.h"
 #include "platform/gfx/spare_pixels.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace quendrel::gfx {
@@ -42,19 +44,56 @@ QUENDREL_WIDE_VECTOR_CLONES void or_into(Pixel* __restrict to, const Pixel* __re
     }
 }
 
-std::shared_ptr<PixelBuffer> undefined_store(std::size_t count) {
-    return std::make_shared<PixelBuffer>(spare_pixels::take(count));
+// Store ids and log epochs come from one sequence, so neither is ever reused.
+std::uint64_t next_serial() {
+    static constinit std::atomic<std::uint64_t> g_serial = 0;
+    return g_serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+CRect unite(const CRect& a, const CRect& b) {
+    if (a.IsRectEmpty()) {
+        return b;
+    }
+    if (b.IsRectEmpty()) {
+        return a;
+    }
+    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom));
+}
+
+// Where the pixels of `dirty` are once the columns of `block` have rotated
+// left by `step`: those inside the block move with it, wrapping round.
+CRect rotated_dirty(const CRect& dirty, const CRect& block, int step) {
+    CRect inside;
+    if (!inside.IntersectRect(dirty, block)) {
+        return dirty;
+    }
+    CRect moved = inside;
+    moved.OffsetRect(-step, 0);
+    if (moved.left < block.left || moved.right > block.right) {
+        moved.left = block.left;
+        moved.right = block.right;
+    }
+    return unite(dirty, moved);
 }
 
 } // namespace
 
+Bitmap::Store::Store(PixelBuffer&& stored) : pixels(std::move(stored)), id(next_serial()) {}
+
+Bitmap::Store::~Store() = default;
+
+std::shared_ptr<Bitmap::Store> Bitmap::undefined_store(std::size_t count) {
+    return std::make_shared<Store>(spare_pixels::take(count));
+}
+
 Bitmap::Bitmap(int width, int height, Pixel fill)
     : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_store(std::make_shared<PixelBuffer>(area_of(m_width, m_height), fill & kPixelMask)) {}
+      m_store(std::make_shared<Store>(PixelBuffer(area_of(m_width, m_height), fill & kPixelMask))) {
+}
 
 Bitmap::Bitmap(int width, int height, Uninitialized)
-    : m_width(std::max(width, 0)), m_height(std::max(height, 0)),
-      m_store(undefined_store(area_of(m_width, m_height))) {}
+    : m_width(std::max(width, 0)), m_height(std::max(height, 0)) {}
 
 Bitmap::~Bitmap() {
     release_store();
@@ -62,7 +101,7 @@ Bitmap::~Bitmap() {
 
 void Bitmap::release_store() {
     if (m_store && m_store.use_count() == 1) {
-        spare_pixels::give(std::move(*m_store));
+        spare_pixels::give(std::move(m_store->pixels));
     }
     m_store.reset();
 }
@@ -74,8 +113,10 @@ void Bitmap::fill(Pixel p) {
     if (!m_store || m_store.use_count() > 1) {
         release_store();
         m_store = undefined_store(area_of(m_width, m_height));
+    } else {
+        note_untracked();
     }
-    std::fill(m_store->begin(), m_store->end(), p & kPixelMask);
+    std::fill(m_store->pixels.begin(), m_store->pixels.end(), p & kPixelMask);
 }
 
 bool Bitmap::operator==(const Bitmap& other) const {
@@ -84,7 +125,7 @@ bool Bitmap::operator==(const Bitmap& other) const {
     }
     plain();
     other.plain();
-    return *m_store == *other.m_store;
+    return m_store->pixels == other.m_store->pixels;
 }
 
 void Bitmap::ensure_store() const {
@@ -101,7 +142,7 @@ void Bitmap::evaluate() const {
     }
     auto store = undefined_store(area_of(m_width, m_height));
     for (int y = 0; y < m_height; ++y) {
-        read_row(y, 0, m_width, store->data() + area_of(m_width, y));
+        read_row(y, 0, m_width, store->pixels.data() + area_of(m_width, y));
     }
     m_pending.reset();
     m_wrap = {};
@@ -120,12 +161,12 @@ void Bitmap::settle() const {
         // Others share the rotated store: the plain copy is made for this one.
         auto store = undefined_store(area_of(m_width, m_height));
         for (int y = 0; y < m_height; ++y) {
-            read_row(y, 0, m_width, store->data() + area_of(m_width, y));
+            read_row(y, 0, m_width, store->pixels.data() + area_of(m_width, y));
         }
         m_store = std::move(store);
     } else {
         for (int y = w.top; y < w.bottom; ++y) {
-            Pixel* p = m_store->data() + area_of(m_width, y) + w.left;
+            Pixel* p = m_store->pixels.data() + area_of(m_width, y) + w.left;
             std::rotate(p, p + w.shift, p + n);
         }
     }
@@ -133,24 +174,99 @@ void Bitmap::settle() const {
 }
 
 void Bitmap::detach() {
-    auto store = undefined_store(m_store->size());
-    std::memcpy(store->data(), m_store->data(), m_store->size() * sizeof(Pixel));
+    const PixelBuffer& from = m_store->pixels;
+    auto store = undefined_store(from.size());
+    std::memcpy(store->pixels.data(), from.data(), from.size() * sizeof(Pixel));
     m_store = std::move(store);
 }
 
-Pixel* Bitmap::write_data() {
+Pixel* Bitmap::writable() {
     evaluate();
     ensure_store();
     if (m_store.use_count() > 1) {
         detach();
     }
-    return m_store->data();
+    return m_store->pixels.data();
+}
+
+void Bitmap::note_untracked() {
+    Store& s = *m_store;
+    ++s.version;
+    s.log.epoch = 0;
+    if (s.memo) {
+        forget_composites(*s.memo);
+    }
+}
+
+void Bitmap::note_write(const CRect& area) {
+    Store& s = *m_store;
+    ++s.version;
+    if (s.log.epoch != 0) {
+        s.log.dirty = unite(s.log.dirty, area);
+    }
+    if (s.memo) {
+        note_composite_write(*s.memo, area);
+    }
+}
+
+Pixel* Bitmap::write_data() {
+    Pixel* data = writable();
+    note_untracked();
+    return data;
+}
+
+Pixel* Bitmap::write_data(const CRect& area) {
+    Pixel* data = writable();
+    note_write(area);
+    return data;
 }
 
 const Pixel* Bitmap::read_data() const {
     evaluate();
     ensure_store();
-    return m_store->data();
+    return m_store->pixels.data();
+}
+
+std::uint64_t Bitmap::store_id() const {
+    ensure_store();
+    return m_store->id;
+}
+
+std::uint64_t Bitmap::store_version() const {
+    ensure_store();
+    return m_store->version;
+}
+
+const Bitmap::ChangeLog& Bitmap::change_log() const {
+    ensure_store();
+    return m_store->log;
+}
+
+std::uint64_t Bitmap::restart_change_log() const {
+    ensure_store();
+    ChangeLog& log = m_store->log;
+    log.epoch = next_serial();
+    log.rotation = 0;
+    log.dirty.SetRectEmpty();
+    return log.epoch;
+}
+
+CompositeMemo& Bitmap::memo() const {
+    ensure_store();
+    if (!m_store->memo) {
+        m_store->memo = std::make_unique<CompositeMemo>();
+    }
+    return *m_store->memo;
+}
+
+const Bitmap& Bitmap::composite_base() const {
+    QUENDREL_VERIFY(m_pending != nullptr, "Bitmap::composite_base: a composite is pending");
+    return m_pending->base;
+}
+
+const Bitmap& Bitmap::composite_over() const {
+    QUENDREL_VERIFY(m_pending != nullptr, "Bitmap::composite_over: a composite is pending");
+    return m_pending->over;
 }
 
 void Bitmap::read_row(int y, int x0, int x1, Pixel* out) const {
@@ -195,16 +311,37 @@ void Bitmap::defer_or(const Bitmap& over) {
 }
 
 void Bitmap::rotate_columns(const CRect& area, int step) {
-    write_data();
+    writable();
     const bool sameArea = m_wrap.left == area.left && m_wrap.top == area.top &&
                           m_wrap.right == area.right && m_wrap.bottom == area.bottom;
     if (m_wrap.active() && !sameArea) {
         settle();
     }
     const int n = area.Width();
-    int shift = (m_wrap.active() ? m_wrap.shift : 0) + step % n;
-    shift = shift < 0 ? shift + n : (shift >= n ? shift - n : shift);
-    m_wrap = Wrap{area.left, area.top, area.right, area.bottom, shift};
+    const auto wrapped = [n](int shift) {
+        return shift < 0 ? shift + n : (shift >= n ? shift - n : shift);
+    };
+    m_wrap = Wrap{area.left, area.top, area.right, area.bottom,
+                  wrapped((m_wrap.active() ? m_wrap.shift : 0) + step % n)};
+
+    Store& s = *m_store;
+    ++s.version;
+    if (s.memo) {
+        forget_composites(*s.memo);
+    }
+    ChangeLog& log = s.log;
+    if (log.epoch != 0 && !(log.block == area)) {
+        // A log describes the rotation of one block only.
+        if (log.rotation != 0) {
+            log.epoch = 0;
+        } else {
+            log.block = area;
+        }
+    }
+    if (log.epoch != 0) {
+        log.rotation = wrapped(log.rotation + step % n);
+        log.dirty = rotated_dirty(log.dirty, area, step);
+    }
 }
 
 } // namespace quendrel::gfx

@@ -50,6 +50,12 @@ template <class T> struct DefaultInitAllocator : std::allocator<T> {
 
 using PixelBuffer = std::vector<Pixel, DefaultInitAllocator<Pixel>>;
 
+// What a store remembers for copies brought up to date by the pixels that
+// changed (composite_copy.h); it lives and dies with the store.
+struct CompositeMemo;
+void forget_composites(CompositeMemo& memo);
+void note_composite_write(CompositeMemo& memo, const CRect& area);
+
 // A bitmap's content may be held in three cheaper forms than its own plain
 // pixels, all invisible to every reader:
 // - shared: a copy of a whole bitmap shares the other's store until either is
@@ -65,6 +71,9 @@ using PixelBuffer = std::vector<Pixel, DefaultInitAllocator<Pixel>>;
 // pixels, so it sees exactly what eager drawing would have left.
 // Only bitmaps marked deferrable take the wrapped and pending forms: the
 // drawing objects. A window's image stays plain, since a desktop reads it whole.
+// Each store also keeps a count of the writes made to it and a log of how its
+// content changed, so that a copy of a composite into a window's image can
+// redo only the pixels that changed (composite_copy.h).
 class Bitmap {
 public:
     // Logical column x of a row in [top, bottom) with left <= x < right is kept
@@ -78,6 +87,17 @@ public:
         bool active() const { return shift != 0; }
     };
 
+    // How the content changed since a reader last restarted the log: the
+    // columns of `block` rotated as rotate_columns does, left by `rotation`
+    // (0 <= rotation < its width), and writes inside `dirty`, both in logical
+    // coordinates. An epoch of 0 means a change fell outside that description.
+    struct ChangeLog {
+        std::uint64_t epoch = 0;
+        CRect block;
+        int rotation = 0;
+        CRect dirty;
+    };
+
     Bitmap() = default;
     // A large store goes back for reuse (see spare_pixels.h).
     ~Bitmap();
@@ -87,7 +107,9 @@ public:
     Bitmap& operator=(Bitmap&&) noexcept = default;
     // Negative sizes are treated as zero. Pixels start as `fill`.
     Bitmap(int width, int height, Pixel fill = 0);
-    // Pixels undefined until drawn; the store may be one a released bitmap left.
+    // Pixels undefined until drawn; the store is made when first used (a
+    // paint's bitmap is usually given another's at once) and may be one a
+    // released bitmap left.
     struct Uninitialized {};
     Bitmap(int width, int height, Uninitialized);
 
@@ -116,11 +138,11 @@ public:
 
     PixelBuffer& pixels() {
         own_plain();
-        return *m_store;
+        return m_store->pixels;
     }
     const PixelBuffer& pixels() const {
         plain();
-        return *m_store;
+        return m_store->pixels;
     }
 
     void fill(Pixel p);
@@ -144,8 +166,10 @@ public:
         return w.left + (p >= n ? p - n : p);
     }
     // The store, evaluated and owned by this bitmap alone, ready to be written
-    // through column(); the rotation stays.
+    // through column(); the rotation stays. The writes that follow must lie
+    // inside `area` (logical coordinates); without one they may go anywhere.
     Pixel* write_data();
+    Pixel* write_data(const CRect& area);
     // The store, evaluated, for reading through column().
     const Pixel* read_data() const;
     // Calls fn(x, pointer, count) for each stored run of logical columns
@@ -188,23 +212,55 @@ public:
     // opens keep stale pixels: the caller fills them.
     void rotate_columns(const CRect& area, int step);
 
+    // --- What a copy brought up to date by the changes reads. ---
+    // Never the same for two stores in the life of the process.
+    std::uint64_t store_id() const;
+    // Changes with every write to the store.
+    std::uint64_t store_version() const;
+    const ChangeLog& change_log() const;
+    // Starts a new log with nothing changed; returns its epoch.
+    std::uint64_t restart_change_log() const;
+    CompositeMemo& memo() const;
+    // The two images of a pending composite: a copy of the base, then an OR
+    // of the other over it.
+    const Bitmap& composite_base() const;
+    const Bitmap& composite_over() const;
+
 private:
     struct Composite;
+    struct Store {
+        explicit Store(PixelBuffer&& stored);
+        ~Store();
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+        PixelBuffer pixels;
+        std::uint64_t id;
+        std::uint64_t version = 0;
+        ChangeLog log;
+        std::unique_ptr<CompositeMemo> memo;
+    };
 
     // The content as plain pixels (nothing pending, no rotation).
     const Pixel* plain() const {
         if (m_pending || m_wrap.active() || !m_store) {
             settle();
         }
-        return m_store->data();
+        return m_store->pixels.data();
     }
     Pixel* own_plain() {
         plain();
         if (m_store.use_count() > 1) {
             detach();
         }
-        return m_store->data();
+        note_untracked();
+        return m_store->pixels.data();
     }
+    // A store of `count` pixels, undefined until drawn.
+    static std::shared_ptr<Store> undefined_store(std::size_t count);
+    // The store, evaluated and owned by this bitmap alone; nothing noted.
+    Pixel* writable();
+    void note_untracked();
+    void note_write(const CRect& area);
     void settle() const;
     void evaluate() const;
     void ensure_store() const;
@@ -216,7 +272,7 @@ private:
     int m_height = 0;
     bool m_deferrable = false;
     // Reading a deferred form turns it plain: the content stays the same.
-    mutable std::shared_ptr<PixelBuffer> m_store;
+    mutable std::shared_ptr<Store> m_store;
     mutable Wrap m_wrap;
     mutable std::shared_ptr<const Composite> m_pending;
 };

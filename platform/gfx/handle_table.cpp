@@ -23,6 +23,7 @@ GfxState::GfxState()
 GfxState::~GfxState() {
     // Surfaces hold the objects selected into them; drop every handle first so
     // that nothing is reached through the table while objects die.
+    found.fill({});
     auto gone = std::move(objects);
     objects.clear();
     stock.clear();
@@ -71,11 +72,16 @@ std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
     if (t == nullptr) {
         return nullptr;
     }
+    auto& slot = t->found[(reinterpret_cast<std::uintptr_t>(handle) >> 2) % t->found.size()];
+    if (slot.first == handle) {
+        return *slot.second;
+    }
     auto it = t->objects.find(handle);
     if (it == t->objects.end()) {
         QUENDREL_DEBUG_LOG(Gdi, "unknown or deleted handle %p", handle);
         return nullptr;
     }
+    slot = {handle, &it->second};
     return it->second;
 }
 
@@ -95,6 +101,7 @@ bool remove_object(const void* handle, const char* where) {
     // it, so nothing it does can reach a half-destroyed object through the
     // table.
     std::shared_ptr<GdiObject> keep = std::move(it->second);
+    t->found.fill({});
     t->objects.erase(it);
     if (auto released = core::upward_hooks().handleReleased) {
         released(const_cast<void*>(handle));

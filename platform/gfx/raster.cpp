@@ -1,7 +1,10 @@
 #include "platform/gfx/raster.h"
 
+#include "platform/gfx/composite_copy.h"
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quendrel::gfx {
@@ -66,7 +69,8 @@ void fill_rect(const Canvas& canvas, const RECT& rect, Pixel color) {
     color &= kPixelMask;
     const auto count = static_cast<std::size_t>(xs.hi - xs.lo);
     Bitmap& bmp = canvas.bitmap();
-    Pixel* data = bmp.write_data();
+    Pixel* data = bmp.write_data(CRect(static_cast<int>(xs.lo), static_cast<int>(ys.lo),
+                                       static_cast<int>(xs.hi), static_cast<int>(ys.hi)));
     const std::size_t stride = static_cast<std::size_t>(bmp.width());
     if (bmp.wrap().active()) {
         for (i64 y = ys.lo; y < ys.hi; ++y) {
@@ -95,7 +99,9 @@ void set_pixel(const Canvas& canvas, int x, int y, Pixel color) {
         Bitmap& bmp = canvas.bitmap();
         const int x1 = static_cast<int>(bx);
         const int y1 = static_cast<int>(by);
-        bmp.write_data()[static_cast<std::size_t>(y1) * bmp.width() + bmp.column(x1, y1)] =
+        bmp.write_data(
+            CRect(x1, y1, x1 + 1,
+                  y1 + 1))[static_cast<std::size_t>(y1) * bmp.width() + bmp.column(x1, y1)] =
             color & kPixelMask;
     }
 }
@@ -190,8 +196,21 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
     i64 major = m0 + sMajor * ks.lo;
     i64 minor = n0 + sMinor * off;
     color &= kPixelMask;
+    // The pixels drawn lie between the first and the last visible one.
+    const i64 lastOff =
+        static_cast<i64>(floor_div(i128{2} * (ks.hi - 1) * a + b - 1 + tieBias, twoB));
+    const i64 majorEnd = m0 + sMajor * (ks.hi - 1);
+    const i64 minorEnd = n0 + sMinor * lastOff;
+    const i64 majorLo = std::min(major, majorEnd);
+    const i64 majorHi = std::max(major, majorEnd) + 1;
+    const i64 minorLo = std::min(minor, minorEnd);
+    const i64 minorHi = std::max(minor, minorEnd) + 1;
+    const CRect drawn = xMajor ? CRect(static_cast<int>(majorLo), static_cast<int>(minorLo),
+                                       static_cast<int>(majorHi), static_cast<int>(minorHi))
+                               : CRect(static_cast<int>(minorLo), static_cast<int>(majorLo),
+                                       static_cast<int>(minorHi), static_cast<int>(majorHi));
     Bitmap& bmp = canvas.bitmap();
-    Pixel* data = bmp.write_data();
+    Pixel* data = bmp.write_data(drawn);
     const auto plot = [&](i64 px, i64 py) {
         const int x = static_cast<int>(px);
         const int y = static_cast<int>(py);
@@ -324,10 +343,10 @@ void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canv
         (shiftX < 0 ? -shiftX : shiftX) < static_cast<i64>(n)) {
         const int step = static_cast<int>(shiftX);
         dbmp.rotate_columns(area, step);
-        Pixel* data = dbmp.write_data();
         const int openedLeft = step > 0 ? area.right - step : area.left;
         const int fromLeft = step > 0 ? area.right : area.left + step;
         const int count = step > 0 ? step : -step;
+        Pixel* data = dbmp.write_data(CRect(openedLeft, area.top, openedLeft + count, area.bottom));
         for (int y = area.top; y < area.bottom; ++y) {
             const Pixel* from = data + static_cast<std::size_t>(y) * dbmp.width() + fromLeft;
             Bitmap::for_each_run(data, dbmp, y, openedLeft, openedLeft + count,
@@ -359,10 +378,18 @@ void bit_blt(const Canvas& dest, int x, int y, int width, int height, const Canv
 
     if (sameBitmap) {
         // Other transfers within one bitmap work on its plain pixels.
-        dbmp.pixels();
+        std::as_const(dbmp).pixels();
+    }
+    if (sbmp != nullptr && sbmp->pending() && rop == SRCCOPY && !dbmp.pending() &&
+        !dbmp.wrap().active()) {
+        // A window brought up to date from a composition: only what changed
+        // since the window last received it is composed again.
+        copy_composite(dbmp, area, *sbmp,
+                       CPoint(static_cast<int>(sx0 + is.lo), static_cast<int>(sy0 + js.lo)));
+        return;
     }
     thread_local std::vector<Pixel> rowBuffer;
-    Pixel* ddata = dbmp.write_data();
+    Pixel* ddata = dbmp.write_data(area);
     const std::size_t dstride = static_cast<std::size_t>(dbmp.width());
     if (sbmp != nullptr && (sbmp->pending() || sbmp->wrap().active() || dbmp.wrap().active())) {
         // Runs of stored columns on either side; a pending source is evaluated

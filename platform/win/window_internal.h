@@ -110,6 +110,10 @@ struct State final : core::RoomState {
     void close() override;
 
     std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
+    // The windows found last, by the low bits of their handles: every sample
+    // looks the same few windows up many times. Emptied whenever a window
+    // leaves `windows`.
+    std::array<std::pair<std::uintptr_t, Window*>, 8> found{};
     std::vector<HWND> topLevels; // bottom of the stack first
     std::deque<MSG> queue;
     bool quit = false;

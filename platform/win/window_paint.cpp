@@ -12,6 +12,9 @@
 #include "platform/gfx/target_dc.h"
 #include "platform/win/window_internal.h"
 
+#include <array>
+#include <vector>
+
 namespace quendrel::win {
 
 namespace {
@@ -33,9 +36,40 @@ CRect intersect(const CRect& a, const CRect& b) {
     return r;
 }
 
+// A list of windows for one walk over them, on the stack while it is short:
+// the paint and the present look at every window on every sample, and a
+// program has a handful of them.
+class WindowList {
+public:
+    WindowList() = default;
+    explicit WindowList(const std::vector<HWND>& from) {
+        for (HWND hwnd : from) {
+            push_back(hwnd);
+        }
+    }
+    void push_back(HWND hwnd) {
+        if (m_count < m_short.size()) {
+            m_short[m_count] = hwnd;
+        } else {
+            if (m_long.empty()) {
+                m_long.assign(m_short.begin(), m_short.end());
+            }
+            m_long.push_back(hwnd);
+        }
+        ++m_count;
+    }
+    const HWND* begin() const { return m_long.empty() ? m_short.data() : m_long.data(); }
+    const HWND* end() const { return begin() + m_count; }
+
+private:
+    std::array<HWND, 16> m_short{};
+    std::vector<HWND> m_long;
+    std::size_t m_count = 0;
+};
+
 // Visible windows of a tree in drawing order. The children of an iconic
 // top-level window are not drawn.
-void collect(HWND hwnd, std::vector<HWND>& out) {
+void collect(HWND hwnd, WindowList& out) {
     Window* w = find(hwnd);
     if (w == nullptr || (w->style & WS_VISIBLE) == 0) {
         return;
@@ -49,8 +83,8 @@ void collect(HWND hwnd, std::vector<HWND>& out) {
     }
 }
 
-std::vector<HWND> drawing_order(HWND root) {
-    std::vector<HWND> order;
+WindowList drawing_order(HWND root) {
+    WindowList order;
     collect(root, order);
     return order;
 }
@@ -161,7 +195,7 @@ bool next_paint(MSG& msg) {
     auto& s = state();
     for (bool again = true; again;) {
         again = false;
-        const std::vector<HWND> tops = s.topLevels;
+        const WindowList tops(s.topLevels);
         for (HWND top : tops) {
             for (HWND hwnd : drawing_order(top)) {
                 Window* w = find(hwnd);
@@ -194,7 +228,7 @@ bool next_paint(MSG& msg) {
 
 void present_dirty() {
     auto& s = state();
-    const std::vector<HWND> tops = s.topLevels;
+    const WindowList tops(s.topLevels);
     for (HWND top : tops) {
         Window* w = find(top);
         const bool changed = w != nullptr && (w->imageDirty || w->imageDamaged);

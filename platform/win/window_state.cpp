@@ -77,6 +77,7 @@ ClassTable& class_table() {
 
 State::~State() {
     // Normally empty after close(); what is left dies quietly.
+    found.fill({});
     windows.clear();
 }
 
@@ -101,8 +102,17 @@ Window* find(HWND hwnd, const char* where) {
     if (s == nullptr) {
         return nullptr;
     }
-    auto it = s->windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-    return it == s->windows.end() ? nullptr : it->second.get();
+    const auto key = reinterpret_cast<std::uintptr_t>(hwnd);
+    auto& slot = s->found[key % s->found.size()];
+    if (slot.first == key && slot.second != nullptr) {
+        return slot.second;
+    }
+    auto it = s->windows.find(key);
+    if (it == s->windows.end()) {
+        return nullptr;
+    }
+    slot = {key, it->second.get()};
+    return slot.second;
 }
 
 Backend& active_backend() {
