@@ -7,10 +7,20 @@ example=$2
 scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch"
-cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-cmake -S "$example" -B "$scratch/example" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null
-cmake --build "$scratch/example" >/dev/null
+# Each step's output is kept and shown only when the step fails, so that a
+# failure says what went wrong.
+log="$scratch/step.log"
+step() {
+    if ! "$@" >"$log" 2>&1; then
+        echo "failed: $*" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+}
+step cmake --install "$build" --prefix "$scratch/prefix"
+step cmake -S "$example" -B "$scratch/example" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$scratch/prefix"
+step cmake --build "$scratch/example"
 # Headless, the program opens its window and feeds its charts until stopped;
 # two seconds of that, ended by the timeout (status 124), show that it runs.
 status=0
