@@ -137,3 +137,26 @@ private:
         bottom = saturate(bottom + dy);
     }
 };
+
+namespace quendrel::core {
+
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr CRect united(const CRect& a, const CRect& b) {
+    if (a.IsRectEmpty()) {
+        return b;
+    }
+    if (b.IsRectEmpty()) {
+        return a;
+    }
+    return CRect(a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+                 a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom);
+}
+
+// What both cover; all zeros when they do not meet.
+constexpr CRect intersected(const CRect& a, const CRect& b) {
+    CRect r;
+    r.IntersectRect(a, b);
+    return r;
+}
+
+} // namespace quendrel::core

@@ -50,17 +50,6 @@ std::uint64_t next_serial() {
     return g_serial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-CRect unite(const CRect& a, const CRect& b) {
-    if (a.IsRectEmpty()) {
-        return b;
-    }
-    if (b.IsRectEmpty()) {
-        return a;
-    }
-    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom));
-}
-
 // Where the pixels of `dirty` are once the columns of `block` have rotated
 // left by `step`: those inside the block move with it, wrapping round.
 CRect rotated_dirty(const CRect& dirty, const CRect& block, int step) {
@@ -74,7 +63,7 @@ CRect rotated_dirty(const CRect& dirty, const CRect& block, int step) {
         moved.left = block.left;
         moved.right = block.right;
     }
-    return unite(dirty, moved);
+    return core::united(dirty, moved);
 }
 
 } // namespace
@@ -202,7 +191,7 @@ void Bitmap::note_write(const CRect& area) {
     Store& s = *m_store;
     ++s.version;
     if (s.log.epoch != 0) {
-        s.log.dirty = unite(s.log.dirty, area);
+        s.log.dirty = core::united(s.log.dirty, area);
     }
     if (s.memo) {
         note_composite_write(*s.memo, area);

@@ -12,23 +12,6 @@ namespace {
 // Enough for a few charts in one window; beyond that the oldest is dropped.
 constexpr std::size_t kHeldPerImage = 4;
 
-CRect cut(const CRect& a, const CRect& b) {
-    CRect r;
-    r.IntersectRect(a, b);
-    return r;
-}
-
-CRect unite(const CRect& a, const CRect& b) {
-    if (a.IsRectEmpty()) {
-        return b;
-    }
-    if (b.IsRectEmpty()) {
-        return a;
-    }
-    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom));
-}
-
 // Each row is taken as a run of one value around the block's middle column;
 // the rows whose run covers at least half the block agree on the columns all
 // their runs cover, and the others are uneven. The few columns left of that
@@ -297,7 +280,7 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
     thread_local std::vector<CRect> todo;
     todo.clear();
     const auto add = [&](const CRect& r) {
-        const CRect inside = cut(r, src);
+        const CRect inside = core::intersected(r, src);
         if (!inside.IsRectEmpty()) {
             todo.push_back(inside);
         }
@@ -305,7 +288,7 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
     add(stale);
     add(log.dirty);
     const CompositeMemo::Flat* flat = nullptr;
-    const CRect moving = cut(log.block, src);
+    const CRect moving = core::intersected(log.block, src);
     if (log.rotation != 0 && !moving.IsRectEmpty()) {
         // The other image's block rotated left by `rotation`, which is a move
         // right by the rest of its width: the shorter move is made.
@@ -359,7 +342,7 @@ void forget_composites(CompositeMemo& memo) {
 
 void note_composite_write(CompositeMemo& memo, const CRect& area) {
     for (CompositeMemo::Held& held : memo.held) {
-        held.stale = unite(held.stale, cut(held.area, area));
+        held.stale = core::united(held.stale, core::intersected(held.area, area));
     }
 }
 

@@ -19,23 +19,6 @@ namespace quendrel::win {
 
 namespace {
 
-CRect unite(const CRect& a, const CRect& b) {
-    if (a.IsRectEmpty()) {
-        return b;
-    }
-    if (b.IsRectEmpty()) {
-        return a;
-    }
-    return CRect(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom));
-}
-
-CRect intersect(const CRect& a, const CRect& b) {
-    CRect r;
-    r.IntersectRect(a, b);
-    return r;
-}
-
 // A list of windows for one walk over them, on the stack while it is short:
 // the paint and the present look at every window on every sample, and a
 // program has a handful of them.
@@ -97,7 +80,7 @@ CRect window_clip_in_image(HWND hwnd) {
         return {};
     }
     const CRect r(window_origin_in_image(hwnd), w->rect.Size());
-    return w->is_child() ? intersect(r, client_clip_in_image(w->parent)) : r;
+    return w->is_child() ? core::intersected(r, client_clip_in_image(w->parent)) : r;
 }
 
 void mark_image_dirty(HWND hwnd) {
@@ -112,7 +95,7 @@ HDC surface(HWND hwnd, CPoint origin, CRect clip) {
         return nullptr;
     }
     root->imageDamaged = true;
-    root->imageDamage = unite(root->imageDamage, clip);
+    root->imageDamage = core::united(root->imageDamage, clip);
     return gfx::create_target_dc(root->image, origin, clip);
 }
 
@@ -127,16 +110,16 @@ void mark_later(HWND hwnd, HWND origin, const CRect& area, bool erase, bool& lat
     if (hwnd == origin) {
         later = true;
     } else if (later) {
-        const CRect whole = intersect(window_clip_in_image(hwnd), area);
+        const CRect whole = core::intersected(window_clip_in_image(hwnd), area);
         if (!whole.IsRectEmpty()) {
-            CRect inClient = intersect(client_clip_in_image(hwnd), area);
+            CRect inClient = core::intersected(client_clip_in_image(hwnd), area);
             if (!(inClient == whole)) {
                 v->frameDirty = true;
             }
             if (!inClient.IsRectEmpty()) {
                 const CPoint clientOrigin = client_origin_in_image(hwnd);
                 inClient.OffsetRect(-clientOrigin.x, -clientOrigin.y);
-                v->update = unite(v->update, inClient);
+                v->update = core::united(v->update, inClient);
                 v->erase = v->erase || erase;
             }
         }
@@ -157,16 +140,16 @@ void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
         return;
     }
     const CRect client = client_rect_of(*w);
-    const CRect r = clientRect != nullptr ? intersect(*clientRect, client) : client;
+    const CRect r = clientRect != nullptr ? core::intersected(*clientRect, client) : client;
     if (r.IsRectEmpty()) {
         return;
     }
-    w->update = unite(w->update, r);
+    w->update = core::united(w->update, r);
     w->erase = w->erase || erase;
 
     CRect area = r;
     area.OffsetRect(client_origin_in_image(hwnd));
-    area = intersect(area, client_clip_in_image(hwnd));
+    area = core::intersected(area, client_clip_in_image(hwnd));
     if (area.IsRectEmpty()) {
         return;
     }
@@ -234,7 +217,7 @@ void present_dirty() {
         const bool changed = w != nullptr && (w->imageDirty || w->imageDamaged);
         if (changed && w->backendWindow && (w->style & WS_VISIBLE) != 0) {
             const CRect whole(0, 0, w->image->width(), w->image->height());
-            const CRect damage = w->imageDirty ? whole : intersect(w->imageDamage, whole);
+            const CRect damage = w->imageDirty ? whole : core::intersected(w->imageDamage, whole);
             w->imageDirty = false;
             w->imageDamaged = false;
             w->imageDamage.SetRectEmpty();
