@@ -24,15 +24,14 @@ window=$(xvfb_find_window '^Quendrel$' "$app") ||
     { echo "the program's window did not appear" >&2; exit 1; }
 sleep 1
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$app/stat"; }
+source "$(dirname "$0")/../process_cpu.sh"
 measure() {
     local before after
-    before=$(cpu_ticks)
+    before=$(process_cpu_ns "$app")
     sleep "$phase"
-    after=$(cpu_ticks)
-    awk -v d=$((after - before)) -v t="$ticks" -v s="$phase" \
-        'BEGIN { printf "%.3f %% of one core\n", 100 * d / t / s }'
+    after=$(process_cpu_ns "$app")
+    awk -v d=$((after - before)) -v s="$phase" \
+        'BEGIN { printf "%.3f %% of one core\n", 100 * d / 1e9 / s }'
 }
 
 echo -n "stopped: "

@@ -98,8 +98,7 @@ echo "start-up to first frame (median of $runs): demo ${demo_start} ms, bare SDL
 echo "  demo runs: ${demo_times[*]}"
 echo "  bare runs: ${bare_times[*]}"
 
-# CPU time of every thread of a process, in nanoseconds.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+source "$here/../process_cpu.sh"
 
 start_one "$program"
 app=$started_pid
@@ -116,11 +115,11 @@ if [ -x "$paced" ]; then
     "$paced" step "$samples" "$sample_ms" >"$work/step.txt" &
     peers+=($!)
 fi
-app_before=$(cpu_ns "$app")
-x_before=$(cpu_ns "$xvfb_pid")
+app_before=$(process_cpu_ns "$app")
+x_before=$(process_cpu_ns "$xvfb_pid")
 sleep "$seconds"
-app_after=$(cpu_ns "$app")
-x_after=$(cpu_ns "$xvfb_pid")
+app_after=$(process_cpu_ns "$app")
+x_after=$(process_cpu_ns "$xvfb_pid")
 per_sample=$(awk -v d=$((app_after - app_before)) -v n=$samples 'BEGIN { printf "%.1f", d / n / 1000 }')
 x_per_sample=$(awk -v d=$((x_after - x_before)) -v n=$samples 'BEGIN { printf "%.1f", d / n / 1000 }')
 echo "CPU per sample while running ($samples samples): demo ${per_sample} us" \

@@ -25,11 +25,7 @@ cleanup() {
 trap cleanup EXIT
 xvfb_start "$work/display" "$work/xvfb.log"
 export QUENDREL_SCALE=1
-ticks=$(getconf CLK_TCK)
-
-cpu_ticks() { # pid -> user + system ticks
-    awk '{ print $14 + $15 }' "/proc/$1/stat"
-}
+source "$(dirname "$0")/../process_cpu.sh"
 
 "$peer" >"$work/peer.log" 2>&1 &
 peer_pid=$!
@@ -45,13 +41,13 @@ sleep 3 # warm-up
 
 ratios=()
 for round in $(seq "$rounds"); do
-    peer_before=$(cpu_ticks "$peer_pid")
-    plot_before=$(cpu_ticks "$plot_pid")
+    peer_before=$(process_cpu_ns "$peer_pid")
+    plot_before=$(process_cpu_ns "$plot_pid")
     sleep "$seconds"
-    peer_cpu=$(awk -v a="$peer_before" -v b="$(cpu_ticks "$peer_pid")" -v t="$ticks" -v s="$seconds" \
-        'BEGIN { printf "%.4f", (b - a) / t / s }')
-    plot_cpu=$(awk -v a="$plot_before" -v b="$(cpu_ticks "$plot_pid")" -v t="$ticks" -v s="$seconds" \
-        'BEGIN { printf "%.4f", (b - a) / t / s }')
+    peer_cpu=$(awk -v a="$peer_before" -v b="$(process_cpu_ns "$peer_pid")" -v s="$seconds" \
+        'BEGIN { printf "%.4f", (b - a) / 1e9 / s }')
+    plot_cpu=$(awk -v a="$plot_before" -v b="$(process_cpu_ns "$plot_pid")" -v s="$seconds" \
+        'BEGIN { printf "%.4f", (b - a) / 1e9 / s }')
     ratio=$(awk -v a="$plot_cpu" -v b="$peer_cpu" 'BEGIN { printf "%.3f", a / b }')
     ratios+=("$ratio")
     echo "round $round: stepping with no input $peer_cpu CPU s/s, quendrel-plot at $rate lines/s $plot_cpu CPU s/s, ratio $ratio"
