@@ -46,8 +46,8 @@ QUENDREL_WIDE_VECTOR_CLONES void or_into(Pixel* __restrict to, const Pixel* __re
 
 // Store ids and log epochs come from one sequence, so neither is ever reused.
 std::uint64_t next_serial() {
-    static constinit std::atomic<std::uint64_t> g_serial = 0;
-    return g_serial.fetch_add(1, std::memory_order_relaxed) + 1;
+    static constinit std::atomic<std::uint64_t> serial = 0;
+    return serial.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 // Where the pixels of `dirty` are once the columns of `block` have rotated
