@@ -9,9 +9,13 @@ cd "$(dirname "$0")/.."
 program=${1:-build/release/demo/quendrel}
 log_dir=build/memcheck
 mkdir -p "$log_dir"
+# The program itself never forks; libdbus, asked by SDL for a session bus
+# where none runs, forks a child to start one. That child is a copy of the
+# whole process without its other threads, so what those threads own looks
+# lost when it ends: only the program's own process is checked.
 memcheck_flags="--tool=memcheck --error-exitcode=42 --leak-check=full \
 --show-leak-kinds=definite,indirect --errors-for-leak-kinds=definite,indirect \
---suppressions=tests/e2e/system-libraries.supp"
+--child-silent-after-fork=yes --suppressions=tests/e2e/system-libraries.supp"
 export QUENDREL_E2E_SLOWDOWN=${QUENDREL_E2E_SLOWDOWN:-20}
 # One end-to-end run under memcheck; each attempt keeps its own screenshots and log.
 attempt() { # number
