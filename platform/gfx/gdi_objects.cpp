@@ -273,7 +273,7 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
-    auto object = find_object(handle);
+    const GdiObject* object = find_object_in_use(handle);
     if (!object || object->kind() == ObjectKind::Surface || object->kind() == ObjectKind::Icon) {
         return FALSE;
     }
@@ -284,7 +284,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
 }
 
 DWORD GetObjectType(HGDIOBJ handle) {
-    auto object = find_object(handle);
+    const GdiObject* object = find_object_in_use(handle);
     if (!object) {
         return 0;
     }
@@ -298,7 +298,7 @@ DWORD GetObjectType(HGDIOBJ handle) {
     case ObjectKind::Bitmap:
         return OBJ_BITMAP;
     case ObjectKind::Surface:
-        return std::static_pointer_cast<SurfaceObject>(object)->memory ? OBJ_MEMDC : OBJ_DC;
+        return static_cast<const SurfaceObject*>(object)->memory ? OBJ_MEMDC : OBJ_DC;
     case ObjectKind::Icon:
         return 0;
     }
@@ -351,18 +351,18 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
     switch (object->kind()) {
     case ObjectKind::Pen:
         previous = surface->pen->handle();
-        surface->pen = std::static_pointer_cast<PenObject>(object);
+        surface->pen = std::static_pointer_cast<PenObject>(std::move(object));
         break;
     case ObjectKind::Brush:
         previous = surface->brush->handle();
-        surface->brush = std::static_pointer_cast<BrushObject>(object);
+        surface->brush = std::static_pointer_cast<BrushObject>(std::move(object));
         break;
     case ObjectKind::Font:
         previous = surface->font->handle();
-        surface->font = std::static_pointer_cast<FontObject>(object);
+        surface->font = std::static_pointer_cast<FontObject>(std::move(object));
         break;
     case ObjectKind::Bitmap: {
-        auto bmp = std::static_pointer_cast<BitmapObject>(object);
+        auto bmp = std::static_pointer_cast<BitmapObject>(std::move(object));
         if (!surface->memory) {
             return nullptr;
         }

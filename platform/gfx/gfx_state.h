@@ -23,8 +23,8 @@ struct GfxState final : core::RoomState {
     std::unordered_map<const void*, std::shared_ptr<GdiObject>> objects;
     // The entries of `objects` found last, by the low bits of their handles:
     // a paint looks the same few surfaces and objects up many times. Entries
-    // stay where they are while others come and go, so only a removal
-    // empties this.
+    // stay where they are while others come and go, so a removal forgets
+    // only its own.
     std::array<std::pair<const void*, const std::shared_ptr<GdiObject>*>, 8> found{};
     std::map<int, std::shared_ptr<GdiObject>> stock;
     std::shared_ptr<BitmapObject> stockBitmap;

@@ -15,6 +15,11 @@ std::array<int, 6> g_liveCounts{};
 // look like a resource identifier or a small integer.
 std::uintptr_t g_nextHandle = 0x10000;
 
+// Handles step by 4, so the bits above the lowest two spread them.
+std::size_t found_slot(const void* handle, std::size_t slots) {
+    return (reinterpret_cast<std::uintptr_t>(handle) >> 2) % slots;
+}
+
 } // namespace
 
 GfxState::GfxState()
@@ -64,7 +69,10 @@ void* register_object(std::shared_ptr<GdiObject> object, const char* where) {
     return handle;
 }
 
-std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
+namespace {
+
+// The table's entry for a handle, through the entries found last.
+const std::shared_ptr<GdiObject>* find_entry(const void* handle, const char* where) {
     if (handle == nullptr || !core::ui_thread_or_fail(where)) {
         return nullptr;
     }
@@ -72,9 +80,9 @@ std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
     if (t == nullptr) {
         return nullptr;
     }
-    auto& slot = t->found[(reinterpret_cast<std::uintptr_t>(handle) >> 2) % t->found.size()];
+    auto& slot = t->found[found_slot(handle, t->found.size())];
     if (slot.first == handle) {
-        return *slot.second;
+        return slot.second;
     }
     auto it = t->objects.find(handle);
     if (it == t->objects.end()) {
@@ -82,7 +90,19 @@ std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
         return nullptr;
     }
     slot = {handle, &it->second};
-    return it->second;
+    return slot.second;
+}
+
+} // namespace
+
+std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
+    const std::shared_ptr<GdiObject>* entry = find_entry(handle, where);
+    return entry != nullptr ? *entry : nullptr;
+}
+
+GdiObject* find_object_in_use(const void* handle, const char* where) {
+    const std::shared_ptr<GdiObject>* entry = find_entry(handle, where);
+    return entry != nullptr ? entry->get() : nullptr;
 }
 
 bool remove_object(const void* handle, const char* where) {
@@ -101,7 +121,12 @@ bool remove_object(const void* handle, const char* where) {
     // it, so nothing it does can reach a half-destroyed object through the
     // table.
     std::shared_ptr<GdiObject> keep = std::move(it->second);
-    t->found.fill({});
+    // Entries of the other handles stay where they are, so only this
+    // handle's look-up is forgotten.
+    auto& slot = t->found[found_slot(handle, t->found.size())];
+    if (slot.first == handle) {
+        slot = {};
+    }
     t->objects.erase(it);
     if (auto released = core::upward_hooks().handleReleased) {
         released(const_cast<void*>(handle));
