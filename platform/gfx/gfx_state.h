@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace quendrel::gfx {
 
@@ -26,6 +27,9 @@ struct GfxState final : core::RoomState {
     // stay where they are while others come and go, so a removal forgets
     // only its own.
     std::array<std::pair<const void*, const std::shared_ptr<GdiObject>*>, 8> found{};
+    // Entries of removed objects, kept for the next objects registered: a
+    // paint makes and deletes the same few objects on every sample.
+    std::vector<decltype(objects)::node_type> spareEntries;
     std::map<int, std::shared_ptr<GdiObject>> stock;
     std::shared_ptr<BitmapObject> stockBitmap;
 

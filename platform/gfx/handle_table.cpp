@@ -15,6 +15,9 @@ std::array<int, 6> g_liveCounts{};
 // look like a resource identifier or a small integer.
 std::uintptr_t g_nextHandle = 0x10000;
 
+// Enough for the objects of a few paints in a row.
+constexpr std::size_t kMostSpareEntries = 8;
+
 // Handles step by 4, so the bits above the lowest two spread them.
 std::size_t found_slot(const void* handle, std::size_t slots) {
     return (reinterpret_cast<std::uintptr_t>(handle) >> 2) % slots;
@@ -29,6 +32,7 @@ GfxState::~GfxState() {
     // Surfaces hold the objects selected into them; drop every handle first so
     // that nothing is reached through the table while objects die.
     found.fill({});
+    spareEntries.clear();
     auto gone = std::move(objects);
     objects.clear();
     stock.clear();
@@ -65,7 +69,15 @@ void* register_object(std::shared_ptr<GdiObject> object, const char* where) {
     void* handle = reinterpret_cast<void*>(g_nextHandle);
     g_nextHandle += 4;
     object->set_handle(handle);
-    t.objects.emplace(handle, std::move(object));
+    if (t.spareEntries.empty()) {
+        t.objects.emplace(handle, std::move(object));
+    } else {
+        auto entry = std::move(t.spareEntries.back());
+        t.spareEntries.pop_back();
+        entry.key() = handle;
+        entry.mapped() = std::move(object);
+        t.objects.insert(std::move(entry));
+    }
     return handle;
 }
 
@@ -127,7 +139,11 @@ bool remove_object(const void* handle, const char* where) {
     if (slot.first == handle) {
         slot = {};
     }
-    t->objects.erase(it);
+    if (t->spareEntries.size() < kMostSpareEntries) {
+        t->spareEntries.push_back(t->objects.extract(it));
+    } else {
+        t->objects.erase(it);
+    }
     if (auto released = core::upward_hooks().handleReleased) {
         released(const_cast<void*>(handle));
     }

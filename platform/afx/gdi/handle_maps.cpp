@@ -14,18 +14,40 @@ namespace {
 // The wrappers of one kind of handle: those that registered themselves, and
 // those made on demand for handles no wrapper owns.
 template <class Wrapper> struct WrapperMap {
-    std::unordered_map<void*, Wrapper*> permanent;
+    using Permanent = std::unordered_map<void*, Wrapper*>;
+    Permanent permanent;
     std::unordered_map<void*, std::unique_ptr<Wrapper>> temporary;
+    // Entries of wrappers gone, kept for the next ones: a paint attaches and
+    // detaches the same few wrappers on every sample.
+    std::vector<typename Permanent::node_type> spare;
+    static constexpr std::size_t kMostSpare = 8;
 
     void add(void* handle, Wrapper* wrapper) {
-        if (handle != nullptr) {
+        if (handle == nullptr) {
+            return;
+        }
+        if (spare.empty()) {
             permanent[handle] = wrapper;
+            return;
+        }
+        auto entry = std::move(spare.back());
+        spare.pop_back();
+        entry.key() = handle;
+        entry.mapped() = wrapper;
+        auto placed = permanent.insert(std::move(entry));
+        if (!placed.inserted) {
+            placed.position->second = wrapper;
+            spare.push_back(std::move(placed.node));
         }
     }
 
     void remove(void* handle, Wrapper* wrapper) {
         if (auto it = permanent.find(handle); it != permanent.end() && it->second == wrapper) {
-            permanent.erase(it);
+            if (spare.size() < kMostSpare) {
+                spare.push_back(permanent.extract(it));
+            } else {
+                permanent.erase(it);
+            }
         }
     }
 
