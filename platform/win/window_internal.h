@@ -125,7 +125,12 @@ struct State final : core::RoomState {
     HWND capture = nullptr;
     HWND active = nullptr;
     HWND hover = nullptr;
-    std::map<int, MessageFilter> filters;
+    // Shared, so that a run of the filters can hold the ones it runs without
+    // copying them, while they add or remove filters.
+    std::map<int, std::shared_ptr<const MessageFilter>> filters;
+    // What the loop took from the mailbox, kept so that its turns allocate
+    // nothing.
+    std::deque<core::PostedMessage> mail;
     std::vector<const MSG*> current; // messages being handled, innermost last
     KeyState keys;                   // keys and mouse buttons held
 
