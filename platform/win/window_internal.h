@@ -163,6 +163,12 @@ CPoint window_origin_in_image(HWND hwnd);
 // client area clipped by its ancestors' client areas; empty when it or an
 // ancestor is hidden.
 CRect client_clip_in_image(HWND hwnd);
+// Both of the above in one walk.
+struct ClientInImage {
+    CPoint origin;
+    CRect clip;
+};
+ClientInImage client_in_image(HWND hwnd);
 bool visible_chain(HWND hwnd);
 bool enabled_chain(HWND hwnd);
 

@@ -129,13 +129,13 @@ void mark_later(HWND hwnd, HWND origin, const CRect& area, bool erase, bool& lat
     } else if (later) {
         const CRect whole = intersect(window_clip_in_image(hwnd), area);
         if (!whole.IsRectEmpty()) {
-            CRect inClient = intersect(client_clip_in_image(hwnd), area);
+            const ClientInImage client = client_in_image(hwnd);
+            CRect inClient = intersect(client.clip, area);
             if (!(inClient == whole)) {
                 v->frameDirty = true;
             }
             if (!inClient.IsRectEmpty()) {
-                const CPoint clientOrigin = client_origin_in_image(hwnd);
-                inClient.OffsetRect(-clientOrigin.x, -clientOrigin.y);
+                inClient.OffsetRect(-client.origin.x, -client.origin.y);
                 v->update = unite(v->update, inClient);
                 v->erase = v->erase || erase;
             }
@@ -165,8 +165,9 @@ void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
     w->erase = w->erase || erase;
 
     CRect area = r;
-    area.OffsetRect(client_origin_in_image(hwnd));
-    area = intersect(area, client_clip_in_image(hwnd));
+    const ClientInImage inImage = client_in_image(hwnd);
+    area.OffsetRect(inImage.origin);
+    area = intersect(area, inImage.clip);
     if (area.IsRectEmpty()) {
         return;
     }
@@ -270,12 +271,12 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     w->update.SetRectEmpty();
     w->erase = false;
 
-    const CPoint origin = client_origin_in_image(hwnd);
+    const ClientInImage inImage = client_in_image(hwnd);
     CRect clip = update;
-    clip.OffsetRect(origin);
-    clip.IntersectRect(clip, client_clip_in_image(hwnd));
+    clip.OffsetRect(inImage.origin);
+    clip.IntersectRect(clip, inImage.clip);
     *paint = PAINTSTRUCT{};
-    paint->hdc = surface(hwnd, origin, clip);
+    paint->hdc = surface(hwnd, inImage.origin, clip);
     paint->rcPaint = update;
     if (erase && paint->hdc != nullptr) {
         paint->fErase =
@@ -299,7 +300,8 @@ HDC GetDC(HWND hwnd) {
     if (find(hwnd) == nullptr) {
         return nullptr;
     }
-    return surface(hwnd, client_origin_in_image(hwnd), client_clip_in_image(hwnd));
+    const ClientInImage inImage = client_in_image(hwnd);
+    return surface(hwnd, inImage.origin, inImage.clip);
 }
 
 HDC GetWindowDC(HWND hwnd) {
