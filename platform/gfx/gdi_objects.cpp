@@ -151,9 +151,15 @@ std::shared_ptr<BitmapObject> stock_bitmap() {
 }
 
 void select_defaults(SurfaceObject& surface) {
-    surface.pen = std::static_pointer_cast<PenObject>(stock_object(BLACK_PEN));
-    surface.brush = std::static_pointer_cast<BrushObject>(stock_object(WHITE_BRUSH));
-    surface.font = std::static_pointer_cast<FontObject>(stock_object(SYSTEM_FONT));
+    GfxState& t = gfx_state();
+    if (!t.defaultPen) {
+        t.defaultPen = std::static_pointer_cast<PenObject>(stock_object(BLACK_PEN));
+        t.defaultBrush = std::static_pointer_cast<BrushObject>(stock_object(WHITE_BRUSH));
+        t.defaultFont = std::static_pointer_cast<FontObject>(stock_object(SYSTEM_FONT));
+    }
+    surface.pen = t.defaultPen;
+    surface.brush = t.defaultBrush;
+    surface.font = t.defaultFont;
 }
 
 HBITMAP create_bitmap(std::shared_ptr<Bitmap> pixels) {

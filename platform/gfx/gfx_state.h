@@ -31,6 +31,11 @@ struct GfxState final : core::RoomState {
     // paint makes and deletes the same few objects on every sample.
     std::vector<decltype(objects)::node_type> spareEntries;
     std::map<int, std::shared_ptr<GdiObject>> stock;
+    // The stock objects every surface starts with, kept apart from `stock`
+    // since each paint's surfaces select them.
+    std::shared_ptr<PenObject> defaultPen;
+    std::shared_ptr<BrushObject> defaultBrush;
+    std::shared_ptr<FontObject> defaultFont;
     std::shared_ptr<BitmapObject> stockBitmap;
 
     using FaceKey = std::tuple<std::string, int, bool, int>;

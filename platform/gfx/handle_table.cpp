@@ -35,6 +35,9 @@ GfxState::~GfxState() {
     spareEntries.clear();
     auto gone = std::move(objects);
     objects.clear();
+    defaultPen.reset();
+    defaultBrush.reset();
+    defaultFont.reset();
     stock.clear();
     stockBitmap.reset();
     gone.clear();
