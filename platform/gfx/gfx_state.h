@@ -25,8 +25,10 @@ struct GfxState final : core::RoomState {
     // The entries of `objects` found last, by the low bits of their handles:
     // a paint looks the same few surfaces and objects up many times. Entries
     // stay where they are while others come and go, so a removal forgets
-    // only its own.
-    std::array<std::pair<const void*, const std::shared_ptr<GdiObject>*>, 8> found{};
+    // only its own. Handles are numbered in turn, so the objects a paint
+    // makes take the slots one after another: there are enough slots that the
+    // ones a program keeps stay found over many paints.
+    std::array<std::pair<const void*, const std::shared_ptr<GdiObject>*>, 64> found{};
     // Entries of removed objects, kept for the next objects registered: a
     // paint makes and deletes the same few objects on every sample.
     std::vector<decltype(objects)::node_type> spareEntries;
