@@ -117,8 +117,9 @@ HDC surface(HWND hwnd, CPoint origin, CRect clip) {
 }
 
 // Adds `area` (image coordinates) to the update of every window drawn after
-// `origin`, walking the tree in drawing order. Allocates nothing: charts
-// invalidate on every sample.
+// `origin`, walking the tree in drawing order. Allocates nothing, and passes
+// by the children of a later window the area misses: charts invalidate on
+// every sample.
 void mark_later(HWND hwnd, HWND origin, const CRect& area, bool erase, bool& later) {
     Window* v = find(hwnd);
     if (v == nullptr || (v->style & WS_VISIBLE) == 0) {
@@ -128,17 +129,19 @@ void mark_later(HWND hwnd, HWND origin, const CRect& area, bool erase, bool& lat
         later = true;
     } else if (later) {
         const CRect whole = intersect(window_clip_in_image(hwnd), area);
-        if (!whole.IsRectEmpty()) {
-            const ClientInImage client = client_in_image(hwnd);
-            CRect inClient = intersect(client.clip, area);
-            if (!(inClient == whole)) {
-                v->frameDirty = true;
-            }
-            if (!inClient.IsRectEmpty()) {
-                inClient.OffsetRect(-client.origin.x, -client.origin.y);
-                v->update = unite(v->update, inClient);
-                v->erase = v->erase || erase;
-            }
+        if (whole.IsRectEmpty()) {
+            // Its children draw only inside it: none of them is touched.
+            return;
+        }
+        const ClientInImage client = client_in_image(hwnd);
+        CRect inClient = intersect(client.clip, area);
+        if (!(inClient == whole)) {
+            v->frameDirty = true;
+        }
+        if (!inClient.IsRectEmpty()) {
+            inClient.OffsetRect(-client.origin.x, -client.origin.y);
+            v->update = unite(v->update, inClient);
+            v->erase = v->erase || erase;
         }
     }
     if (!v->is_child() && (v->style & WS_MINIMIZE) != 0) {
