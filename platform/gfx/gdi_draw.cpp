@@ -167,7 +167,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     if (!target) {
         return FALSE;
     }
-    std::shared_ptr<SurfaceObject> from;
+    const SurfaceObject* from = nullptr;
     if (rop_uses_source(rop)) {
         from = find_surface(source);
         if (!from) {
@@ -175,7 +175,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         }
     }
     const Canvas destCanvas = target->canvas();
-    if (from) {
+    if (from != nullptr) {
         const Canvas sourceCanvas = from->canvas();
         bit_blt(destCanvas, x, y, width, height, &sourceCanvas, sourceX, sourceY, rop,
                 target->brush->color);

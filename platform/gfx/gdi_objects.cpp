@@ -151,9 +151,15 @@ std::shared_ptr<BitmapObject> stock_bitmap() {
 }
 
 void select_defaults(SurfaceObject& surface) {
-    surface.pen = std::static_pointer_cast<PenObject>(stock_object(BLACK_PEN));
-    surface.brush = std::static_pointer_cast<BrushObject>(stock_object(WHITE_BRUSH));
-    surface.font = std::static_pointer_cast<FontObject>(stock_object(SYSTEM_FONT));
+    GfxState& t = gfx_state();
+    if (!t.defaultPen) {
+        t.defaultPen = std::static_pointer_cast<PenObject>(stock_object(BLACK_PEN));
+        t.defaultBrush = std::static_pointer_cast<BrushObject>(stock_object(WHITE_BRUSH));
+        t.defaultFont = std::static_pointer_cast<FontObject>(stock_object(SYSTEM_FONT));
+    }
+    surface.pen = t.defaultPen;
+    surface.brush = t.defaultBrush;
+    surface.font = t.defaultFont;
 }
 
 HBITMAP create_bitmap(std::shared_ptr<Bitmap> pixels) {
@@ -273,7 +279,7 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 BOOL DeleteObject(HGDIOBJ handle) {
-    auto object = find_object(handle);
+    const GdiObject* object = find_object_in_use(handle);
     if (!object || object->kind() == ObjectKind::Surface || object->kind() == ObjectKind::Icon) {
         return FALSE;
     }
@@ -284,7 +290,7 @@ BOOL DeleteObject(HGDIOBJ handle) {
 }
 
 DWORD GetObjectType(HGDIOBJ handle) {
-    auto object = find_object(handle);
+    const GdiObject* object = find_object_in_use(handle);
     if (!object) {
         return 0;
     }
@@ -298,7 +304,7 @@ DWORD GetObjectType(HGDIOBJ handle) {
     case ObjectKind::Bitmap:
         return OBJ_BITMAP;
     case ObjectKind::Surface:
-        return std::static_pointer_cast<SurfaceObject>(object)->memory ? OBJ_MEMDC : OBJ_DC;
+        return static_cast<const SurfaceObject*>(object)->memory ? OBJ_MEMDC : OBJ_DC;
     case ObjectKind::Icon:
         return 0;
     }
@@ -351,18 +357,18 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
     switch (object->kind()) {
     case ObjectKind::Pen:
         previous = surface->pen->handle();
-        surface->pen = std::static_pointer_cast<PenObject>(object);
+        surface->pen = std::static_pointer_cast<PenObject>(std::move(object));
         break;
     case ObjectKind::Brush:
         previous = surface->brush->handle();
-        surface->brush = std::static_pointer_cast<BrushObject>(object);
+        surface->brush = std::static_pointer_cast<BrushObject>(std::move(object));
         break;
     case ObjectKind::Font:
         previous = surface->font->handle();
-        surface->font = std::static_pointer_cast<FontObject>(object);
+        surface->font = std::static_pointer_cast<FontObject>(std::move(object));
         break;
     case ObjectKind::Bitmap: {
-        auto bmp = std::static_pointer_cast<BitmapObject>(object);
+        auto bmp = std::static_pointer_cast<BitmapObject>(std::move(object));
         if (!surface->memory) {
             return nullptr;
         }

@@ -13,6 +13,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace quendrel::gfx {
 
@@ -23,10 +24,20 @@ struct GfxState final : core::RoomState {
     std::unordered_map<const void*, std::shared_ptr<GdiObject>> objects;
     // The entries of `objects` found last, by the low bits of their handles:
     // a paint looks the same few surfaces and objects up many times. Entries
-    // stay where they are while others come and go, so only a removal
-    // empties this.
-    std::array<std::pair<const void*, const std::shared_ptr<GdiObject>*>, 8> found{};
+    // stay where they are while others come and go, so a removal forgets
+    // only its own. Handles are numbered in turn, so the objects a paint
+    // makes take the slots one after another: there are enough slots that the
+    // ones a program keeps stay found over many paints.
+    std::array<std::pair<const void*, const std::shared_ptr<GdiObject>*>, 64> found{};
+    // Entries of removed objects, kept for the next objects registered: a
+    // paint makes and deletes the same few objects on every sample.
+    std::vector<decltype(objects)::node_type> spareEntries;
     std::map<int, std::shared_ptr<GdiObject>> stock;
+    // The stock objects every surface starts with, kept apart from `stock`
+    // since each paint's surfaces select them.
+    std::shared_ptr<PenObject> defaultPen;
+    std::shared_ptr<BrushObject> defaultBrush;
+    std::shared_ptr<FontObject> defaultFont;
     std::shared_ptr<BitmapObject> stockBitmap;
 
     using FaceKey = std::tuple<std::string, int, bool, int>;

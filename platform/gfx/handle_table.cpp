@@ -15,6 +15,14 @@ std::array<int, 6> g_liveCounts{};
 // look like a resource identifier or a small integer.
 std::uintptr_t g_nextHandle = 0x10000;
 
+// Enough for the objects of a few paints in a row.
+constexpr std::size_t kMostSpareEntries = 8;
+
+// Handles step by 4, so the bits above the lowest two spread them.
+std::size_t found_slot(const void* handle, std::size_t slots) {
+    return (reinterpret_cast<std::uintptr_t>(handle) >> 2) % slots;
+}
+
 } // namespace
 
 GfxState::GfxState()
@@ -24,8 +32,12 @@ GfxState::~GfxState() {
     // Surfaces hold the objects selected into them; drop every handle first so
     // that nothing is reached through the table while objects die.
     found.fill({});
+    spareEntries.clear();
     auto gone = std::move(objects);
     objects.clear();
+    defaultPen.reset();
+    defaultBrush.reset();
+    defaultFont.reset();
     stock.clear();
     stockBitmap.reset();
     gone.clear();
@@ -60,11 +72,22 @@ void* register_object(std::shared_ptr<GdiObject> object, const char* where) {
     void* handle = reinterpret_cast<void*>(g_nextHandle);
     g_nextHandle += 4;
     object->set_handle(handle);
-    t.objects.emplace(handle, std::move(object));
+    if (t.spareEntries.empty()) {
+        t.objects.emplace(handle, std::move(object));
+    } else {
+        auto entry = std::move(t.spareEntries.back());
+        t.spareEntries.pop_back();
+        entry.key() = handle;
+        entry.mapped() = std::move(object);
+        t.objects.insert(std::move(entry));
+    }
     return handle;
 }
 
-std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
+namespace {
+
+// The table's entry for a handle, through the entries found last.
+const std::shared_ptr<GdiObject>* find_entry(const void* handle, const char* where) {
     if (handle == nullptr || !core::ui_thread_or_fail(where)) {
         return nullptr;
     }
@@ -72,9 +95,9 @@ std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
     if (t == nullptr) {
         return nullptr;
     }
-    auto& slot = t->found[(reinterpret_cast<std::uintptr_t>(handle) >> 2) % t->found.size()];
+    auto& slot = t->found[found_slot(handle, t->found.size())];
     if (slot.first == handle) {
-        return *slot.second;
+        return slot.second;
     }
     auto it = t->objects.find(handle);
     if (it == t->objects.end()) {
@@ -82,7 +105,19 @@ std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
         return nullptr;
     }
     slot = {handle, &it->second};
-    return it->second;
+    return slot.second;
+}
+
+} // namespace
+
+std::shared_ptr<GdiObject> find_object(const void* handle, const char* where) {
+    const std::shared_ptr<GdiObject>* entry = find_entry(handle, where);
+    return entry != nullptr ? *entry : nullptr;
+}
+
+GdiObject* find_object_in_use(const void* handle, const char* where) {
+    const std::shared_ptr<GdiObject>* entry = find_entry(handle, where);
+    return entry != nullptr ? entry->get() : nullptr;
 }
 
 bool remove_object(const void* handle, const char* where) {
@@ -101,8 +136,17 @@ bool remove_object(const void* handle, const char* where) {
     // it, so nothing it does can reach a half-destroyed object through the
     // table.
     std::shared_ptr<GdiObject> keep = std::move(it->second);
-    t->found.fill({});
-    t->objects.erase(it);
+    // Entries of the other handles stay where they are, so only this
+    // handle's look-up is forgotten.
+    auto& slot = t->found[found_slot(handle, t->found.size())];
+    if (slot.first == handle) {
+        slot = {};
+    }
+    if (t->spareEntries.size() < kMostSpareEntries) {
+        t->spareEntries.push_back(t->objects.extract(it));
+    } else {
+        t->objects.erase(it);
+    }
     if (auto released = core::upward_hooks().handleReleased) {
         released(const_cast<void*>(handle));
     }

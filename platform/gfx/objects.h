@@ -104,21 +104,25 @@ void* register_object(std::shared_ptr<GdiObject> object, const char* where = __b
 // Null for an unknown handle, after the platform has gone, or off its thread.
 std::shared_ptr<GdiObject> find_object(const void* handle,
                                        const char* where = __builtin_FUNCTION());
+// The same object without a share of it, for a call that uses it and lets go
+// before it returns: a drawing call looks several objects up, and each share
+// taken and dropped is an atomic write. Valid until the handle is removed.
+GdiObject* find_object_in_use(const void* handle, const char* where = __builtin_FUNCTION());
 // Retires the handle; the framework hears of it. False when not found.
 bool remove_object(const void* handle, const char* where = __builtin_FUNCTION());
 
+// The object of that kind behind a handle, for use within one call (as
+// find_object_in_use); null for another kind.
 template <class T>
-std::shared_ptr<T> find_as(const void* handle, ObjectKind kind,
-                           const char* where = __builtin_FUNCTION()) {
-    auto object = find_object(handle, where);
-    if (!object || object->kind() != kind) {
+T* find_as(const void* handle, ObjectKind kind, const char* where = __builtin_FUNCTION()) {
+    GdiObject* object = find_object_in_use(handle, where);
+    if (object == nullptr || object->kind() != kind) {
         return nullptr;
     }
-    return std::static_pointer_cast<T>(object);
+    return static_cast<T*>(object);
 }
 
-inline std::shared_ptr<SurfaceObject> find_surface(HDC dc,
-                                                   const char* where = __builtin_FUNCTION()) {
+inline SurfaceObject* find_surface(HDC dc, const char* where = __builtin_FUNCTION()) {
     return find_as<SurfaceObject>(dc, ObjectKind::Surface, where);
 }
 

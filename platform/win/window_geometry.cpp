@@ -82,6 +82,46 @@ CPoint client_origin_on_screen(HWND hwnd) {
     return origin;
 }
 
+namespace {
+
+// A window's client area in its root's image, worked out in one walk up its
+// ancestors (an invalidation and a paint ask on every sample): where it
+// starts, its rectangle clipped by the ancestors' client areas, and whether it
+// and every ancestor are visible. An ancestor that is gone ends the walk as a
+// window at the image's origin would.
+struct ClientPlacement {
+    bool found = false;
+    bool visible = false;
+    CPoint origin;
+    CRect clip;
+};
+
+ClientPlacement placement_in_image(HWND hwnd) {
+    Window* w = find(hwnd);
+    if (w == nullptr) {
+        return {};
+    }
+    ClientPlacement placed;
+    placed.found = true;
+    placed.visible = (w->style & WS_VISIBLE) != 0;
+    CPoint windowOrigin;
+    ClientPlacement parent;
+    if (w->is_child()) {
+        parent = placement_in_image(w->parent);
+        windowOrigin = parent.origin + w->rect.TopLeft();
+        placed.visible = placed.visible && (!parent.found || parent.visible);
+    }
+    const FrameInsets in = insets_of(*w);
+    placed.origin = windowOrigin + CPoint(in.left, in.top);
+    placed.clip = CRect(placed.origin, client_rect_of(*w).Size());
+    if (parent.found) {
+        placed.clip.IntersectRect(placed.clip, parent.clip);
+    }
+    return placed;
+}
+
+} // namespace
+
 CPoint window_origin_in_image(HWND hwnd) {
     Window* w = find(hwnd);
     if (w == nullptr || !w->is_child()) {
@@ -91,12 +131,7 @@ CPoint window_origin_in_image(HWND hwnd) {
 }
 
 CPoint client_origin_in_image(HWND hwnd) {
-    Window* w = find(hwnd);
-    if (w == nullptr) {
-        return {};
-    }
-    const FrameInsets in = insets_of(*w);
-    return window_origin_in_image(hwnd) + CPoint(in.left, in.top);
+    return placement_in_image(hwnd).origin;
 }
 
 bool visible_chain(HWND hwnd) {
@@ -118,19 +153,13 @@ bool enabled_chain(HWND hwnd) {
 }
 
 CRect client_clip_in_image(HWND hwnd) {
-    Window* w = find(hwnd);
-    if (w == nullptr || !visible_chain(hwnd)) {
-        return {};
-    }
-    CRect clip(client_origin_in_image(hwnd), client_rect_of(*w).Size());
-    for (Window* p = w->is_child() ? find(w->parent) : nullptr; p != nullptr;
-         p = p->is_child() ? find(p->parent) : nullptr) {
-        const CRect parentClip(client_origin_in_image(p->handle), client_rect_of(*p).Size());
-        CRect both;
-        both.IntersectRect(clip, parentClip);
-        clip = both;
-    }
-    return clip;
+    const ClientPlacement placed = placement_in_image(hwnd);
+    return placed.visible ? placed.clip : CRect();
+}
+
+ClientInImage client_in_image(HWND hwnd) {
+    const ClientPlacement placed = placement_in_image(hwnd);
+    return {placed.origin, placed.visible ? placed.clip : CRect()};
 }
 
 std::vector<HWND> top_level_windows() {

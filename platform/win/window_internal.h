@@ -125,7 +125,12 @@ struct State final : core::RoomState {
     HWND capture = nullptr;
     HWND active = nullptr;
     HWND hover = nullptr;
-    std::map<int, MessageFilter> filters;
+    // Shared, so that a run of the filters can hold the ones it runs without
+    // copying them, while they add or remove filters.
+    std::map<int, std::shared_ptr<const MessageFilter>> filters;
+    // What the loop took from the mailbox, kept so that its turns allocate
+    // nothing.
+    std::deque<core::PostedMessage> mail;
     std::vector<const MSG*> current; // messages being handled, innermost last
     KeyState keys;                   // keys and mouse buttons held
 
@@ -158,6 +163,12 @@ CPoint window_origin_in_image(HWND hwnd);
 // client area clipped by its ancestors' client areas; empty when it or an
 // ancestor is hidden.
 CRect client_clip_in_image(HWND hwnd);
+// Both of the above in one walk.
+struct ClientInImage {
+    CPoint origin;
+    CRect clip;
+};
+ClientInImage client_in_image(HWND hwnd);
 bool visible_chain(HWND hwnd);
 bool enabled_chain(HWND hwnd);
 

@@ -6,6 +6,8 @@
 #include "platform/core/last_error.h"
 #include "platform/win/window_internal.h"
 
+#include <array>
+
 namespace quendrel::win {
 
 namespace {
@@ -29,7 +31,8 @@ void poll_backend() {
 // Messages other threads posted join the queue, in their order, stamped now;
 // those for windows gone meanwhile are dropped.
 void take_mail(State& s) {
-    std::deque<core::PostedMessage> mail;
+    std::deque<core::PostedMessage>& mail = s.mail;
+    mail.clear();
     if (!core::platform_for_use().mailbox().take(mail)) {
         return;
     }
@@ -46,6 +49,7 @@ void take_mail(State& s) {
         msg.time = time;
         s.queue.push_back(msg);
     }
+    mail.clear();
 }
 
 } // namespace
@@ -124,9 +128,28 @@ Fetch fetch(MSG& msg, bool wait) {
 }
 
 bool run_filters(MSG& msg) {
-    // Filters may add or remove filters while running.
-    const auto filters = state().filters;
-    for (const auto& [id, filter] : filters) {
+    // Filters may add or remove filters while running: those present now run,
+    // each kept alive until the run ends. Every message passes here, so a
+    // program's few filters are held on the stack.
+    const auto& filters = state().filters;
+    constexpr std::size_t kHeldOnStack = 8;
+    std::array<std::shared_ptr<const MessageFilter>, kHeldOnStack> few;
+    std::vector<std::shared_ptr<const MessageFilter>> many;
+    std::size_t count = 0;
+    for (const auto& entry : filters) {
+        if (count < kHeldOnStack) {
+            few[count] = entry.second;
+        } else {
+            if (many.empty()) {
+                many.assign(few.begin(), few.end());
+            }
+            many.push_back(entry.second);
+        }
+        ++count;
+    }
+    const std::shared_ptr<const MessageFilter>* held = many.empty() ? few.data() : many.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const MessageFilter& filter = *held[i];
         if (filter && filter(msg)) {
             return true;
         }
@@ -182,7 +205,7 @@ int add_message_filter(MessageFilter filter) {
     // stale id cannot remove someone else's filter.
     static int nextId = 1;
     const int id = nextId++;
-    state().filters.emplace(id, std::move(filter));
+    state().filters.emplace(id, std::make_shared<const MessageFilter>(std::move(filter)));
     return id;
 }
 

@@ -100,8 +100,9 @@ HDC surface(HWND hwnd, CPoint origin, CRect clip) {
 }
 
 // Adds `area` (image coordinates) to the update of every window drawn after
-// `origin`, walking the tree in drawing order. Allocates nothing: charts
-// invalidate on every sample.
+// `origin`, walking the tree in drawing order. Allocates nothing, and passes
+// by the children of a later window the area misses: charts invalidate on
+// every sample.
 void mark_later(HWND hwnd, HWND origin, const CRect& area, bool erase, bool& later) {
     Window* v = find(hwnd);
     if (v == nullptr || (v->style & WS_VISIBLE) == 0) {
@@ -111,17 +112,19 @@ void mark_later(HWND hwnd, HWND origin, const CRect& area, bool erase, bool& lat
         later = true;
     } else if (later) {
         const CRect whole = core::intersected(window_clip_in_image(hwnd), area);
-        if (!whole.IsRectEmpty()) {
-            CRect inClient = core::intersected(client_clip_in_image(hwnd), area);
-            if (!(inClient == whole)) {
-                v->frameDirty = true;
-            }
-            if (!inClient.IsRectEmpty()) {
-                const CPoint clientOrigin = client_origin_in_image(hwnd);
-                inClient.OffsetRect(-clientOrigin.x, -clientOrigin.y);
-                v->update = core::united(v->update, inClient);
-                v->erase = v->erase || erase;
-            }
+        if (whole.IsRectEmpty()) {
+            // Its children draw only inside it: none of them is touched.
+            return;
+        }
+        const ClientInImage client = client_in_image(hwnd);
+        CRect inClient = core::intersected(client.clip, area);
+        if (!(inClient == whole)) {
+            v->frameDirty = true;
+        }
+        if (!inClient.IsRectEmpty()) {
+            inClient.OffsetRect(-client.origin.x, -client.origin.y);
+            v->update = core::united(v->update, inClient);
+            v->erase = v->erase || erase;
         }
     }
     if (!v->is_child() && (v->style & WS_MINIMIZE) != 0) {
@@ -148,8 +151,9 @@ void invalidate(HWND hwnd, const CRect* clientRect, bool erase) {
     w->erase = w->erase || erase;
 
     CRect area = r;
-    area.OffsetRect(client_origin_in_image(hwnd));
-    area = core::intersected(area, client_clip_in_image(hwnd));
+    const ClientInImage inImage = client_in_image(hwnd);
+    area.OffsetRect(inImage.origin);
+    area = core::intersected(area, inImage.clip);
     if (area.IsRectEmpty()) {
         return;
     }
@@ -253,12 +257,12 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
     w->update.SetRectEmpty();
     w->erase = false;
 
-    const CPoint origin = client_origin_in_image(hwnd);
+    const ClientInImage inImage = client_in_image(hwnd);
     CRect clip = update;
-    clip.OffsetRect(origin);
-    clip.IntersectRect(clip, client_clip_in_image(hwnd));
+    clip.OffsetRect(inImage.origin);
+    clip.IntersectRect(clip, inImage.clip);
     *paint = PAINTSTRUCT{};
-    paint->hdc = surface(hwnd, origin, clip);
+    paint->hdc = surface(hwnd, inImage.origin, clip);
     paint->rcPaint = update;
     if (erase && paint->hdc != nullptr) {
         paint->fErase =
@@ -282,7 +286,8 @@ HDC GetDC(HWND hwnd) {
     if (find(hwnd) == nullptr) {
         return nullptr;
     }
-    return surface(hwnd, client_origin_in_image(hwnd), client_clip_in_image(hwnd));
+    const ClientInImage inImage = client_in_image(hwnd);
+    return surface(hwnd, inImage.origin, inImage.clip);
 }
 
 HDC GetWindowDC(HWND hwnd) {

@@ -36,8 +36,12 @@ Timer* earliest() {
 
 bool next_timer(MSG& msg) {
     Timer* t = earliest();
+    if (t == nullptr) {
+        // No clock read: a program without timers asks on every turn.
+        return false;
+    }
     const std::uint64_t time = now();
-    if (t == nullptr || t->due > time) {
+    if (t->due > time) {
         return false;
     }
     msg = MSG{};

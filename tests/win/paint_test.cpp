@@ -155,6 +155,26 @@ TEST_F(Paint, AWindowBelowRepaintedDoesNotCoverTheOneAbove) {
     EXPECT_EQ(pixel(parent, 20, 20), kWhitePx);
 }
 
+TEST_F(Paint, AnInvalidationReachesTheChildrenOfLaterWindowsItCoversOnly) {
+    const HWND parent = solid(nullptr, {0, 0, 100, 100}, kWhite);
+    const HWND below = solid(parent, {10, 10, 50, 50}, kRed);
+    const HWND over = solid(parent, {30, 30, 90, 90}, kBlue);
+    const HWND overChild = solid(over, {0, 0, 30, 30}, kGreen); // at 30..60, over `below`
+    const HWND apart = solid(parent, {60, 0, 100, 20}, kBlue);
+    const HWND apartChild = solid(apart, {0, 0, 10, 10}, kGreen);
+    desk->pump();
+    MessageLog::entries().clear();
+    InvalidateRect(below, nullptr, TRUE);
+    desk->pump();
+    EXPECT_EQ(MessageLog::count(WM_PAINT, below), 1);
+    EXPECT_EQ(MessageLog::count(WM_PAINT, over), 1);
+    EXPECT_EQ(MessageLog::count(WM_PAINT, overChild), 1);
+    EXPECT_EQ(MessageLog::count(WM_PAINT, apart), 0);
+    EXPECT_EQ(MessageLog::count(WM_PAINT, apartChild), 0);
+    EXPECT_EQ(pixel(parent, 40, 40), kGreenPx);
+    EXPECT_EQ(pixel(parent, 20, 20), kRedPx);
+}
+
 TEST_F(Paint, ClientSurfaceDrawsAtTheClientOrigin) {
     const HWND h = solid(nullptr, {0, 0, 40, 40}, kWhite, WS_EX_STATICEDGE | WS_EX_CLIENTEDGE);
     desk->pump();

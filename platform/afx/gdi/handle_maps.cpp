@@ -4,6 +4,8 @@
 #include "platform/afx/gdi/afx_gdi.h"
 #include "platform/core/platform_state.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -14,18 +16,55 @@ namespace {
 // The wrappers of one kind of handle: those that registered themselves, and
 // those made on demand for handles no wrapper owns.
 template <class Wrapper> struct WrapperMap {
-    std::unordered_map<void*, Wrapper*> permanent;
+    using Permanent = std::unordered_map<void*, Wrapper*>;
+    Permanent permanent;
     std::unordered_map<void*, std::unique_ptr<Wrapper>> temporary;
+    // Entries of wrappers gone, kept for the next ones: a paint attaches and
+    // detaches the same few wrappers on every sample.
+    std::vector<typename Permanent::node_type> spare;
+    static constexpr std::size_t kMostSpare = 8;
+    // The wrappers found last, by the low bits of their handles (handles are
+    // numbered in steps of 4): a paint asks for the same few many times.
+    // Forgotten for a handle whenever its wrapper is added or removed.
+    std::array<std::pair<void*, Wrapper*>, 64> found{};
+
+    std::pair<void*, Wrapper*>& slot_of(void* handle) {
+        return found[(reinterpret_cast<std::uintptr_t>(handle) >> 2) % found.size()];
+    }
+    void forget(void* handle) {
+        if (auto& slot = slot_of(handle); slot.first == handle) {
+            slot = {};
+        }
+    }
 
     void add(void* handle, Wrapper* wrapper) {
-        if (handle != nullptr) {
+        if (handle == nullptr) {
+            return;
+        }
+        forget(handle);
+        if (spare.empty()) {
             permanent[handle] = wrapper;
+            return;
+        }
+        auto entry = std::move(spare.back());
+        spare.pop_back();
+        entry.key() = handle;
+        entry.mapped() = wrapper;
+        auto placed = permanent.insert(std::move(entry));
+        if (!placed.inserted) {
+            placed.position->second = wrapper;
+            spare.push_back(std::move(placed.node));
         }
     }
 
     void remove(void* handle, Wrapper* wrapper) {
         if (auto it = permanent.find(handle); it != permanent.end() && it->second == wrapper) {
-            permanent.erase(it);
+            forget(handle);
+            if (spare.size() < kMostSpare) {
+                spare.push_back(permanent.extract(it));
+            } else {
+                permanent.erase(it);
+            }
         }
     }
 
@@ -35,25 +74,32 @@ template <class Wrapper> struct WrapperMap {
         if (handle == nullptr) {
             return nullptr;
         }
+        auto& slot = slot_of(handle);
+        if (slot.first == handle) {
+            return slot.second;
+        }
+        Wrapper* wrapper = nullptr;
         if (auto it = permanent.find(handle); it != permanent.end()) {
-            return it->second;
+            wrapper = it->second;
+        } else if (auto made = temporary.find(handle); made != temporary.end()) {
+            wrapper = made->second.get();
+        } else {
+            std::unique_ptr<Wrapper> fresh = make();
+            if (!fresh) {
+                return nullptr;
+            }
+            wrapper = fresh.get();
+            temporary.emplace(handle, std::move(fresh));
         }
-        if (auto it = temporary.find(handle); it != temporary.end()) {
-            return it->second.get();
-        }
-        std::unique_ptr<Wrapper> made = make();
-        if (!made) {
-            return nullptr;
-        }
-        Wrapper* raw = made.get();
-        temporary.emplace(handle, std::move(made));
-        return raw;
+        slot = {handle, wrapper};
+        return wrapper;
     }
 
     // Drops the temporary wrapper of a handle that is gone, after `detach` has
     // cleared the handle from it so that it deletes nothing.
     template <class Detach> void release(void* handle, Detach detach) {
         if (auto it = temporary.find(handle); it != temporary.end()) {
+            forget(handle);
             detach(*it->second);
             temporary.erase(it);
         }
