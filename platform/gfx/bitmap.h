@@ -85,6 +85,17 @@ public:
         int bottom = 0;
         int shift = 0;
         bool active() const { return shift != 0; }
+        // Whether row y's columns are stored rotated.
+        bool rotates(int y) const { return active() && y >= top && y < bottom; }
+        // Where logical column x of a row that rotates is stored.
+        int stored(int x) const {
+            if (x < left || x >= right) {
+                return x;
+            }
+            const int n = right - left;
+            const int p = x - left + shift;
+            return left + (p >= n ? p - n : p);
+        }
     };
 
     // How the content changed since a reader last restarted the log: the
@@ -156,15 +167,7 @@ public:
     // The rotation in force; meaningful once nothing is pending.
     const Wrap& wrap() const { return m_wrap; }
     // Where logical column x of row y is stored.
-    int column(int x, int y) const {
-        const Wrap& w = m_wrap;
-        if (!w.active() || y < w.top || y >= w.bottom || x < w.left || x >= w.right) {
-            return x;
-        }
-        const int n = w.right - w.left;
-        const int p = x - w.left + w.shift;
-        return w.left + (p >= n ? p - n : p);
-    }
+    int column(int x, int y) const { return m_wrap.rotates(y) ? m_wrap.stored(x) : x; }
     // The store, evaluated and owned by this bitmap alone, ready to be written
     // through column(); the rotation stays. The writes that follow must lie
     // inside `area` (logical coordinates); without one they may go anywhere.

@@ -103,29 +103,6 @@ const std::vector<std::pair<int, int>>& differing_of(const Bitmap& base, Composi
     return flat.differing;
 }
 
-// Bitmap::column for one bitmap, copied out so that a loop keeps it in
-// registers.
-struct StoredColumns {
-    explicit StoredColumns(const Bitmap::Wrap& w)
-        : left(w.left), top(w.top), right(w.right), bottom(w.bottom), shift(w.shift),
-          width(w.right - w.left) {}
-    bool rotates(int y) const { return shift != 0 && y >= top && y < bottom; }
-    // In a row that rotates.
-    int at(int x) const {
-        if (x < left || x >= right) {
-            return x;
-        }
-        const int p = x - left + shift;
-        return left + (p >= width ? p - width : p);
-    }
-    int left;
-    int top;
-    int right;
-    int bottom;
-    int shift;
-    int width;
-};
-
 // Below this many pixels a span is composed pixel by pixel: a strip a few
 // columns wide down every row would otherwise cost a row's setting up per row.
 constexpr int kShortSpan = 32;
@@ -209,8 +186,9 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
     const Pixel* baseData = base.read_data();
     const Pixel* overData = over.read_data();
     const auto width = static_cast<std::size_t>(source.width());
-    const StoredColumns baseColumns(base.wrap());
-    const StoredColumns overColumns(over.wrap());
+    // Copies of the rotations, so that the loop below keeps them in registers.
+    const Bitmap::Wrap baseColumns = base.wrap();
+    const Bitmap::Wrap overColumns = over.wrap();
     const auto span = [&](int y, int l, int r, Pixel* row) {
         if (r - l > kShortSpan) {
             source.read_row(y, l, r, row + l);
@@ -227,8 +205,8 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
         for (int x = l; x < r; ++x) {
             const Pixel b = x >= flatLeft && x < flatRight
                                 ? value
-                                : baseRow[baseRotates ? baseColumns.at(x) : x];
-            row[x] = b | overRow[overRotates ? overColumns.at(x) : x];
+                                : baseRow[baseRotates ? baseColumns.stored(x) : x];
+            row[x] = b | overRow[overRotates ? overColumns.stored(x) : x];
         }
     };
     thread_local std::vector<int> edges;
