@@ -341,7 +341,9 @@ public:
     std::uint64_t now_ms() const override { return SDL_GetTicks64(); }
 
     // May be called from any thread. The signal ends the sleep on X11, the
-    // event SDL's own wait elsewhere; translate ignores the event.
+    // event SDL's own wait elsewhere; translate ignores the event. Both are
+    // raised: which wait the loop uses is settled on its own thread when the
+    // first window is made, so the caller cannot know it.
     void wake() override {
         m_wakeSignal.raise();
         if (m_wakeEvent != static_cast<Uint32>(-1)) {
