@@ -4,6 +4,7 @@
 // instance lives in the platform's Gfx slot; private to platform/gfx.
 
 #include "platform/core/platform_state.h"
+#include "platform/core/recent_lookups.h"
 #include "platform/gfx/font.h"
 #include "platform/gfx/objects.h"
 
@@ -28,7 +29,7 @@ struct GfxState final : core::RoomState {
     // only its own. Handles are numbered in turn, so the objects a paint
     // makes take the slots one after another: there are enough slots that the
     // ones a program keeps stay found over many paints.
-    std::array<std::pair<const void*, const std::shared_ptr<GdiObject>*>, 64> found{};
+    core::RecentLookups<const void*, const std::shared_ptr<GdiObject>*, 64, 4> found;
     // Entries of removed objects, kept for the next objects registered: a
     // paint makes and deletes the same few objects on every sample.
     std::vector<decltype(objects)::node_type> spareEntries;

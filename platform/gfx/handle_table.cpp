@@ -18,11 +18,6 @@ std::uintptr_t g_nextHandle = 0x10000;
 // Enough for the objects of a few paints in a row.
 constexpr std::size_t kMostSpareEntries = 8;
 
-// Handles step by 4, so the bits above the lowest two spread them.
-std::size_t found_slot(const void* handle, std::size_t slots) {
-    return (reinterpret_cast<std::uintptr_t>(handle) >> 2) % slots;
-}
-
 } // namespace
 
 GfxState::GfxState()
@@ -31,7 +26,7 @@ GfxState::GfxState()
 GfxState::~GfxState() {
     // Surfaces hold the objects selected into them; drop every handle first so
     // that nothing is reached through the table while objects die.
-    found.fill({});
+    found.clear();
     spareEntries.clear();
     auto gone = std::move(objects);
     objects.clear();
@@ -95,17 +90,16 @@ const std::shared_ptr<GdiObject>* find_entry(const void* handle, const char* whe
     if (t == nullptr) {
         return nullptr;
     }
-    auto& slot = t->found[found_slot(handle, t->found.size())];
-    if (slot.first == handle) {
-        return slot.second;
+    if (const auto* hit = t->found.find(handle)) {
+        return *hit;
     }
     auto it = t->objects.find(handle);
     if (it == t->objects.end()) {
         QUENDREL_DEBUG_LOG(Gdi, "unknown or deleted handle %p", handle);
         return nullptr;
     }
-    slot = {handle, &it->second};
-    return slot.second;
+    t->found.remember(handle, &it->second);
+    return &it->second;
 }
 
 } // namespace
@@ -138,10 +132,7 @@ bool remove_object(const void* handle, const char* where) {
     std::shared_ptr<GdiObject> keep = std::move(it->second);
     // Entries of the other handles stay where they are, so only this
     // handle's look-up is forgotten.
-    auto& slot = t->found[found_slot(handle, t->found.size())];
-    if (slot.first == handle) {
-        slot = {};
-    }
+    t->found.forget(handle);
     if (t->spareEntries.size() < kMostSpareEntries) {
         t->spareEntries.push_back(t->objects.extract(it));
     } else {

@@ -8,6 +8,7 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/platform_state.h"
+#include "platform/core/recent_lookups.h"
 #include "platform/core/thread_rule.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/win/backend.h"
@@ -110,10 +111,10 @@ struct State final : core::RoomState {
     void close() override;
 
     std::map<std::uintptr_t, std::unique_ptr<Window>> windows;
-    // The windows found last, by the low bits of their handles: every sample
-    // looks the same few windows up many times. Emptied whenever a window
-    // leaves `windows`.
-    std::array<std::pair<std::uintptr_t, Window*>, 8> found{};
+    // The windows found last (handles are numbered one apart): every sample
+    // looks the same few windows up many times. A window leaving `windows`
+    // is forgotten.
+    core::RecentLookups<std::uintptr_t, Window*, 8, 1> found;
     std::vector<HWND> topLevels; // bottom of the stack first
     std::deque<MSG> queue;
     bool quit = false;

@@ -82,7 +82,7 @@ void send_ncdestroy(HWND hwnd) {
     // the window any more.
     auto it = s.windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
     std::unique_ptr<Window> gone = std::move(it->second);
-    s.found.fill({});
+    s.found.forget(it->first);
     s.windows.erase(it);
     for (auto& data : gone->data) {
         data.reset();

@@ -77,7 +77,7 @@ ClassTable& class_table() {
 
 State::~State() {
     // Normally empty after close(); what is left dies quietly.
-    found.fill({});
+    found.clear();
     windows.clear();
 }
 
@@ -103,16 +103,15 @@ Window* find(HWND hwnd, const char* where) {
         return nullptr;
     }
     const auto key = reinterpret_cast<std::uintptr_t>(hwnd);
-    auto& slot = s->found[key % s->found.size()];
-    if (slot.first == key && slot.second != nullptr) {
-        return slot.second;
+    if (Window* const* hit = s->found.find(key)) {
+        return *hit;
     }
     auto it = s->windows.find(key);
     if (it == s->windows.end()) {
         return nullptr;
     }
-    slot = {key, it->second.get()};
-    return slot.second;
+    s->found.remember(key, it->second.get());
+    return it->second.get();
 }
 
 Backend& active_backend() {

@@ -3,6 +3,7 @@
 #include "platform/afx/gdi/afx_dc.h"
 #include "platform/afx/gdi/afx_gdi.h"
 #include "platform/core/platform_state.h"
+#include "platform/core/recent_lookups.h"
 
 #include <array>
 #include <cstdint>
@@ -26,22 +27,13 @@ template <class Wrapper> struct WrapperMap {
     // The wrappers found last, by the low bits of their handles (handles are
     // numbered in steps of 4): a paint asks for the same few many times.
     // Forgotten for a handle whenever its wrapper is added or removed.
-    std::array<std::pair<void*, Wrapper*>, 64> found{};
-
-    std::pair<void*, Wrapper*>& slot_of(void* handle) {
-        return found[(reinterpret_cast<std::uintptr_t>(handle) >> 2) % found.size()];
-    }
-    void forget(void* handle) {
-        if (auto& slot = slot_of(handle); slot.first == handle) {
-            slot = {};
-        }
-    }
+    core::RecentLookups<void*, Wrapper*, 64, 4> found;
 
     void add(void* handle, Wrapper* wrapper) {
         if (handle == nullptr) {
             return;
         }
-        forget(handle);
+        found.forget(handle);
         if (spare.empty()) {
             permanent[handle] = wrapper;
             return;
@@ -59,7 +51,7 @@ template <class Wrapper> struct WrapperMap {
 
     void remove(void* handle, Wrapper* wrapper) {
         if (auto it = permanent.find(handle); it != permanent.end() && it->second == wrapper) {
-            forget(handle);
+            found.forget(handle);
             if (spare.size() < kMostSpare) {
                 spare.push_back(permanent.extract(it));
             } else {
@@ -74,9 +66,8 @@ template <class Wrapper> struct WrapperMap {
         if (handle == nullptr) {
             return nullptr;
         }
-        auto& slot = slot_of(handle);
-        if (slot.first == handle) {
-            return slot.second;
+        if (Wrapper* const* hit = found.find(handle)) {
+            return *hit;
         }
         Wrapper* wrapper = nullptr;
         if (auto it = permanent.find(handle); it != permanent.end()) {
@@ -91,7 +82,7 @@ template <class Wrapper> struct WrapperMap {
             wrapper = fresh.get();
             temporary.emplace(handle, std::move(fresh));
         }
-        slot = {handle, wrapper};
+        found.remember(handle, wrapper);
         return wrapper;
     }
 
@@ -99,7 +90,7 @@ template <class Wrapper> struct WrapperMap {
     // cleared the handle from it so that it deletes nothing.
     template <class Detach> void release(void* handle, Detach detach) {
         if (auto it = temporary.find(handle); it != temporary.end()) {
-            forget(handle);
+            found.forget(handle);
             detach(*it->second);
             temporary.erase(it);
         }
