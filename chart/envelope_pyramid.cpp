@@ -73,9 +73,7 @@ void CEnvelopePyramid::Reshape(std::size_t length, int traces) {
         Level ring;
         ring.capacity = static_cast<std::size_t>(length / size) + 1;
         const std::size_t entries = ring.capacity * static_cast<std::size_t>(traces);
-        ring.mins.assign(entries, kInf);
-        ring.maxs.assign(entries, -kInf);
-        ring.lasts.assign(entries, kGap);
+        ring.blocks.assign(entries, Block{kInf, -kInf, kGap});
         const auto index = static_cast<std::size_t>(level - kFirstLevel);
         if (index < m_levels.size()) {
             // Keep the newest blocks both rings can hold, each at the slot its number gives.
@@ -89,9 +87,7 @@ void CEnvelopePyramid::Reshape(std::size_t length, int traces) {
                     const std::size_t to = static_cast<std::size_t>(block % ring.capacity) *
                                                static_cast<std::size_t>(traces) +
                                            static_cast<std::size_t>(t);
-                    ring.mins[to] = old.mins[from];
-                    ring.maxs[to] = old.maxs[from];
-                    ring.lasts[to] = old.lasts[from];
+                    ring.blocks[to] = old.blocks[from];
                 }
             }
         }
@@ -152,7 +148,20 @@ void CEnvelopePyramid::Append(const double* values, const double* mins, const do
                               int traces) {
     if (m_enabled) {
         const int given = values ? std::clamp(traces, 0, m_traces) : 0;
-        for (int t = 0; t < given; ++t) {
+        if (!mins && !maxs) {
+            // A step of one sample: its value is its envelope. The common
+            // case, kept to one fold per trace.
+            for (int t = 0; t < given; ++t) {
+                const auto i = static_cast<std::size_t>(t);
+                const double value = values[i];
+                const double low = m_accumulatedMin[i];
+                const double high = m_accumulatedMax[i];
+                m_accumulatedMin[i] = value < low ? value : low;
+                m_accumulatedMax[i] = value > high ? value : high;
+                m_accumulatedLast[i] = std::isnan(value) ? m_accumulatedLast[i] : value;
+            }
+        }
+        for (int t = 0; t < given && (mins || maxs); ++t) {
             const auto i = static_cast<std::size_t>(t);
             const double value = values[i];
             const double low = mins ? mins[i] : value;
@@ -182,22 +191,21 @@ void CEnvelopePyramid::Append(const double* values, const double* mins, const do
 
 void CEnvelopePyramid::StoreBlock(int level, std::uint64_t block) {
     Level& ring = m_levels[static_cast<std::size_t>(level)];
-    for (int t = 0; t < m_traces; ++t) {
-        const std::size_t to = Entry(ring, block, t);
-        if (level == 0) {
-            const auto i = static_cast<std::size_t>(t);
-            ring.mins[to] = m_accumulatedMin[i];
-            ring.maxs[to] = m_accumulatedMax[i];
-            ring.lasts[to] = m_accumulatedLast[i];
-        } else {
-            const Level& below = m_levels[static_cast<std::size_t>(level - 1)];
-            const std::size_t older = Entry(below, 2 * block, t);
-            const std::size_t newer = Entry(below, 2 * block + 1, t);
-            Gathered g{below.mins[older], below.maxs[older], below.lasts[older]};
-            g.Then(below.mins[newer], below.maxs[newer], below.lasts[newer]);
-            ring.mins[to] = g.min;
-            ring.maxs[to] = g.max;
-            ring.lasts[to] = g.last;
+    // One division per block, not per trace: the traces of a block lie together.
+    Block* to = &ring.blocks[Entry(ring, block, 0)];
+    const auto traces = static_cast<std::size_t>(m_traces);
+    if (level == 0) {
+        for (std::size_t t = 0; t < traces; ++t) {
+            to[t] = {m_accumulatedMin[t], m_accumulatedMax[t], m_accumulatedLast[t]};
+        }
+    } else {
+        const Level& below = m_levels[static_cast<std::size_t>(level - 1)];
+        const Block* older = &below.blocks[Entry(below, 2 * block, 0)];
+        const Block* newer = &below.blocks[Entry(below, 2 * block + 1, 0)];
+        for (std::size_t t = 0; t < traces; ++t) {
+            Gathered g{older[t].min, older[t].max, older[t].last};
+            g.Then(newer[t].min, newer[t].max, newer[t].last);
+            to[t] = {g.min, g.max, g.last};
         }
     }
     // The block ends its parent when it is the second of a pair.
@@ -207,15 +215,45 @@ void CEnvelopePyramid::StoreBlock(int level, std::uint64_t block) {
     }
 }
 
-template <class Fold>
-void CEnvelopePyramid::Decompose(std::uint64_t begin, std::uint64_t end, Fold&& fold) const {
+void CEnvelopePyramid::Fold(const CStepReader& steps, std::uint64_t begin, std::uint64_t end,
+                            int firstTrace, int traceCount, BinEnvelope* out) const {
+    // Gathered in place: no value is min +inf, max -inf until the end.
+    std::span<BinEnvelope> gathered(out, static_cast<std::size_t>(traceCount));
+    for (BinEnvelope& e : gathered) {
+        e = {kInf, -kInf, kGap};
+    }
+    auto takeStep = [&](std::uint64_t step) {
+        for (int i = 0; i < traceCount; ++i) {
+            Gathered g{gathered[static_cast<std::size_t>(i)].min,
+                       gathered[static_cast<std::size_t>(i)].max,
+                       gathered[static_cast<std::size_t>(i)].last};
+            g.TakeStep(steps.ReadStep(firstTrace + i, step));
+            gathered[static_cast<std::size_t>(i)] = {g.min, g.max, g.last};
+        }
+    };
+    auto takeBlock = [&](const Level& ring, std::size_t base) {
+        for (int i = 0; i < traceCount; ++i) {
+            const std::size_t entry = base + static_cast<std::size_t>(firstTrace + i);
+            BinEnvelope& e = gathered[static_cast<std::size_t>(i)];
+            const Block& block = ring.blocks[entry];
+            const double low = block.min;
+            const double high = block.max;
+            const double last = block.last;
+            e.min = low < e.min ? low : e.min;
+            e.max = high > e.max ? high : e.max;
+            e.last = std::isnan(last) ? e.last : last;
+        }
+    };
+
     std::uint64_t low = std::max(begin, GetFirst());
     std::uint64_t high = std::min(end, m_total);
     // Steps no block made while switched on covers are read one by one.
     const std::uint64_t usable = m_enabled ? std::max(GetFirst(), m_validFrom) : high;
     while (low < high && low < usable) {
-        fold.OneByOne(low++);
+        takeStep(low++);
     }
+    // The run's pieces, the older end in order and the newer end newest
+    // first, then folded oldest first so that `last` is the newest value.
     Pieces pieces;
     while (low < high && low % kFirstBlock != 0) {
         pieces.AddOlder(-1, low++);
@@ -248,92 +286,40 @@ void CEnvelopePyramid::Decompose(std::uint64_t begin, std::uint64_t end, Fold&& 
             pieces.AddNewer(level, high / size);
         }
     }
-    fold.FoldPieces(pieces);
+    auto take = [&](const Piece& piece) {
+        if (piece.level < 0) {
+            takeStep(piece.index);
+            return;
+        }
+        const Level& ring = m_levels[static_cast<std::size_t>(piece.level)];
+        takeBlock(ring, Entry(ring, piece.index, 0));
+    };
+    for (std::size_t i = 0; i < pieces.olderCount; ++i) {
+        take(pieces.older[i]);
+    }
+    for (std::size_t i = pieces.newerCount; i-- > 0;) {
+        take(pieces.newer[i]);
+    }
+    for (BinEnvelope& e : gathered) {
+        if (!(e.min <= e.max)) {
+            e.min = e.max = kGap;
+        }
+    }
 }
 
 void CEnvelopePyramid::QueryRange(const CStepReader& steps, std::uint64_t begin, std::uint64_t end,
                                   std::span<BinEnvelope> perTrace) const {
     QUENDREL_VERIFY(perTrace.size() >= static_cast<std::size_t>(m_traces),
                     "an envelope for every trace");
-    // The chart's traces fit the array; a pyramid of more takes memory here.
-    std::array<Gathered, 32> few;
-    std::vector<Gathered> many;
-    std::span<Gathered> gathered(
-        few.data(), std::min<std::size_t>(few.size(), static_cast<std::size_t>(m_traces)));
-    if (static_cast<std::size_t>(m_traces) > few.size()) {
-        many.resize(static_cast<std::size_t>(m_traces));
-        gathered = many;
-    }
-    struct Fold {
-        const CEnvelopePyramid& pyramid;
-        const CStepReader& steps;
-        std::span<Gathered> gathered;
-        void OneByOne(std::uint64_t step) {
-            for (int t = 0; t < pyramid.m_traces; ++t) {
-                gathered[static_cast<std::size_t>(t)].TakeStep(steps.ReadStep(t, step));
-            }
-        }
-        void Take(Gathered& g, int trace, const Piece& piece) const {
-            if (piece.level < 0) {
-                const StepValues step = steps.ReadStep(trace, piece.index);
-                Gathered s;
-                s.TakeStep(step);
-                g.Then(s.min, s.max, s.last);
-                return;
-            }
-            const Level& ring = pyramid.m_levels[static_cast<std::size_t>(piece.level)];
-            const std::size_t entry = pyramid.Entry(ring, piece.index, trace);
-            g.Then(ring.mins[entry], ring.maxs[entry], ring.lasts[entry]);
-        }
-        void FoldPieces(const Pieces& pieces) {
-            for (int t = 0; t < pyramid.m_traces; ++t) {
-                Gathered& g = gathered[static_cast<std::size_t>(t)];
-                for (std::size_t i = 0; i < pieces.olderCount; ++i) {
-                    Take(g, t, pieces.older[i]);
-                }
-                for (std::size_t i = pieces.newerCount; i-- > 0;) {
-                    Take(g, t, pieces.newer[i]);
-                }
-            }
-        }
-    } fold{*this, steps, gathered};
-    Decompose(begin, end, fold);
-    for (int t = 0; t < m_traces; ++t) {
-        perTrace[static_cast<std::size_t>(t)] = gathered[static_cast<std::size_t>(t)].Result();
-    }
+    Fold(steps, begin, end, 0, m_traces, perTrace.data());
 }
 
 BinEnvelope CEnvelopePyramid::QueryRange(const CStepReader& steps, int trace, std::uint64_t begin,
                                          std::uint64_t end) const {
     QUENDREL_VERIFY(trace >= 0 && trace < m_traces, "a trace the pyramid holds");
-    struct Fold {
-        const CEnvelopePyramid& pyramid;
-        const CStepReader& steps;
-        int trace;
-        Gathered g;
-        void OneByOne(std::uint64_t step) { g.TakeStep(steps.ReadStep(trace, step)); }
-        void Take(const Piece& piece) {
-            if (piece.level < 0) {
-                Gathered s;
-                s.TakeStep(steps.ReadStep(trace, piece.index));
-                g.Then(s.min, s.max, s.last);
-                return;
-            }
-            const Level& ring = pyramid.m_levels[static_cast<std::size_t>(piece.level)];
-            const std::size_t entry = pyramid.Entry(ring, piece.index, trace);
-            g.Then(ring.mins[entry], ring.maxs[entry], ring.lasts[entry]);
-        }
-        void FoldPieces(const Pieces& pieces) {
-            for (std::size_t i = 0; i < pieces.olderCount; ++i) {
-                Take(pieces.older[i]);
-            }
-            for (std::size_t i = pieces.newerCount; i-- > 0;) {
-                Take(pieces.newer[i]);
-            }
-        }
-    } fold{*this, steps, trace, {}};
-    Decompose(begin, end, fold);
-    return fold.g.Result();
+    BinEnvelope envelope;
+    Fold(steps, begin, end, trace, 1, &envelope);
+    return envelope;
 }
 
 BinEnvelope CEnvelopePyramid::QueryBin(const CStepReader& steps, int trace, std::uint64_t zoom,

@@ -115,12 +115,18 @@ public:
                          std::uint64_t bin) const;
 
 private:
-    // One level's ring of blocks, entries [slot * traces + trace].
+    // A block of one trace, as BinEnvelope but with no value kept as min
+    // +inf, max -inf.
+    struct Block {
+        double min;
+        double max;
+        double last;
+    };
+    // One level's ring of blocks, entries [slot * traces + trace]: the traces
+    // of a block lie together, so a query touches one place per block.
     struct Level {
         std::size_t capacity = 0;
-        std::vector<double> mins;
-        std::vector<double> maxs;
-        std::vector<double> lasts;
+        std::vector<Block> blocks;
     };
     std::size_t Entry(const Level& level, std::uint64_t block, int trace) const {
         return static_cast<std::size_t>(block % level.capacity) *
@@ -130,7 +136,9 @@ private:
     void Reshape(std::size_t length, int traces);
     void StoreBlock(int level, std::uint64_t block);
     void ResetAccumulator();
-    template <class Fold> void Decompose(std::uint64_t begin, std::uint64_t end, Fold&& fold) const;
+    // Folds traces firstTrace ... firstTrace + traceCount - 1 over [begin, end) into out.
+    void Fold(const CStepReader& steps, std::uint64_t begin, std::uint64_t end, int firstTrace,
+              int traceCount, BinEnvelope* out) const;
 
     std::size_t m_length = 1;
     std::size_t m_count = 0;
