@@ -105,8 +105,10 @@ std::string LongTime(double magnitude, double resolution) {
     const double rounded = std::round(magnitude / finest) * finest;
     const double days = std::floor(rounded / kDay);
     if (days >= 1e6) {
+        // As many digits as the resolution tells apart.
+        const int digits = DecadeOf(days) - DecadeOf(std::max(resolution, finest) / kDay) + 1;
         std::string text;
-        Append(text, Scientific(days, 2), "d");
+        Append(text, Scientific(rounded / kDay, std::clamp(digits, 2, 17)), "d");
         return text;
     }
     double rest = rounded - days * kDay;
@@ -286,9 +288,11 @@ TimeAxis ComputeTimeAxis(const TimeAxisInput& input, const TextWidthFunction& te
             const double origin = clock ? newest + offset : 0.0;
             const double first = std::ceil((origin + left) / interval);
             const double last = std::floor((origin + right) / interval);
-            for (double k = first; k <= last && ticks.size() <= static_cast<std::size_t>(width);
-                 k += 1.0) {
-                double seconds = k * interval - origin;
+            // Counted in integers: far from zero, k + 1 can equal k in double.
+            const double count = last - first + 1.0;
+            const auto most = static_cast<long>(std::clamp(count, 0.0, width + 1.0));
+            for (long n = 0; n < most; ++n) {
+                double seconds = (first + static_cast<double>(n)) * interval - origin;
                 if (clock) {
                     // Where the offset differs (a change of summer time), take
                     // the one in force at the tick.
@@ -310,6 +314,9 @@ TimeAxis ComputeTimeAxis(const TimeAxisInput& input, const TextWidthFunction& te
                                       crossesDays && midnight && !byDay ? kDay : interval, false);
                 } else {
                     tick.tick.label = RelativeTimeText(seconds, interval);
+                }
+                if (!ticks.empty() && tick.tick.x <= ticks.back().tick.x) {
+                    continue; // the same column again, where the times no longer differ
                 }
                 tick.width = textWidth(tick.tick.label);
                 widest = std::max(widest, tick.width);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ TEST(TimeTicks, ViewsOfEveryKind) {
         {"narrow", -7.35, 0.0, 40, true},
         {"one pixel", -1.0, 0.0, 1, true},
         {"no width", -5.0, -5.0, 300, false},
+        // Far back, where the times are coarser than the view (a double at
+        // 1e17 s moves in steps of 16 s): it still ends, and nothing overlaps.
+        {"far back", -1e17, -1e17 + 64, 480, false},
     };
     for (const auto& c : cases) {
         TimeAxisInput input;
@@ -170,11 +174,16 @@ TEST(TimeTicks, ViewsOfEveryKind) {
         input.liveText = "now";
         const TimeAxis axis = ComputeTimeAxis(input, SixPerCharacter);
         ExpectLabelsApart(input, axis, c.name);
+        // Only where the doubles can tell the ticks' times apart.
+        const bool precise = c.left > -1e15;
         for (const TimeTick& tick : axis.ticks) {
             const double k = tick.seconds / axis.interval;
-            EXPECT_NEAR(k, std::round(k), 1e-6) << c.name;
+            EXPECT_TRUE(!precise || std::fabs(k - std::round(k)) < 1e-6) << c.name;
         }
-        if (c.width >= 300 && c.left < c.right) {
+        const std::vector<std::string> labels = Labels(axis);
+        EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size())
+            << c.name;
+        if (c.width >= 300 && c.left < c.right && precise) {
             EXPECT_GE(Labels(axis).size(), 2u) << c.name;
         }
         if (c.live && c.width >= 300) {
