@@ -246,3 +246,19 @@ TEST(TimeTicks, WallClockTicksAreRoundInTheLocalZone) {
     }
     EXPECT_EQ(axis.rightLabel, "17:30");
 }
+
+TEST(TimeTicks, WallClockViewFinerThanTheClockEnds) {
+    // A tenth of a microsecond of view at a present-day epoch: tick numbers
+    // beyond 2^53, where counting them in double never moved on.
+    LocalZone zone("UTC");
+    TimeAxisInput input;
+    input.leftSeconds = -1e-7;
+    input.rightSeconds = 0.0;
+    input.plotLeft = 0;
+    input.plotRight = 480;
+    input.live = true;
+    input.newestWallClock = 1700000000.0137;
+    const TimeAxis axis = ComputeTimeAxis(input, SixPerCharacter);
+    ExpectLabelsApart(input, axis, "finer than the clock");
+    EXPECT_LE(axis.ticks.size(), 481u);
+}
