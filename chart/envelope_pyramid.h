@@ -104,7 +104,8 @@ public:
     // The envelope of every trace over the stored steps of [begin, end) (the
     // run is cut to GetFirst() ... GetTotal() - 1; an empty run gives gaps),
     // one entry per trace into `perTrace` (size at least GetTraceCount()).
-    // Reads O(log(end - begin)) blocks and at most 14 steps per trace.
+    // Reads O(log(end - begin)) blocks and at most 14 steps per trace (and,
+    // switched off or lately on, every step no block covers; see Enable).
     void QueryRange(const CStepReader& steps, std::uint64_t begin, std::uint64_t end,
                     std::span<BinEnvelope> perTrace) const;
     // The same for one trace.
