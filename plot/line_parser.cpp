@@ -260,18 +260,26 @@ int CLineParser::TraceForColumn(int column) {
     return AddColumnTrace(column);
 }
 
-int CLineParser::AddColumnTrace(int column) {
+int* CLineParser::ColumnSlot(int column) {
     const auto index = static_cast<std::size_t>(column - 1);
     if (index >= static_cast<std::size_t>(kMaxTraces)) {
-        return -1;
+        return nullptr;
     }
     if (index >= m_columnTrace.size()) {
         m_columnTrace.resize(index + 1, -1);
     }
-    if (m_columnTrace[index] < 0) {
-        m_columnTrace[index] = AddTrace(std::to_string(column), column);
+    return &m_columnTrace[index];
+}
+
+int CLineParser::AddColumnTrace(int column) {
+    int* const slot = ColumnSlot(column);
+    if (!slot) {
+        return -1;
     }
-    return m_columnTrace[index];
+    if (*slot < 0) {
+        *slot = AddTrace(std::to_string(column), column);
+    }
+    return *slot;
 }
 
 int CLineParser::TraceForName(std::string_view name) {
@@ -289,27 +297,90 @@ int CLineParser::TraceForName(std::string_view name) {
     return AddTrace(std::string(name), 0);
 }
 
-bool CLineParser::TakeAsHeader(std::string_view line) {
+void CLineParser::TakeAsHeader(std::string_view line) {
     int column = 0;
     ForEachField(
         line, [&](double) { ++column; },
         [&](std::string_view token) {
             ++column;
-            const auto index = static_cast<std::size_t>(column - 1);
-            if (index >= static_cast<std::size_t>(kMaxTraces)) {
-                return;
+            if (int* const slot = ColumnSlot(column)) {
+                *slot = AddTrace(std::string(Unquote(token)), column);
             }
-            if (index >= m_columnTrace.size()) {
-                m_columnTrace.resize(index + 1, -1);
-            }
-            m_columnTrace[index] = AddTrace(std::string(Unquote(token)), column);
         });
-    return true;
+}
+
+CLineParser::FieldKind CLineParser::ClassifyField(std::string_view field, bool first, int& column) {
+    const std::string_view token = Unquote(field);
+    const std::size_t split = NameSeparator(token);
+    if (split != std::string_view::npos && split > 0 && IsNameStart(token[0]) &&
+        IsPlausibleName(token.substr(0, split))) {
+        const std::string_view name = token.substr(0, split);
+        const std::string_view valueText = token.substr(split + 1);
+        const bool colon = token[split] == ':';
+        if (valueText.empty() && colon) {
+            if (first) {
+                return FieldKind::Label; // `eth0:` names nothing
+            }
+            ++column; // `127.0.0.1:` and the like: a word
+            return FieldKind::ColonWord;
+        }
+        double value = 0.0;
+        if (ReadNumber(valueText, value) == NumberKind::NotNumber) {
+            return FieldKind::NamedOther;
+        }
+        m_namedValues.push_back(NamedValue{name, value});
+        return first && colon && !std::isnan(value) ? FieldKind::LabelNumber : FieldKind::Named;
+    }
+    ++column;
+    double value = 0.0;
+    if (ReadNumber(token, value) == NumberKind::NotNumber) {
+        return token.empty() || !IsNameStart(token[0]) || !IsPlausibleName(token) ? FieldKind::Other
+                                                                                  : FieldKind::Word;
+    }
+    m_columnValues.push_back(ColumnValue{column, value});
+    return FieldKind::Number;
+}
+
+CLineParser::FieldTally CLineParser::ClassifyFields(std::string_view line) {
+    FieldTally tally{};
+    int column = 0;
+    const auto count = [&](FieldKind kind) {
+        ++tally[static_cast<std::size_t>(kind)];
+        ++tally[kFieldTotal];
+    };
+    ForEachField(
+        line,
+        [&](double value) {
+            m_columnValues.push_back(ColumnValue{++column, value});
+            count(FieldKind::Number);
+        },
+        [&](std::string_view field) {
+            count(ClassifyField(field, tally[kFieldTotal] == 0, column));
+        });
+    return tally;
+}
+
+CLineParser::LineRule CLineParser::ChooseRule(const FieldTally& tally) const {
+    const auto of = [&](FieldKind kind) { return tally[static_cast<std::size_t>(kind)]; };
+    if (tally[kFieldTotal] == 0) {
+        return LineRule::Nothing;
+    }
+    if (m_headerPossible && of(FieldKind::Word) == tally[kFieldTotal]) {
+        return LineRule::Header;
+    }
+    const int named = of(FieldKind::Named) + of(FieldKind::NamedOther) + of(FieldKind::LabelNumber);
+    if (named == 1 && of(FieldKind::LabelNumber) == 1 && !m_columnValues.empty()) {
+        // `eth0:12345 678 ...`: a leading label whose first number touches it,
+        // as /proc/net/dev prints once the counter is wide enough.
+        return LineRule::LabelledColumns;
+    }
+    return named > 0 ? LineRule::Named : LineRule::Columns;
 }
 
 std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut) {
     m_readings.clear();
     m_columnValues.clear();
+    m_namedValues.clear();
     m_lastSkipped = false;
     m_lastHeader = false;
     if (cut) {
@@ -321,108 +392,50 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         line = line.substr(0, keep);
     }
 
-    m_namedValues.clear();
-    int namedCount = 0;                  // named fields, readable or not
-    bool firstIsLabelWithNumber = false; // `eth0:123` at the start of the line
-    bool leadingLabel = false;
-    bool skippedBare = false;
-    bool skippedNamed = false;
-    bool allNames = true;
-    bool first = true;
-    bool anyField = false;
-    int column = 0;
-
-    const auto number = [&](double value) {
-        anyField = true;
-        first = false;
-        allNames = false;
-        m_columnValues.push_back(ColumnValue{++column, value});
-    };
-    ForEachField(line, number, [&](std::string_view field) {
-        anyField = true;
-        const bool isFirst = first;
-        first = false;
-        const std::string_view token = Unquote(field);
-        const std::size_t split = NameSeparator(token);
-        if (split != std::string_view::npos && split > 0 && IsNameStart(token[0]) &&
-            IsPlausibleName(token.substr(0, split))) {
-            const std::string_view name = token.substr(0, split);
-            const std::string_view valueText = token.substr(split + 1);
-            const bool colon = token[split] == ':';
-            allNames = false;
-            if (valueText.empty() && colon) {
-                if (isFirst) {
-                    leadingLabel = true; // `eth0:` names nothing
-                } else {
-                    ++column; // `127.0.0.1:` and the like: a word
-                    skippedBare = true;
-                }
-                return;
-            }
-            double value = 0.0;
-            if (ReadNumber(valueText, value) == NumberKind::NotNumber) {
-                skippedNamed = true;
-                ++namedCount;
-                return;
-            }
-            if (isFirst && colon && !std::isnan(value)) {
-                firstIsLabelWithNumber = true;
-            }
-            m_namedValues.push_back(NamedValue{name, value});
-            ++namedCount;
-            return;
-        }
-        ++column;
-        double value = 0.0;
-        if (ReadNumber(token, value) == NumberKind::NotNumber) {
-            skippedBare = true;
-            if (token.empty() || !IsNameStart(token[0]) || !IsPlausibleName(token)) {
-                allNames = false;
-            }
-            return;
-        }
-        allNames = false;
-        m_columnValues.push_back(ColumnValue{column, value});
-    });
-
-    if (!anyField) {
+    const FieldTally tally = ClassifyFields(line);
+    const LineRule rule = ChooseRule(tally);
+    if (rule == LineRule::Nothing) {
         return {};
     }
-    if (m_headerPossible) {
-        m_headerPossible = false;
-        if (allNames && namedCount == 0 && !leadingLabel) {
-            m_lastHeader = TakeAsHeader(line);
-            return {};
-        }
+    m_headerPossible = false;
+    if (rule == LineRule::Header) {
+        TakeAsHeader(line);
+        m_lastHeader = true;
+        return {};
     }
-
+    const auto of = [&](FieldKind kind) { return tally[static_cast<std::size_t>(kind)]; };
+    const bool unreadWord =
+        of(FieldKind::Word) + of(FieldKind::Other) + of(FieldKind::ColonWord) > 0;
     // A reading for a trace beyond the parser's limit is skipped.
+    bool beyondLimit = false;
     const auto emit = [&](int trace, double value) {
         if (trace < 0) {
-            skippedBare = true;
-            skippedNamed = true;
+            beyondLimit = true;
             return;
         }
         m_readings.push_back(PlotReading{trace, value});
     };
-    if (namedCount == 1 && firstIsLabelWithNumber && !m_columnValues.empty()) {
-        // `eth0:12345 678 ...`: a leading label whose first number touches it,
-        // as /proc/net/dev prints once the counter is wide enough.
+    switch (rule) {
+    case LineRule::LabelledColumns:
         emit(TraceForColumn(1), m_namedValues.front().value);
         for (const ColumnValue& cv : m_columnValues) {
             emit(TraceForColumn(cv.column + 1), cv.value);
         }
-        m_lastSkipped = skippedBare;
-    } else if (namedCount > 0) {
+        m_lastSkipped = unreadWord;
+        break;
+    case LineRule::Named:
         for (const NamedValue& nv : m_namedValues) {
             emit(TraceForName(nv.name), nv.value);
         }
-        m_lastSkipped = skippedNamed;
-    } else {
+        m_lastSkipped = of(FieldKind::NamedOther) > 0;
+        break;
+    default:
         for (const ColumnValue& cv : m_columnValues) {
             emit(TraceForColumn(cv.column), cv.value);
         }
-        m_lastSkipped = skippedBare;
+        m_lastSkipped = unreadWord;
+        break;
     }
+    m_lastSkipped = m_lastSkipped || beyondLimit;
     return m_readings;
 }

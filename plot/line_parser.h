@@ -12,6 +12,7 @@
 // having skipped something. Once its traces are known, parsing a line
 // allocates nothing.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -74,11 +75,38 @@ private:
         double value;
     };
 
+    // What a field is, once read: it decides, with the other fields of its
+    // line, which rule reads the line.
+    enum class FieldKind : std::uint8_t {
+        Number,      // a number or a gap: a column's value
+        Word,        // a bare word, as a column's name would be
+        Other,       // any other bare token
+        Label,       // `eth0:` first on the line: names nothing
+        ColonWord,   // `localhost:` after the first field: a word
+        Named,       // `name=value` or `name:value` with a number or a gap
+        NamedOther,  // `name=abc`: named, but not a number
+        LabelNumber, // `eth0:123` first on the line: a label or a named value
+    };
+    static constexpr std::size_t kFieldKinds = 8;
+    static constexpr std::size_t kFieldTotal = kFieldKinds; // the slot counting every field
+    // How many fields of each kind a line has, and (last) how many in all.
+    using FieldTally = std::array<int, kFieldKinds + 1>;
+    // How a line is read, by what its fields are.
+    enum class LineRule { Nothing, Header, LabelledColumns, Named, Columns };
+
+    // Classifies every field of `line`, keeping the column values and the
+    // named values for the rule that reads it.
+    FieldTally ClassifyFields(std::string_view line);
+    FieldKind ClassifyField(std::string_view field, bool first, int& column);
+    LineRule ChooseRule(const FieldTally& tally) const;
+
     int TraceForColumn(int column);
     int AddColumnTrace(int column);
+    // The trace index kept for `column`, grown to hold it; null beyond kMaxTraces.
+    int* ColumnSlot(int column);
     int TraceForName(std::string_view name);
     int AddTrace(std::string name, int column);
-    bool TakeAsHeader(std::string_view line);
+    void TakeAsHeader(std::string_view line);
 
     std::vector<PlotTraceInfo> m_traces;
     std::vector<int> m_columnTrace; // column - 1 -> trace index, -1 until it appears
