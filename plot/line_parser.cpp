@@ -68,6 +68,14 @@ bool IsPlausibleName(std::string_view name) {
                 return false;
             }
         }
+        // The second byte bounds what the first allows: no overlong forms
+        // (E0 80..9F, F0 80..8F), no surrogates (ED A0..BF) and nothing beyond
+        // U+10FFFF (F4 90..BF).
+        const auto second = static_cast<unsigned char>(name[i + 1]);
+        if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second >= 0xA0) ||
+            (b == 0xF0 && second < 0x90) || (b == 0xF4 && second >= 0x90)) {
+            return false;
+        }
         i += 1 + extra;
     }
     return !name.empty();

@@ -99,6 +99,12 @@ const LineCase kLineCases[] = {
       {std::string("\x00\x00", 2), "[skipped]"},
       {"\xff\xfe=1 \xc3=2 a\x01=3 7", "4=7 [skipped]"}, // no names of broken bytes
       {"température=21.5 µ=2", "température=21.5 µ=2"}}},
+    {"names of surrogates, overlong forms or beyond U+10FFFF are refused",
+     {{"\xed\xa0\x80=1 \xe0\x80\xaf=2 \xf0\x80\x80\x80=3 \xf4\x90\x80\x80=4 \xc0\xaf=5 7",
+       "6=7 [skipped]"},
+      // The last code points before each of those edges are names.
+      {"\xed\x9f\xbf=1 \xe0\xa0\x80=2 \xf0\x90\x80\x80=3 \xf4\x8f\xbf\xbf=4",
+       "\xed\x9f\xbf=1 \xe0\xa0\x80=2 \xf0\x90\x80\x80=3 \xf4\x8f\xbf\xbf=4"}}},
     {"words that start like nan or inf are not numbers", {{"1 nano info 2", "1=1 4=2 [skipped]"}}},
 };
 
