@@ -38,10 +38,11 @@ bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Names start the way words do: a letter, an underscore or any byte of a
-// multi-byte character. A digit does not, so `12:30:05` is a time, not a name.
+// Names start the way words do: a letter, an underscore, `%` (as in sar's
+// `%user`) or any byte of a multi-byte character. A digit does not, so
+// `12:30:05` is a time, not a name.
 bool IsNameStart(char c) {
-    return IsLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    return IsLetter(c) || c == '_' || c == '%' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // A name is printable text: visible ASCII, or well-formed UTF-8 for the rest,
@@ -120,6 +121,82 @@ std::size_t NameSeparator(std::string_view token) {
         }
     }
     return std::string_view::npos;
+}
+
+// A title over a group of columns, as vmstat prints them: a word with runs of
+// dashes on either side (`---swap--`, `-----io----`).
+bool IsDashedTitle(std::string_view token) {
+    const std::size_t first = token.find_first_not_of('-');
+    const std::size_t last = token.find_last_not_of('-');
+    if (first == std::string_view::npos || (first == 0 && last + 1 == token.size())) {
+        return false;
+    }
+    const std::string_view core = token.substr(first, last + 1 - first);
+    return IsNameStart(core.front()) && IsPlausibleName(core);
+}
+
+// How many digits start `text`.
+std::size_t DigitsAt(std::string_view text) {
+    std::size_t count = 0;
+    while (count < text.size() && IsDigit(text[count])) {
+        ++count;
+    }
+    return count;
+}
+
+// Where the field after a token ending at `tokenEnd` starts: past the white
+// space after it and one comma or semicolon at most.
+std::size_t PastSeparator(std::string_view text, std::size_t tokenEnd) {
+    std::size_t at = tokenEnd;
+    while (at < text.size() && KindOf(text[at]) == kSoft) {
+        ++at;
+    }
+    if (at < text.size() && KindOf(text[at]) == kHard) {
+        ++at;
+        while (at < text.size() && KindOf(text[at]) == kSoft) {
+            ++at;
+        }
+    }
+    return at;
+}
+
+// The line without a leading time of day (`14:05`, `14:05:09`, `02:05:09.25
+// PM`), which labels the line as a leading `eth0:` does; the whole line when
+// it starts with none.
+std::string_view WithoutLeadingTime(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && KindOf(line[at]) == kSoft) {
+        ++at;
+    }
+    const std::string_view text = line.substr(at);
+    const std::size_t hours = DigitsAt(text);
+    if (hours < 1 || hours > 2 || hours >= text.size() || text[hours] != ':') {
+        return line;
+    }
+    std::size_t end = hours;
+    for (int part = 0; part < 2 && end < text.size() && text[end] == ':'; ++part) {
+        if (DigitsAt(text.substr(end + 1)) != 2) {
+            return line;
+        }
+        end += 3;
+    }
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fraction = DigitsAt(text.substr(end + 1));
+        if (fraction == 0) {
+            return line;
+        }
+        end += 1 + fraction;
+    }
+    if (end < text.size() && KindOf(text[end]) == kToken) {
+        return line;
+    }
+    std::size_t next = PastSeparator(text, end);
+    const std::string_view half = text.substr(next, 2);
+    if (half.size() == 2 && ((half[0] | 0x20) == 'a' || (half[0] | 0x20) == 'p') &&
+        (half[1] | 0x20) == 'm' && (next + 2 == text.size() || KindOf(text[next + 2]) != kToken)) {
+        next = PastSeparator(text, next + 2);
+    }
+    return text.substr(next);
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -311,10 +388,23 @@ void CLineParser::TakeAsHeader(std::string_view line) {
         line, [&](double) { ++column; },
         [&](std::string_view token) {
             ++column;
+            m_headerNames.emplace_back(Unquote(token));
             if (int* const slot = ColumnSlot(column)) {
-                *slot = AddTrace(std::string(Unquote(token)), column);
+                *slot = AddTrace(m_headerNames.back(), column);
             }
         });
+}
+
+bool CLineParser::RepeatsHeader(std::string_view line) const {
+    std::size_t field = 0;
+    bool same = !m_headerNames.empty();
+    ForEachField(
+        line, [&](double) { same = false; },
+        [&](std::string_view token) {
+            same = same && field < m_headerNames.size() && m_headerNames[field] == Unquote(token);
+            ++field;
+        });
+    return same && field == m_headerNames.size();
 }
 
 CLineParser::FieldKind CLineParser::ClassifyField(std::string_view field, bool first, int& column) {
@@ -342,8 +432,10 @@ CLineParser::FieldKind CLineParser::ClassifyField(std::string_view field, bool f
     ++column;
     double value = 0.0;
     if (ReadNumber(token, value) == NumberKind::NotNumber) {
-        return token.empty() || !IsNameStart(token[0]) || !IsPlausibleName(token) ? FieldKind::Other
-                                                                                  : FieldKind::Word;
+        if (!token.empty() && IsNameStart(token[0]) && IsPlausibleName(token)) {
+            return FieldKind::Word;
+        }
+        return IsDashedTitle(token) ? FieldKind::Title : FieldKind::Other;
     }
     m_columnValues.push_back(ColumnValue{column, value});
     return FieldKind::Number;
@@ -373,8 +465,19 @@ CLineParser::LineRule CLineParser::ChooseRule(const FieldTally& tally) const {
     if (tally[kFieldTotal] == 0) {
         return LineRule::Nothing;
     }
-    if (m_headerPossible && of(FieldKind::Word) == tally[kFieldTotal]) {
-        return LineRule::Header;
+    const int words = of(FieldKind::Word);
+    if (words == tally[kFieldTotal]) {
+        // A line of names: the header while no line has had a reading, and
+        // the same header again later (as vmstat repeats its own).
+        if (m_headerPossible) {
+            return LineRule::Header;
+        }
+        if (m_lineRepeatsHeader) {
+            return LineRule::Titles;
+        }
+    }
+    if (of(FieldKind::Title) > 0 && words + of(FieldKind::Title) == tally[kFieldTotal]) {
+        return LineRule::Titles; // titles over groups of columns name none of them
     }
     const int named = of(FieldKind::Named) + of(FieldKind::NamedOther) + of(FieldKind::LabelNumber);
     if (named == 1 && of(FieldKind::LabelNumber) == 1 && !m_columnValues.empty()) {
@@ -400,20 +503,28 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         line = line.substr(0, keep);
     }
 
-    const FieldTally tally = ClassifyFields(line);
+    // A leading time of day is a label, unless a header named it as a column.
+    const std::string_view fields = m_timeIsColumn ? line : WithoutLeadingTime(line);
+    const FieldTally tally = ClassifyFields(fields);
+    const auto of = [&](FieldKind kind) { return tally[static_cast<std::size_t>(kind)]; };
+    m_lineRepeatsHeader = !m_headerPossible && tally[kFieldTotal] > 0 &&
+                          of(FieldKind::Word) == tally[kFieldTotal] && RepeatsHeader(fields);
     const LineRule rule = ChooseRule(tally);
     if (rule == LineRule::Nothing) {
         return {};
     }
-    m_headerPossible = false;
-    if (rule == LineRule::Header) {
-        TakeAsHeader(line);
+    if (rule == LineRule::Header || rule == LineRule::Titles) {
+        if (rule == LineRule::Header) {
+            m_headerPossible = false;
+            m_timeIsColumn = fields.size() == line.size();
+            TakeAsHeader(fields);
+        }
         m_lastHeader = true;
         return {};
     }
-    const auto of = [&](FieldKind kind) { return tally[static_cast<std::size_t>(kind)]; };
-    const bool unreadWord =
-        of(FieldKind::Word) + of(FieldKind::Other) + of(FieldKind::ColonWord) > 0;
+    const bool unreadWord = of(FieldKind::Word) + of(FieldKind::Other) + of(FieldKind::Title) +
+                                of(FieldKind::ColonWord) >
+                            0;
     // A reading for a trace beyond the parser's limit is skipped.
     bool beyondLimit = false;
     const auto emit = [&](int trace, double value) {
@@ -445,5 +556,9 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         break;
     }
     m_lastSkipped = m_lastSkipped || beyondLimit;
+    // A header comes before the data: the first line that reads something
+    // ends the chance of one. Lines before it (a banner such as sar's, a
+    // blank) read nothing and leave it open.
+    m_headerPossible = m_headerPossible && m_readings.empty();
     return m_readings;
 }
