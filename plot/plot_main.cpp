@@ -38,6 +38,8 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
         std::fprintf(stderr, "quendrel-plot: cannot make the chart\n");
         return 1;
     }
+    // Read at once, the lines have no arrival times worth a rate.
+    window.GetSession().UseLineClock();
     reader.RunHere(window.GetSession());
     window.FlushTail();
     const std::string why = window.GetSession().GetEndReason();
@@ -63,6 +65,9 @@ int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::str
         return 1;
     }
     window.SetReader(&reader);
+    if (reader.GetKind() == CInputReader::Kind::File) {
+        window.GetSession().UseLineClock(); // a file comes all at once
+    }
     // A trickle is read a batch a step, when the window nudges the reader,
     // not a wake per write.
     reader.SetBatchInterval(window.ReaderGatherLimit());
