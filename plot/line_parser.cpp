@@ -371,8 +371,8 @@ int CLineParser::TraceForName(std::string_view name) {
     // Fields come in the same order line after line, so the search starts
     // just past the trace the previous name found.
     const int count = static_cast<int>(m_traces.size());
-    for (int k = 0; k < count; ++k) {
-        const int i = (m_nameHint + k) % count;
+    int i = m_nameHint < count ? m_nameHint : 0;
+    for (int k = 0; k < count; ++k, i = i + 1 < count ? i + 1 : 0) {
         if (m_traces[static_cast<std::size_t>(i)].name == name) {
             m_nameHint = i + 1;
             return i;
@@ -488,6 +488,26 @@ CLineParser::LineRule CLineParser::ChooseRule(const FieldTally& tally) const {
     return named > 0 ? LineRule::Named : LineRule::Columns;
 }
 
+void CLineParser::OnNumber(std::string_view name, double value) {
+    const int trace = TraceForName(name);
+    if (trace < 0) {
+        m_jsonBeyondLimit = true;
+        return;
+    }
+    m_readings.push_back(PlotReading{trace, value});
+}
+
+std::span<const PlotReading> CLineParser::ParseJson(std::string_view line) {
+    m_jsonBeyondLimit = false;
+    if (!m_json.Read(line, *this)) {
+        m_lastSkipped = true;
+        return {};
+    }
+    m_lastSkipped = m_json.SkippedCount() > 0 || m_jsonBeyondLimit;
+    m_headerPossible = m_headerPossible && m_readings.empty();
+    return m_readings;
+}
+
 std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut) {
     m_readings.clear();
     m_columnValues.clear();
@@ -503,6 +523,10 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         line = line.substr(0, keep);
     }
 
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start != std::string_view::npos && line[start] == '{') {
+        return ParseJson(line.substr(start));
+    }
     // A leading time of day is a label, unless a header named it as a column.
     const std::string_view fields = m_timeIsColumn ? line : WithoutLeadingTime(line);
     const FieldTally tally = ClassifyFields(fields);

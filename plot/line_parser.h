@@ -13,8 +13,12 @@
 // Numbers are read with std::from_chars, so the locale never changes them. A
 // unit stuck to a number (`12.3ms`) is dropped; `nan` and empty fields are
 // gaps (a NaN reading); any other token is skipped and the line is marked as
-// having skipped something. Once its traces are known, parsing a line
+// having skipped something. A line that starts with `{` is read as a JSON
+// object (CJsonLineReader): each number names its trace by its key; a line
+// that is not valid JSON is skipped whole. Once its traces are known, parsing a line
 // allocates nothing.
+
+#include "plot/json_line_reader.h"
 
 #include <array>
 #include <cstddef>
@@ -37,7 +41,7 @@ struct PlotTraceInfo {
     int column;
 };
 
-class CLineParser {
+class CLineParser : private CJsonLineReader::CNumberSink {
 public:
     // Traces the parser keeps apart at most: input that never repeats a name
     // (garbage, or a counter in the name) must not grow it without end.
@@ -99,6 +103,8 @@ private:
     // How a line is read, by what its fields are.
     enum class LineRule { Nothing, Header, Titles, LabelledColumns, Named, Columns };
 
+    std::span<const PlotReading> ParseJson(std::string_view line);
+    void OnNumber(std::string_view name, double value) override;
     // Classifies every field of `line`, keeping the column values and the
     // named values for the rule that reads it.
     FieldTally ClassifyFields(std::string_view line);
@@ -127,4 +133,6 @@ private:
     std::vector<PlotReading> m_readings;
     std::vector<ColumnValue> m_columnValues;
     std::vector<NamedValue> m_namedValues;
+    CJsonLineReader m_json;
+    bool m_jsonBeyondLimit = false; // a JSON number named a trace beyond kMaxTraces
 };

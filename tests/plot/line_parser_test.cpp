@@ -127,6 +127,23 @@ const LineCase kLineCases[] = {
       {"r b us", "[header]"},
       {"r b", "[skipped]"},       // not the header
       {"--- ---", "[skipped]"}}}, // dashes alone are no title
+    {"a JSON object gives a trace per number",
+     {{R"({"t":1,"a":0.5})", "t=1 a=0.5"},
+      {R"(  {"cpu":{"user":3,"sys":1.5},"load":[1,[2,3]]})",
+       "cpu.user=3 cpu.sys=1.5 load[0]=1 load[1][0]=2 load[1][1]=3"},
+      {R"({"a":-2e-3,"t":18446744073709551615,"n":-9223372036854775808})",
+       "a=-0.002 t=1.84467e+19 n=-9.22337e+18"},
+      {"{}", ""},
+      {R"({"q\"uote":1,"tempé":2})", "q\"uote=1 tempé=2"}}},
+    {"JSON values that are not numbers are skipped and counted",
+     {{R"({"host":"web1","up":true,"err":null,"v":7,"list":["x",8]})", "v=7 list[1]=8 [skipped]"},
+      {R"({"":1,"ctl\u0001":2,"ok":3})", "ok=3 [skipped]"}}},
+    {"a line that is not valid JSON is skipped whole",
+     {{R"({"t":2,)", "[skipped]"},
+      {R"({"t":2} 7)", "[skipped]"},
+      {R"({t:2})", "[skipped]"},
+      {R"({"e":1e999})", "[skipped]"},
+      {"{\"\xff\":1}", "[skipped]"}}},
     {"words that start like nan or inf are not numbers", {{"1 nano info 2", "1=1 4=2 [skipped]"}}},
 };
 
