@@ -109,8 +109,10 @@ double CPlotRows::RateOf(Shown& shown, double value, double now) {
     if (!(seconds > 0.0)) {
         // Read in the same instant as the last one (lines that came in one
         // read): the change is counted with the next that comes later.
+        ++m_ratesWithoutTime;
         return kGap;
     }
+    m_anyRateShown = true;
     const double rate = (value - shown.lastValue) / seconds;
     shown.lastValue = value;
     shown.lastTime = now;
@@ -149,6 +151,15 @@ void CPlotRows::CloseRow(std::size_t slot) {
             }
         }
     }
+}
+
+void CPlotRows::NoteRatesWithoutTime() {
+    if (m_anyRateShown || m_ratesWithoutTime == 0 || m_notedRatesWithoutTime) {
+        return;
+    }
+    m_notedRatesWithoutTime = true;
+    m_listener.OnNote("--rate-of: the lines came all at once, with no time between them, so no "
+                      "rate can be shown; --interval SECONDS gives the time between lines");
 }
 
 void CPlotRows::WarnOfMissingNames(const std::string& where) {
@@ -200,6 +211,7 @@ int CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arriv
     }
     if (lines == kLinesBeforeMissingNames && !m_warnedMissing) {
         WarnOfMissingNames("in the first " + std::to_string(lines) + " lines");
+        NoteRatesWithoutTime();
     }
     int closed = 0;
     if (m_heldCount > 0) {
@@ -240,5 +252,6 @@ int CPlotRows::FinishInput() {
     if (!m_warnedMissing) {
         WarnOfMissingNames("in the input");
     }
+    NoteRatesWithoutTime();
     return closed;
 }

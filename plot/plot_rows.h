@@ -94,6 +94,8 @@ private:
     // Moves the gathered row into m_closed[slot], with its rates.
     void CloseRow(std::size_t slot);
     void WarnOfMissingNames(const std::string& where);
+    // Says so when rates have had lines but no time between them.
+    void NoteRatesWithoutTime();
 
     CLineParser m_parser;
     std::vector<std::string> m_columns;
@@ -115,6 +117,9 @@ private:
     bool m_anyRate = false;
     bool m_lineClock = false;
     bool m_warnedMissing = false;
+    bool m_anyRateShown = false;
+    std::uint64_t m_ratesWithoutTime = 0; // changes read in the instant of the last
+    bool m_notedRatesWithoutTime = false;
     std::uint64_t m_dataLines = 0; // rows made: the rate's clock with --interval
     std::optional<Clock::time_point> m_start;
     std::atomic<std::uint64_t> m_lines{0};

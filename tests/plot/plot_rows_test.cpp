@@ -171,6 +171,28 @@ TEST(PlotRows, ARateOfInputThatCameAtOnceCountsLinesAndSaysSo) {
     EXPECT_EQ(RowOf(rows, "rx=300"), "50");
 }
 
+TEST(PlotRows, RatesOfAStreamThatCameAtOnceAreNotLeftEmptyInSilence) {
+    // A pipe that brought every line in one read (`cat file |`): no time
+    // between the lines, so no rate; the end of input says why.
+    CRecordingListener listener;
+    CPlotRows rows({}, {"rx"}, std::nullopt, 32, listener);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(RowOf(rows, "rx=" + std::to_string(i * 100)), "-");
+    }
+    EXPECT_TRUE(listener.notes.empty());
+    rows.FinishInput();
+    ASSERT_EQ(listener.notes.size(), 1u);
+    EXPECT_NE(listener.notes[0].find("--interval"), std::string::npos) << listener.notes[0];
+    // Rates that had their time say nothing.
+    CRecordingListener timed;
+    CPlotRows later({}, {"rx"}, std::nullopt, 32, timed);
+    later.TakeLine("rx=1", false, Clock::time_point{});
+    later.TakeLine("rx=2", false, Clock::time_point{}); // same instant, then later ones
+    later.TakeLine("rx=3", false, Clock::time_point{} + 1s);
+    later.FinishInput();
+    EXPECT_TRUE(timed.notes.empty());
+}
+
 TEST(PlotRows, NamesThatNeverAppearAreSaidOnceWithTheNamesSeen) {
     struct Case {
         int lines; // lines read before the end
@@ -181,7 +203,7 @@ TEST(PlotRows, NamesThatNeverAppearAreSaidOnceWithTheNamesSeen) {
         CRecordingListener listener;
         CPlotRows rows({"time", "foo", "7"}, {"nosuch", "time"}, std::nullopt, 32, listener);
         for (int i = 0; i < c.lines; ++i) {
-            rows.TakeLine(i == 0 ? "time,volts" : "1,2", false, {});
+            rows.TakeLine(i == 0 ? "time,volts" : "1,2", false, Clock::time_point{} + i * 1s);
             if (i == 98) {
                 EXPECT_TRUE(listener.notes.empty());
             }
