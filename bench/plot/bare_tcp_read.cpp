@@ -3,14 +3,15 @@
 // input does and parses every number with std::from_chars, no more, until
 // the client leaves; then it waits to be ended, so that its CPU time can
 // still be read.
-//   plot_bare_tcp_read PORT   prints the count and sum of the numbers
+//   plot_bare_tcp_read PORT   prints the port (a free one for 0), then the
+//                             count and sum of the numbers
+
+#include "bench/plot/bare_numbers.h"
 
 #include <arpa/inet.h>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <netinet/in.h>
-#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -32,49 +33,22 @@ int main(int argc, char** argv) {
         std::perror("listen");
         return 1;
     }
+    socklen_t length = sizeof at;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+    std::printf("port %d\n", ntohs(at.sin_port));
+    std::fflush(stdout);
     const int client = ::accept(listener, nullptr, nullptr);
     std::vector<char> buffer(256 * 1024);
-    std::string carry;
-    double sum = 0.0;
-    long long count = 0;
-    const auto parse = [&](const char* p, const char* end) {
-        while (p < end) {
-            while (p < end && (*p == ' ' || *p == '\n')) {
-                ++p;
-            }
-            double value = 0.0;
-            const auto result = std::from_chars(p, end, value);
-            if (result.ptr != p) {
-                sum += value;
-                ++count;
-                p = result.ptr;
-            } else {
-                ++p;
-            }
-        }
-    };
+    CBareNumbers numbers;
     for (;;) {
         const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
         if (n <= 0) {
             break;
         }
-        // Numbers split between chunks are joined, as lines are by the reader.
-        const char* begin = buffer.data();
-        const char* end = begin + n;
-        const char* lastNewline = end;
-        while (lastNewline > begin && lastNewline[-1] != '\n') {
-            --lastNewline;
-        }
-        if (lastNewline == begin) {
-            carry.append(begin, end);
-            continue;
-        }
-        carry.append(begin, lastNewline);
-        parse(carry.data(), carry.data() + carry.size());
-        carry.assign(lastNewline, end);
+        numbers.Feed(buffer.data(), buffer.data() + n);
     }
-    parse(carry.data(), carry.data() + carry.size());
-    std::printf("%lld numbers, sum %.6g\n", count, sum);
+    numbers.Finish();
+    std::printf("%lld numbers, sum %.6g\n", numbers.GetCount(), numbers.GetSum());
     std::fflush(stdout);
     for (;;) {
         ::pause();

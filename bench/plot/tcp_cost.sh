@@ -21,25 +21,26 @@ pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     xvfb_stop
-    rm -rf "$work"
+    [ -n "${QUENDREL_KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 xvfb_start "$work/display" "$work/xvfb.log"
 export QUENDREL_SCALE=1
 source "$(dirname "$0")/../process_cpu.sh"
 
-# Two free ports on loopback, picked by the kernel.
-read -r bare_port plot_port < <(python3 -c '
-import socket
-s = [socket.socket() for _ in range(2)]
-for x in s: x.bind(("127.0.0.1", 0))
-print(*[x.getsockname()[1] for x in s])')
-
-"$bare" "$bare_port" >"$work/bare.log" 2>&1 &
+"$bare" 0 >"$work/bare.log" 2>&1 &
 bare_pid=$!
 pids+=("$bare_pid")
-"$program" --listen "tcp:$plot_port" >"$work/plot.log" 2>&1 &
-plot_pid=$!
+for _ in $(seq 100); do grep -q '^port' "$work/bare.log" && break; sleep 0.05; done
+bare_port=$(awk '/^port/ { print $2 }' "$work/bare.log")
+# The program takes the port it is given: another free one if it is taken.
+for _ in $(seq 20); do
+    plot_port=$((20000 + RANDOM % 40000))
+    "$program" --listen "tcp:$plot_port" >"$work/plot.log" 2>&1 &
+    plot_pid=$!
+    sleep 0.3
+    kill -0 "$plot_pid" 2>/dev/null && break
+done
 pids+=("$plot_pid")
 window=$(xvfb_find_window "tcp:127.0.0.1:$plot_port" "$plot_pid")
 sleep 1
