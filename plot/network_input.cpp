@@ -187,6 +187,10 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
         if (waits[0].revents) {
             return; // stopped: the sink hears nothing more
         }
+        if (waits[1].revents & (POLLERR | POLLNVAL)) {
+            sink.OnEnd("the listening socket failed");
+            return;
+        }
         // Each client that has sent something is read once a round, so a
         // busy one cannot shut the others out; its whole lines go on whole.
         for (std::size_t i = clients.size(); i-- > 0;) {
