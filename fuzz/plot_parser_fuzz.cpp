@@ -65,6 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::optional<double> interval = options & 4 ? std::optional<double>(0.25) : std::nullopt;
     CPlotRows rows(columns, rates, interval, 1 + (options >> 3), listener);
+    if (data[1] & 0x80) {
+        rows.UseLineClock();
+    }
     CLineParser parser;
     CLineSplitter splitter(1 + (options >> 2) * 4);
     std::uint64_t lines = 0;
@@ -72,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto take = [&](std::string_view line, bool cut) {
         ++lines;
         tick += std::chrono::milliseconds(line.size() % 3);
-        if (rows.TakeLine(line, cut, tick)) {
-            Check(rows.Row().size() == static_cast<std::size_t>(rows.ShownCount()));
-            for (double v : rows.Row()) {
+        const int closed = rows.TakeLine(line, cut, tick);
+        Check(closed >= 0 && closed <= 2);
+        for (int k = 0; k < closed; ++k) {
+            Check(rows.Row(k).size() == static_cast<std::size_t>(rows.ShownCount()));
+            for (double v : rows.Row(k)) {
                 Check(std::isnan(v) || std::isfinite(v));
             }
         }
@@ -87,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         splitter.Feed(bytes.substr(at, chunk), take);
     }
     splitter.Finish(take);
+    Check(rows.FinishInput() <= 1);
+    Check(rows.FinishInput() == 0);
     Check(rows.GetLineCount() == lines);
 
     // Every token the parser reads as a plain number is the double

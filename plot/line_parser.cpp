@@ -38,10 +38,11 @@ bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Names start the way words do: a letter, an underscore or any byte of a
-// multi-byte character. A digit does not, so `12:30:05` is a time, not a name.
+// Names start the way words do: a letter, an underscore, `%` (as in sar's
+// `%user`) or any byte of a multi-byte character. A digit does not, so
+// `12:30:05` is a time, not a name.
 bool IsNameStart(char c) {
-    return IsLetter(c) || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+    return IsLetter(c) || c == '_' || c == '%' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // A name is printable text: visible ASCII, or well-formed UTF-8 for the rest,
@@ -67,6 +68,14 @@ bool IsPlausibleName(std::string_view name) {
             if ((static_cast<unsigned char>(name[i + k]) & 0xC0) != 0x80) {
                 return false;
             }
+        }
+        // The second byte bounds what the first allows: no overlong forms
+        // (E0 80..9F, F0 80..8F), no surrogates (ED A0..BF) and nothing beyond
+        // U+10FFFF (F4 90..BF).
+        const auto second = static_cast<unsigned char>(name[i + 1]);
+        if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second >= 0xA0) ||
+            (b == 0xF0 && second < 0x90) || (b == 0xF4 && second >= 0x90)) {
+            return false;
         }
         i += 1 + extra;
     }
@@ -112,6 +121,82 @@ std::size_t NameSeparator(std::string_view token) {
         }
     }
     return std::string_view::npos;
+}
+
+// A title over a group of columns, as vmstat prints them: a word with runs of
+// dashes on either side (`---swap--`, `-----io----`).
+bool IsDashedTitle(std::string_view token) {
+    const std::size_t first = token.find_first_not_of('-');
+    const std::size_t last = token.find_last_not_of('-');
+    if (first == std::string_view::npos || (first == 0 && last + 1 == token.size())) {
+        return false;
+    }
+    const std::string_view core = token.substr(first, last + 1 - first);
+    return IsNameStart(core.front()) && IsPlausibleName(core);
+}
+
+// How many digits start `text`.
+std::size_t DigitsAt(std::string_view text) {
+    std::size_t count = 0;
+    while (count < text.size() && IsDigit(text[count])) {
+        ++count;
+    }
+    return count;
+}
+
+// Where the field after a token ending at `tokenEnd` starts: past the white
+// space after it and one comma or semicolon at most.
+std::size_t PastSeparator(std::string_view text, std::size_t tokenEnd) {
+    std::size_t at = tokenEnd;
+    while (at < text.size() && KindOf(text[at]) == kSoft) {
+        ++at;
+    }
+    if (at < text.size() && KindOf(text[at]) == kHard) {
+        ++at;
+        while (at < text.size() && KindOf(text[at]) == kSoft) {
+            ++at;
+        }
+    }
+    return at;
+}
+
+// The line without a leading time of day (`14:05`, `14:05:09`, `02:05:09.25
+// PM`), which labels the line as a leading `eth0:` does; the whole line when
+// it starts with none.
+std::string_view WithoutLeadingTime(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && KindOf(line[at]) == kSoft) {
+        ++at;
+    }
+    const std::string_view text = line.substr(at);
+    const std::size_t hours = DigitsAt(text);
+    if (hours < 1 || hours > 2 || hours >= text.size() || text[hours] != ':') {
+        return line;
+    }
+    std::size_t end = hours;
+    for (int part = 0; part < 2 && end < text.size() && text[end] == ':'; ++part) {
+        if (DigitsAt(text.substr(end + 1)) != 2) {
+            return line;
+        }
+        end += 3;
+    }
+    if (end < text.size() && text[end] == '.') {
+        const std::size_t fraction = DigitsAt(text.substr(end + 1));
+        if (fraction == 0) {
+            return line;
+        }
+        end += 1 + fraction;
+    }
+    if (end < text.size() && KindOf(text[end]) == kToken) {
+        return line;
+    }
+    std::size_t next = PastSeparator(text, end);
+    const std::string_view half = text.substr(next, 2);
+    if (half.size() == 2 && ((half[0] | 0x20) == 'a' || (half[0] | 0x20) == 'p') &&
+        (half[1] | 0x20) == 'm' && (next + 2 == text.size() || KindOf(text[next + 2]) != kToken)) {
+        next = PastSeparator(text, next + 2);
+    }
+    return text.substr(next);
 }
 
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -260,26 +345,34 @@ int CLineParser::TraceForColumn(int column) {
     return AddColumnTrace(column);
 }
 
-int CLineParser::AddColumnTrace(int column) {
+int* CLineParser::ColumnSlot(int column) {
     const auto index = static_cast<std::size_t>(column - 1);
     if (index >= static_cast<std::size_t>(kMaxTraces)) {
-        return -1;
+        return nullptr;
     }
     if (index >= m_columnTrace.size()) {
         m_columnTrace.resize(index + 1, -1);
     }
-    if (m_columnTrace[index] < 0) {
-        m_columnTrace[index] = AddTrace(std::to_string(column), column);
+    return &m_columnTrace[index];
+}
+
+int CLineParser::AddColumnTrace(int column) {
+    int* const slot = ColumnSlot(column);
+    if (!slot) {
+        return -1;
     }
-    return m_columnTrace[index];
+    if (*slot < 0) {
+        *slot = AddTrace(std::to_string(column), column);
+    }
+    return *slot;
 }
 
 int CLineParser::TraceForName(std::string_view name) {
     // Fields come in the same order line after line, so the search starts
     // just past the trace the previous name found.
     const int count = static_cast<int>(m_traces.size());
-    for (int k = 0; k < count; ++k) {
-        const int i = (m_nameHint + k) % count;
+    int i = m_nameHint < count ? m_nameHint : 0;
+    for (int k = 0; k < count; ++k, i = i + 1 < count ? i + 1 : 0) {
         if (m_traces[static_cast<std::size_t>(i)].name == name) {
             m_nameHint = i + 1;
             return i;
@@ -289,27 +382,136 @@ int CLineParser::TraceForName(std::string_view name) {
     return AddTrace(std::string(name), 0);
 }
 
-bool CLineParser::TakeAsHeader(std::string_view line) {
+void CLineParser::TakeAsHeader(std::string_view line) {
     int column = 0;
     ForEachField(
         line, [&](double) { ++column; },
         [&](std::string_view token) {
             ++column;
-            const auto index = static_cast<std::size_t>(column - 1);
-            if (index >= static_cast<std::size_t>(kMaxTraces)) {
-                return;
+            m_headerNames.emplace_back(Unquote(token));
+            if (int* const slot = ColumnSlot(column)) {
+                *slot = AddTrace(m_headerNames.back(), column);
             }
-            if (index >= m_columnTrace.size()) {
-                m_columnTrace.resize(index + 1, -1);
-            }
-            m_columnTrace[index] = AddTrace(std::string(Unquote(token)), column);
         });
-    return true;
+}
+
+bool CLineParser::RepeatsHeader(std::string_view line) const {
+    std::size_t field = 0;
+    bool same = !m_headerNames.empty();
+    ForEachField(
+        line, [&](double) { same = false; },
+        [&](std::string_view token) {
+            same = same && field < m_headerNames.size() && m_headerNames[field] == Unquote(token);
+            ++field;
+        });
+    return same && field == m_headerNames.size();
+}
+
+CLineParser::FieldKind CLineParser::ClassifyField(std::string_view field, bool first, int& column) {
+    const std::string_view token = Unquote(field);
+    const std::size_t split = NameSeparator(token);
+    if (split != std::string_view::npos && split > 0 && IsNameStart(token[0]) &&
+        IsPlausibleName(token.substr(0, split))) {
+        const std::string_view name = token.substr(0, split);
+        const std::string_view valueText = token.substr(split + 1);
+        const bool colon = token[split] == ':';
+        if (valueText.empty() && colon) {
+            if (first) {
+                return FieldKind::Label; // `eth0:` names nothing
+            }
+            ++column; // `127.0.0.1:` and the like: a word
+            return FieldKind::ColonWord;
+        }
+        double value = 0.0;
+        if (ReadNumber(valueText, value) == NumberKind::NotNumber) {
+            return FieldKind::NamedOther;
+        }
+        m_namedValues.push_back(NamedValue{name, value});
+        return first && colon && !std::isnan(value) ? FieldKind::LabelNumber : FieldKind::Named;
+    }
+    ++column;
+    double value = 0.0;
+    if (ReadNumber(token, value) == NumberKind::NotNumber) {
+        if (!token.empty() && IsNameStart(token[0]) && IsPlausibleName(token)) {
+            return FieldKind::Word;
+        }
+        return IsDashedTitle(token) ? FieldKind::Title : FieldKind::Other;
+    }
+    m_columnValues.push_back(ColumnValue{column, value});
+    return FieldKind::Number;
+}
+
+CLineParser::FieldTally CLineParser::ClassifyFields(std::string_view line) {
+    FieldTally tally{};
+    int column = 0;
+    const auto count = [&](FieldKind kind) {
+        ++tally[static_cast<std::size_t>(kind)];
+        ++tally[kFieldTotal];
+    };
+    ForEachField(
+        line,
+        [&](double value) {
+            m_columnValues.push_back(ColumnValue{++column, value});
+            count(FieldKind::Number);
+        },
+        [&](std::string_view field) {
+            count(ClassifyField(field, tally[kFieldTotal] == 0, column));
+        });
+    return tally;
+}
+
+CLineParser::LineRule CLineParser::ChooseRule(const FieldTally& tally) const {
+    const auto of = [&](FieldKind kind) { return tally[static_cast<std::size_t>(kind)]; };
+    if (tally[kFieldTotal] == 0) {
+        return LineRule::Nothing;
+    }
+    const int words = of(FieldKind::Word);
+    if (words == tally[kFieldTotal]) {
+        // A line of names: the header while no line has had a reading, and
+        // the same header again later (as vmstat repeats its own).
+        if (m_headerPossible) {
+            return LineRule::Header;
+        }
+        if (m_lineRepeatsHeader) {
+            return LineRule::Titles;
+        }
+    }
+    if (of(FieldKind::Title) > 0 && words + of(FieldKind::Title) == tally[kFieldTotal]) {
+        return LineRule::Titles; // titles over groups of columns name none of them
+    }
+    const int named = of(FieldKind::Named) + of(FieldKind::NamedOther) + of(FieldKind::LabelNumber);
+    if (named == 1 && of(FieldKind::LabelNumber) == 1 && !m_columnValues.empty()) {
+        // `eth0:12345 678 ...`: a leading label whose first number touches it,
+        // as /proc/net/dev prints once the counter is wide enough.
+        return LineRule::LabelledColumns;
+    }
+    return named > 0 ? LineRule::Named : LineRule::Columns;
+}
+
+void CLineParser::OnNumber(std::string_view name, double value) {
+    const int trace = TraceForName(name);
+    if (trace < 0) {
+        m_jsonBeyondLimit = true;
+        return;
+    }
+    m_readings.push_back(PlotReading{trace, value});
+}
+
+std::span<const PlotReading> CLineParser::ParseJson(std::string_view line) {
+    m_jsonBeyondLimit = false;
+    if (!m_json.Read(line, *this)) {
+        m_lastSkipped = true;
+        return {};
+    }
+    m_lastSkipped = m_json.SkippedCount() > 0 || m_jsonBeyondLimit;
+    m_headerPossible = m_headerPossible && m_readings.empty();
+    return m_readings;
 }
 
 std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut) {
     m_readings.clear();
     m_columnValues.clear();
+    m_namedValues.clear();
     m_lastSkipped = false;
     m_lastHeader = false;
     if (cut) {
@@ -321,108 +523,66 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
         line = line.substr(0, keep);
     }
 
-    m_namedValues.clear();
-    int namedCount = 0;                  // named fields, readable or not
-    bool firstIsLabelWithNumber = false; // `eth0:123` at the start of the line
-    bool leadingLabel = false;
-    bool skippedBare = false;
-    bool skippedNamed = false;
-    bool allNames = true;
-    bool first = true;
-    bool anyField = false;
-    int column = 0;
-
-    const auto number = [&](double value) {
-        anyField = true;
-        first = false;
-        allNames = false;
-        m_columnValues.push_back(ColumnValue{++column, value});
-    };
-    ForEachField(line, number, [&](std::string_view field) {
-        anyField = true;
-        const bool isFirst = first;
-        first = false;
-        const std::string_view token = Unquote(field);
-        const std::size_t split = NameSeparator(token);
-        if (split != std::string_view::npos && split > 0 && IsNameStart(token[0]) &&
-            IsPlausibleName(token.substr(0, split))) {
-            const std::string_view name = token.substr(0, split);
-            const std::string_view valueText = token.substr(split + 1);
-            const bool colon = token[split] == ':';
-            allNames = false;
-            if (valueText.empty() && colon) {
-                if (isFirst) {
-                    leadingLabel = true; // `eth0:` names nothing
-                } else {
-                    ++column; // `127.0.0.1:` and the like: a word
-                    skippedBare = true;
-                }
-                return;
-            }
-            double value = 0.0;
-            if (ReadNumber(valueText, value) == NumberKind::NotNumber) {
-                skippedNamed = true;
-                ++namedCount;
-                return;
-            }
-            if (isFirst && colon && !std::isnan(value)) {
-                firstIsLabelWithNumber = true;
-            }
-            m_namedValues.push_back(NamedValue{name, value});
-            ++namedCount;
-            return;
-        }
-        ++column;
-        double value = 0.0;
-        if (ReadNumber(token, value) == NumberKind::NotNumber) {
-            skippedBare = true;
-            if (token.empty() || !IsNameStart(token[0]) || !IsPlausibleName(token)) {
-                allNames = false;
-            }
-            return;
-        }
-        allNames = false;
-        m_columnValues.push_back(ColumnValue{column, value});
-    });
-
-    if (!anyField) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start != std::string_view::npos && line[start] == '{') {
+        return ParseJson(line.substr(start));
+    }
+    // A leading time of day is a label, unless a header named it as a column.
+    const std::string_view fields = m_timeIsColumn ? line : WithoutLeadingTime(line);
+    const FieldTally tally = ClassifyFields(fields);
+    const auto of = [&](FieldKind kind) { return tally[static_cast<std::size_t>(kind)]; };
+    m_lineRepeatsHeader = !m_headerPossible && tally[kFieldTotal] > 0 &&
+                          of(FieldKind::Word) == tally[kFieldTotal] && RepeatsHeader(fields);
+    const LineRule rule = ChooseRule(tally);
+    if (rule == LineRule::Nothing) {
         return {};
     }
-    if (m_headerPossible) {
-        m_headerPossible = false;
-        if (allNames && namedCount == 0 && !leadingLabel) {
-            m_lastHeader = TakeAsHeader(line);
-            return {};
+    if (rule == LineRule::Header || rule == LineRule::Titles) {
+        if (rule == LineRule::Header) {
+            m_headerPossible = false;
+            m_timeIsColumn = fields.size() == line.size();
+            TakeAsHeader(fields);
         }
+        m_lastHeader = true;
+        return {};
     }
-
+    const bool unreadWord = of(FieldKind::Word) + of(FieldKind::Other) + of(FieldKind::Title) +
+                                of(FieldKind::ColonWord) >
+                            0;
     // A reading for a trace beyond the parser's limit is skipped.
+    bool beyondLimit = false;
     const auto emit = [&](int trace, double value) {
         if (trace < 0) {
-            skippedBare = true;
-            skippedNamed = true;
+            beyondLimit = true;
             return;
         }
         m_readings.push_back(PlotReading{trace, value});
     };
-    if (namedCount == 1 && firstIsLabelWithNumber && !m_columnValues.empty()) {
-        // `eth0:12345 678 ...`: a leading label whose first number touches it,
-        // as /proc/net/dev prints once the counter is wide enough.
+    switch (rule) {
+    case LineRule::LabelledColumns:
         emit(TraceForColumn(1), m_namedValues.front().value);
         for (const ColumnValue& cv : m_columnValues) {
             emit(TraceForColumn(cv.column + 1), cv.value);
         }
-        m_lastSkipped = skippedBare;
-    } else if (namedCount > 0) {
+        m_lastSkipped = unreadWord;
+        break;
+    case LineRule::Named:
         for (const NamedValue& nv : m_namedValues) {
             emit(TraceForName(nv.name), nv.value);
         }
-        m_lastSkipped = skippedNamed;
-    } else {
+        m_lastSkipped = of(FieldKind::NamedOther) > 0;
+        break;
+    default:
         for (const ColumnValue& cv : m_columnValues) {
             emit(TraceForColumn(cv.column), cv.value);
         }
-        m_lastSkipped = skippedBare;
+        m_lastSkipped = unreadWord;
+        break;
     }
+    m_lastSkipped = m_lastSkipped || beyondLimit;
+    // A header comes before the data: the first line that reads something
+    // ends the chance of one. Lines before it (a banner such as sar's, a
+    // blank) read nothing and leave it open.
+    m_headerPossible = m_headerPossible && m_readings.empty();
     return m_readings;
 }

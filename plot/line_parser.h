@@ -2,16 +2,25 @@
 // CLineParser: turns one line of text into readings for named traces, the way
 // quendrel-plot reads any stream of numbers. Several numbers on a line are
 // several columns; `name:value` and `name=value` fields name their trace (and
-// then the line's bare numbers are prose, not traces); a first line of names
-// names the columns; a leading `label:` names nothing. Traces are added as they
-// first appear and keep their index for the parser's whole life.
+// then the line's bare numbers are prose, not traces); a line of names before
+// any line that read something names the columns (titles over groups of
+// columns such as vmstat's `---swap--` before it name nothing, and the same
+// header again later is passed over); a leading `label:` names nothing, nor
+// does a leading time of day (`14:05:09`, `02:05:09 PM`, as sar prints it)
+// unless the header named it as a column. Traces are added as they first
+// appear and keep their index for the parser's whole life.
 //
 // Numbers are read with std::from_chars, so the locale never changes them. A
 // unit stuck to a number (`12.3ms`) is dropped; `nan` and empty fields are
 // gaps (a NaN reading); any other token is skipped and the line is marked as
-// having skipped something. Once its traces are known, parsing a line
+// having skipped something. A line that starts with `{` is read as a JSON
+// object (CJsonLineReader): each number names its trace by its key; a line
+// that is not valid JSON is skipped whole. Once its traces are known, parsing a line
 // allocates nothing.
 
+#include "plot/json_line_reader.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,7 +41,7 @@ struct PlotTraceInfo {
     int column;
 };
 
-class CLineParser {
+class CLineParser : private CJsonLineReader::CNumberSink {
 public:
     // Traces the parser keeps apart at most: input that never repeats a name
     // (garbage, or a counter in the name) must not grow it without end.
@@ -74,19 +83,56 @@ private:
         double value;
     };
 
+    // What a field is, once read: it decides, with the other fields of its
+    // line, which rule reads the line.
+    enum class FieldKind : std::uint8_t {
+        Number,      // a number or a gap: a column's value
+        Word,        // a bare word, as a column's name would be
+        Other,       // any other bare token
+        Title,       // `---swap--`: a title over a group of columns
+        Label,       // `eth0:` first on the line: names nothing
+        ColonWord,   // `localhost:` after the first field: a word
+        Named,       // `name=value` or `name:value` with a number or a gap
+        NamedOther,  // `name=abc`: named, but not a number
+        LabelNumber, // `eth0:123` first on the line: a label or a named value
+    };
+    static constexpr std::size_t kFieldKinds = 9;
+    static constexpr std::size_t kFieldTotal = kFieldKinds; // the slot counting every field
+    // How many fields of each kind a line has, and (last) how many in all.
+    using FieldTally = std::array<int, kFieldKinds + 1>;
+    // How a line is read, by what its fields are.
+    enum class LineRule { Nothing, Header, Titles, LabelledColumns, Named, Columns };
+
+    std::span<const PlotReading> ParseJson(std::string_view line);
+    void OnNumber(std::string_view name, double value) override;
+    // Classifies every field of `line`, keeping the column values and the
+    // named values for the rule that reads it.
+    FieldTally ClassifyFields(std::string_view line);
+    FieldKind ClassifyField(std::string_view field, bool first, int& column);
+    LineRule ChooseRule(const FieldTally& tally) const;
+
     int TraceForColumn(int column);
     int AddColumnTrace(int column);
+    // The trace index kept for `column`, grown to hold it; null beyond kMaxTraces.
+    int* ColumnSlot(int column);
     int TraceForName(std::string_view name);
     int AddTrace(std::string name, int column);
-    bool TakeAsHeader(std::string_view line);
+    void TakeAsHeader(std::string_view line);
+    // Whether `line` holds the same names as the header taken.
+    bool RepeatsHeader(std::string_view line) const;
 
     std::vector<PlotTraceInfo> m_traces;
     std::vector<int> m_columnTrace; // column - 1 -> trace index, -1 until it appears
     int m_nameHint;                 // where the search for the next name starts
-    bool m_headerPossible;          // until the first line with content
+    bool m_headerPossible;          // until the first line with readings
+    bool m_timeIsColumn = false;    // a header named the leading time as a column
+    bool m_lineRepeatsHeader = false;
+    std::vector<std::string> m_headerNames;
     bool m_lastSkipped;
     bool m_lastHeader;
     std::vector<PlotReading> m_readings;
     std::vector<ColumnValue> m_columnValues;
     std::vector<NamedValue> m_namedValues;
+    CJsonLineReader m_json;
+    bool m_jsonBeyondLimit = false; // a JSON number named a trace beyond kMaxTraces
 };

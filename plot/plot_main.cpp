@@ -7,6 +7,7 @@
 
 #include "platform/afx/afx_platform.h"
 #include "plot/input_reader.h"
+#include "plot/network_input.h"
 #include "plot/plot_caption.h"
 #include "plot/plot_options.h"
 #include "plot/plot_window.h"
@@ -38,6 +39,8 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
         std::fprintf(stderr, "quendrel-plot: cannot make the chart\n");
         return 1;
     }
+    // Read at once, the lines have no arrival times worth a rate.
+    window.GetSession().UseLineClock();
     reader.RunHere(window.GetSession());
     window.FlushTail();
     const std::string why = window.GetSession().GetEndReason();
@@ -49,6 +52,38 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
         return 1;
     }
     return 0;
+}
+
+// The window's message loop, until it closes; its status is the program's.
+int RunMessageLoop(CPlotWindow& window) {
+    MSG msg{};
+    while (::GetMessage(&msg, nullptr, 0, 0) > 0) {
+        if (!window.PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessage(&msg);
+        }
+    }
+    return static_cast<int>(msg.wParam);
+}
+
+// --listen: the window, fed from the network until it closes.
+int ShowNetworkWindow(int argc, char** argv, const PlotOptions& options,
+                      const ListenAddress& address, CNetworkInput& network) {
+    CPlatform platform(argc, argv);
+    if (!platform.IsReady()) {
+        return CannotStart(platform);
+    }
+    CPlotWindow window(options, DescribeListenAddress(address), true);
+    if (!window.CreatePlot(true)) {
+        std::fprintf(stderr, "quendrel-plot: cannot open the window\n");
+        return 1;
+    }
+    network.Start(window.GetSession());
+    const int status = RunMessageLoop(window);
+    // The window has stopped its session, so the thread hands on nothing
+    // more and ends at once; it goes before the window it pushes into.
+    network.Stop();
+    return status;
 }
 
 int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
@@ -63,18 +98,14 @@ int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::str
         return 1;
     }
     window.SetReader(&reader);
+    if (reader.GetKind() == CInputReader::Kind::File) {
+        window.GetSession().UseLineClock(); // a file comes all at once
+    }
     // A trickle is read a batch a step, when the window nudges the reader,
     // not a wake per write.
     reader.SetBatchInterval(window.ReaderGatherLimit());
     reader.Start(window.GetSession());
-    MSG msg{};
-    while (::GetMessage(&msg, nullptr, 0, 0) > 0) {
-        if (!window.PreTranslateMessage(&msg)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessage(&msg);
-        }
-    }
-    return static_cast<int>(msg.wParam);
+    return RunMessageLoop(window);
 }
 
 } // namespace
@@ -97,6 +128,16 @@ int main(int argc, char** argv) {
         break;
     }
     const PlotOptions& options = command.options;
+    if (!options.listen.empty()) {
+        std::string error;
+        const std::optional<ListenAddress> address = ParseListenAddress(options.listen, error);
+        CNetworkInput network;
+        if (!address || !network.Open(*address, error)) {
+            std::fprintf(stderr, "quendrel-plot: %s\n", error.c_str());
+            return 1;
+        }
+        return ShowNetworkWindow(argc, argv, options, *address, network);
+    }
     // The input is opened first, so that one that cannot be read is said
     // before any window appears.
     CInputReader reader;

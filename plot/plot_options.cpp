@@ -1,5 +1,7 @@
 #include "plot/plot_options.h"
 
+#include "plot/network_input.h"
+
 #include <getopt.h>
 
 #include <array>
@@ -33,6 +35,7 @@ enum OptionId {
     kColors,
     kPng,
     kExitAtEnd,
+    kListen,
 };
 
 const option kLongOptions[] = {
@@ -54,6 +57,7 @@ const option kLongOptions[] = {
     {"colors", required_argument, nullptr, kColors},
     {"png", required_argument, nullptr, kPng},
     {"exit-at-end", no_argument, nullptr, kExitAtEnd},
+    {"listen", required_argument, nullptr, kListen},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -218,6 +222,14 @@ std::string Apply(int id, const char* argument, PlotOptions& options) {
     case kExitAtEnd:
         options.exitAtEnd = true;
         return {};
+    case kListen: {
+        std::string error;
+        if (!ParseListenAddress(arg, error)) {
+            return error;
+        }
+        options.listen = arg;
+        return {};
+    }
     default:
         return "unknown option";
     }
@@ -300,6 +312,18 @@ PlotCommand ParsePlotCommand(int argc, char** argv) {
                         Quoted(command.options.source);
         return command;
     }
+    // The network is an input of its own, and one that never ends.
+    if (!command.options.listen.empty() && command.options.source != "-") {
+        command.action = PlotCommand::Action::Error;
+        command.error = "--listen reads the network instead of " + Quoted(command.options.source) +
+                        ": give one of them";
+        return command;
+    }
+    if (!command.options.listen.empty() && !command.options.pngPath.empty()) {
+        command.action = PlotCommand::Action::Error;
+        command.error = "--png draws the picture at the end of input, which --listen never reaches";
+        return command;
+    }
     if (!command.options.pngPath.empty() && !command.options.exitAtEnd) {
         command.action = PlotCommand::Action::Error;
         command.error = "--png draws the picture at the end of input: add --exit-at-end";
@@ -335,6 +359,11 @@ names the columns.
   --png FILE             draw the chart at the end of input into FILE, without
                          a window (needs --exit-at-end)
   --exit-at-end          quit at the end of input instead of keeping the window
+  --listen udp:[HOST:]PORT, --listen tcp:[HOST:]PORT
+                         read lines from the network instead of FILE: each
+                         line of a datagram or of a TCP client is a reading
+                         (HOST: a name, an IPv4 address or [IPv6]; default
+                         127.0.0.1, so nothing beyond this machine is heard)
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

@@ -30,6 +30,8 @@ struct PlotOptions {
     std::vector<COLORREF> traceColors; // in the order traces are shown; a palette after them
     std::string pngPath;               // render to this file instead of showing a window
     bool exitAtEnd = false;
+    // --listen: udp:[HOST:]PORT or tcp:[HOST:]PORT, read instead of `source`.
+    std::string listen;
 };
 
 // What the command line asks for.

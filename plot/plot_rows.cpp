@@ -25,7 +25,7 @@ std::optional<int> ColumnNumber(const std::string& entry) {
 CPlotRows::CPlotRows(std::vector<std::string> columns, std::vector<std::string> rateOf,
                      std::optional<double> interval, int maxShown, CShownTraceListener& listener)
     : m_columns(std::move(columns)), m_rateOf(std::move(rateOf)), m_interval(interval),
-      m_maxShown(maxShown), m_listener(listener) {
+      m_maxShown(maxShown), m_listener(listener), m_rateAppeared(m_rateOf.size(), false) {
     // Picked traces are shown in the order given from the start, so the
     // legend reads as asked whichever of them appears first.
     for (const std::string& entry : m_columns) {
@@ -46,7 +46,8 @@ int CPlotRows::AddShown(std::string name, std::string pick) {
     shown.pick = std::move(pick);
     const int index = ShownCount();
     m_shown.push_back(std::move(shown));
-    m_row.push_back(kGap);
+    m_gathered.push_back(kGap);
+    m_held.push_back(0);
     m_traceCount.store(ShownCount(), std::memory_order_relaxed);
     m_listener.OnTraceShown(index, m_shown.back().name);
     return index;
@@ -64,7 +65,7 @@ void CPlotRows::MeetNewTraces() {
         } else {
             for (int s = 0; s < ShownCount(); ++s) {
                 Shown& candidate = m_shown[static_cast<std::size_t>(s)];
-                if (Matches(candidate.pick, trace)) {
+                if (!candidate.appeared && Matches(candidate.pick, trace)) {
                     shown = s;
                     if (candidate.name != trace.name) {
                         // Picked by number, named by the header.
@@ -76,10 +77,14 @@ void CPlotRows::MeetNewTraces() {
             }
         }
         if (shown >= 0) {
-            Shown& s = m_shown[static_cast<std::size_t>(shown)];
-            for (const std::string& entry : m_rateOf) {
-                if (Matches(entry, trace)) {
-                    s.rate = true;
+            m_shown[static_cast<std::size_t>(shown)].appeared = true;
+            ++m_appearedCount;
+        }
+        for (std::size_t r = 0; r < m_rateOf.size(); ++r) {
+            if (Matches(m_rateOf[r], trace)) {
+                m_rateAppeared[r] = true; // a hidden trace has appeared too
+                if (shown >= 0) {
+                    m_shown[static_cast<std::size_t>(shown)].rate = true;
                     m_anyRate = true;
                 }
             }
@@ -104,16 +109,96 @@ double CPlotRows::RateOf(Shown& shown, double value, double now) {
     if (!(seconds > 0.0)) {
         // Read in the same instant as the last one (lines that came in one
         // read): the change is counted with the next that comes later.
+        ++m_ratesWithoutTime;
         return kGap;
     }
+    m_anyRateShown = true;
     const double rate = (value - shown.lastValue) / seconds;
     shown.lastValue = value;
     shown.lastTime = now;
     return rate;
 }
 
-bool CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arrival) {
-    m_lines.store(m_lines.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+void CPlotRows::UseLineClock() {
+    m_lineClock = true;
+    if (!m_rateOf.empty() && !m_interval) {
+        m_listener.OnNote("--rate-of: the input came all at once, so a rate is the change per "
+                          "line (--interval SECONDS makes it the change per second)");
+    }
+}
+
+void CPlotRows::CloseRow(std::size_t slot) {
+    std::vector<double>& row = m_closed[slot];
+    row.assign(m_gathered.begin(), m_gathered.end());
+    for (std::size_t s = 0; s < m_gathered.size(); ++s) {
+        m_gathered[s] = kGap;
+        m_held[s] = 0;
+    }
+    m_heldCount = 0;
+    if (!m_start) {
+        m_start = m_gatheredArrival;
+    }
+    ++m_dataLines;
+    if (m_anyRate) {
+        const double step = m_interval ? *m_interval : 1.0;
+        const double now =
+            m_interval || m_lineClock
+                ? static_cast<double>(m_dataLines - 1) * step
+                : std::chrono::duration<double>(m_gatheredArrival - *m_start).count();
+        for (std::size_t s = 0; s < row.size(); ++s) {
+            if (m_shown[s].rate) {
+                row[s] = RateOf(m_shown[s], row[s], now);
+            }
+        }
+    }
+}
+
+void CPlotRows::NoteRatesWithoutTime() {
+    if (m_anyRateShown || m_ratesWithoutTime == 0 || m_notedRatesWithoutTime) {
+        return;
+    }
+    m_notedRatesWithoutTime = true;
+    m_listener.OnNote("--rate-of: the lines came all at once, with no time between them, so no "
+                      "rate can be shown; --interval SECONDS gives the time between lines");
+}
+
+void CPlotRows::WarnOfMissingNames(const std::string& where) {
+    m_warnedMissing = true;
+    std::string missing;
+    const auto add = [&](const std::string& option, const std::string& entry) {
+        missing += missing.empty() ? "" : ", ";
+        missing += option + " '" + entry + "'";
+    };
+    for (const Shown& shown : m_shown) {
+        if (!shown.pick.empty() && !shown.appeared) {
+            add("--columns", shown.pick);
+        }
+    }
+    for (std::size_t r = 0; r < m_rateOf.size(); ++r) {
+        if (!m_rateAppeared[r]) {
+            add("--rate-of", m_rateOf[r]);
+        }
+    }
+    if (missing.empty()) {
+        return;
+    }
+    // The names the input did have, so a misspelt one is easy to mend.
+    constexpr std::size_t kNamesSaid = 24;
+    std::string seen;
+    const auto& traces = m_parser.Traces();
+    for (std::size_t t = 0; t < traces.size() && t < kNamesSaid; ++t) {
+        seen += (t ? ", " : "") + traces[t].name;
+    }
+    if (traces.size() > kNamesSaid) {
+        seen += ", ...";
+    }
+    m_listener.OnNote("no column " + missing + " " + where +
+                      "; the columns seen: " + (seen.empty() ? std::string("none") : seen));
+}
+
+int CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arrival) {
+    const std::uint64_t lines = m_lines.load(std::memory_order_relaxed) + 1;
+    m_lines.store(lines, std::memory_order_relaxed);
     const auto readings = m_parser.Parse(line, cut);
     if (cut) {
         m_cut.store(m_cut.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -124,32 +209,49 @@ bool CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arri
     if (m_shownOfTrace.size() < m_parser.Traces().size()) {
         MeetNewTraces();
     }
-    bool any = false;
-    for (double& value : m_row) {
-        value = kGap;
+    if (lines == kLinesBeforeMissingNames && !m_warnedMissing) {
+        WarnOfMissingNames("in the first " + std::to_string(lines) + " lines");
+        NoteRatesWithoutTime();
     }
-    for (const PlotReading& reading : readings) {
-        const int shown = m_shownOfTrace[static_cast<std::size_t>(reading.trace)];
-        if (shown >= 0) {
-            m_row[static_cast<std::size_t>(shown)] = reading.value;
-            any = true;
-        }
-    }
-    if (!any) {
-        return false;
-    }
-    if (!m_start) {
-        m_start = arrival;
-    }
-    ++m_dataLines;
-    if (m_anyRate) {
-        const double now = m_interval ? static_cast<double>(m_dataLines - 1) * *m_interval
-                                      : std::chrono::duration<double>(arrival - *m_start).count();
-        for (std::size_t s = 0; s < m_shown.size(); ++s) {
-            if (m_shown[s].rate) {
-                m_row[s] = RateOf(m_shown[s], m_row[s], now);
+    int closed = 0;
+    if (m_heldCount > 0) {
+        // A trace named again closes the row gathered so far.
+        for (const PlotReading& reading : readings) {
+            const int shown = m_shownOfTrace[static_cast<std::size_t>(reading.trace)];
+            if (shown >= 0 && m_held[static_cast<std::size_t>(shown)]) {
+                CloseRow(static_cast<std::size_t>(closed++));
+                break;
             }
         }
     }
-    return true;
+    for (const PlotReading& reading : readings) {
+        const int shown = m_shownOfTrace[static_cast<std::size_t>(reading.trace)];
+        if (shown < 0) {
+            continue;
+        }
+        const auto s = static_cast<std::size_t>(shown);
+        m_gathered[s] = reading.value;
+        if (!m_held[s]) {
+            m_held[s] = 1;
+            if (m_heldCount++ == 0) {
+                m_gatheredArrival = arrival;
+            }
+        }
+    }
+    if (m_heldCount > 0 && m_heldCount == m_appearedCount) {
+        CloseRow(static_cast<std::size_t>(closed++));
+    }
+    return closed;
+}
+
+int CPlotRows::FinishInput() {
+    int closed = 0;
+    if (m_heldCount > 0) {
+        CloseRow(static_cast<std::size_t>(closed++));
+    }
+    if (!m_warnedMissing) {
+        WarnOfMissingNames("in the input");
+    }
+    NoteRatesWithoutTime();
+    return closed;
 }

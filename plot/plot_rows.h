@@ -2,8 +2,11 @@
 // CPlotRows: turns parsed lines into rows for the chart: one value per shown
 // trace, in the order the traces are shown. It picks and orders the traces
 // (--columns), turns growing counters into their change per second
-// (--rate-of) and keeps the counts the caption shows. It runs on the reader's
-// thread; the counts may be read from any thread.
+// (--rate-of) and keeps the counts the caption shows. Consecutive lines that
+// name different traces (`temp=` and `hum=` on lines of their own) make one
+// row: a row closes when a line names a trace it already holds, when it
+// holds every trace that has appeared, or at the end of input. It runs on
+// the reader's thread; the counts may be read from any thread.
 
 #include "plot/line_parser.h"
 
@@ -22,6 +25,10 @@ public:
     virtual ~CShownTraceListener() = default;
     virtual void OnTraceShown(int shown, const std::string& name) = 0;
     virtual void OnTraceRenamed(int shown, const std::string& name) = 0;
+    // Something the user should know about the input, in one line without
+    // the program's name: a --columns name that never came, a rate without
+    // a time base.
+    virtual void OnNote(const std::string& text) { static_cast<void>(text); }
 };
 
 class CPlotRows {
@@ -35,13 +42,28 @@ public:
     CPlotRows(std::vector<std::string> columns, std::vector<std::string> rateOf,
               std::optional<double> interval, int maxShown, CShownTraceListener& listener);
 
-    // Reads one line. Returns true when it makes a row (Row()), which it does
-    // when it holds a value or a gap for some shown trace.
-    bool TakeLine(std::string_view line, bool cut, Clock::time_point arrival);
+    // Lines warned about names of --columns and --rate-of that have not
+    // appeared by then.
+    static constexpr std::uint64_t kLinesBeforeMissingNames = 100;
 
-    // The row of the last TakeLine that made one: ShownCount() values, NaN
-    // for a trace the line said nothing about.
-    const std::vector<double>& Row() const { return m_row; }
+    // Reads one line. Returns how many rows it closed: 0, 1, or 2 when it
+    // closed the row gathered so far and makes a whole row itself; they are
+    // Row(0) and Row(1).
+    int TakeLine(std::string_view line, bool cut, Clock::time_point arrival);
+
+    // The end of input: closes the row being gathered (returns 1, in Row(0))
+    // and warns of names that never appeared.
+    int FinishInput();
+
+    // The input came all at once (a file): arrival times say nothing, so a
+    // rate without --interval is the change per line. Tells the listener so.
+    void UseLineClock();
+
+    // A row closed by the last call: ShownCount() values (as many as were
+    // shown then), NaN for a trace its lines said nothing about.
+    const std::vector<double>& Row(int k = 0) const {
+        return m_closed[static_cast<std::size_t>(k)];
+    }
     int ShownCount() const { return static_cast<int>(m_shown.size()); }
     const std::string& ShownName(int shown) const {
         return m_shown[static_cast<std::size_t>(shown)].name;
@@ -56,7 +78,8 @@ public:
 private:
     struct Shown {
         std::string name;
-        std::string pick; // the --columns entry it stands for, if any
+        std::string pick;      // the --columns entry it stands for, if any
+        bool appeared = false; // a trace of the input stands behind it
         bool rate = false;
         // The counter's last value and when it was read, for the rate.
         double lastValue = 0.0;
@@ -68,6 +91,11 @@ private:
     int AddShown(std::string name, std::string pick);
     static bool Matches(const std::string& entry, const PlotTraceInfo& trace);
     double RateOf(Shown& shown, double value, double now);
+    // Moves the gathered row into m_closed[slot], with its rates.
+    void CloseRow(std::size_t slot);
+    void WarnOfMissingNames(const std::string& where);
+    // Says so when rates have had lines but no time between them.
+    void NoteRatesWithoutTime();
 
     CLineParser m_parser;
     std::vector<std::string> m_columns;
@@ -77,9 +105,22 @@ private:
     CShownTraceListener& m_listener;
     std::vector<Shown> m_shown;
     std::vector<int> m_shownOfTrace; // parser trace -> shown index, -1 when hidden
-    std::vector<double> m_row;
+    int m_appearedCount = 0;         // shown traces that have appeared
+    // The row being gathered: its values, which traces it holds, how many,
+    // and when its first line came.
+    std::vector<double> m_gathered;
+    std::vector<char> m_held;
+    int m_heldCount = 0;
+    Clock::time_point m_gatheredArrival;
+    std::vector<double> m_closed[2];
+    std::vector<bool> m_rateAppeared; // per --rate-of entry
     bool m_anyRate = false;
-    std::uint64_t m_dataLines = 0; // lines that made a row: the rate's clock with --interval
+    bool m_lineClock = false;
+    bool m_warnedMissing = false;
+    bool m_anyRateShown = false;
+    std::uint64_t m_ratesWithoutTime = 0; // changes read in the instant of the last
+    bool m_notedRatesWithoutTime = false;
+    std::uint64_t m_dataLines = 0; // rows made: the rate's clock with --interval
     std::optional<Clock::time_point> m_start;
     std::atomic<std::uint64_t> m_lines{0};
     std::atomic<std::uint64_t> m_skipped{0};

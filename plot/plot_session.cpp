@@ -1,6 +1,7 @@
 #include "plot/plot_session.h"
 
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 CPlotSession::CPlotSession(const PlotOptions& options, int maxTraces, CEvents& events)
@@ -84,29 +85,45 @@ bool CPlotSession::PushInto(COutlet& outlet, const double* values, int count) {
 
 void CPlotSession::OnLine(std::string_view line, bool cut,
                           std::chrono::steady_clock::time_point arrival) {
-    if (m_stopFast.load(std::memory_order_relaxed) || !m_rows.TakeLine(line, cut, arrival)) {
+    if (m_stopFast.load(std::memory_order_relaxed)) {
         return;
     }
-    const int count = m_rows.ShownCount();
-    if (m_readyFast.load(std::memory_order_acquire) < count || m_readerOutlets.empty()) {
-        if (!WaitForTraces(count)) {
-            return;
-        }
-    }
-    const std::vector<double>& row = m_rows.Row();
-    if (m_readerOutlets.size() == 1) {
-        PushInto(*m_readerOutlets.front(), row.data(), count);
-        return;
-    }
-    for (int i = 0; i < count && i < static_cast<int>(m_readerOutlets.size()); ++i) {
-        if (!PushInto(*m_readerOutlets[static_cast<std::size_t>(i)],
-                      &row[static_cast<std::size_t>(i)], 1)) {
+    const int closed = m_rows.TakeLine(line, cut, arrival);
+    for (int k = 0; k < closed; ++k) {
+        if (!HandOn(m_rows.Row(k))) {
             return;
         }
     }
 }
 
+bool CPlotSession::HandOn(const std::vector<double>& row) {
+    const int count = static_cast<int>(row.size());
+    if (m_readyFast.load(std::memory_order_acquire) < count || m_readerOutlets.empty()) {
+        if (!WaitForTraces(count)) {
+            return false;
+        }
+    }
+    if (m_readerOutlets.size() == 1) {
+        return PushInto(*m_readerOutlets.front(), row.data(), count);
+    }
+    for (int i = 0; i < count && i < static_cast<int>(m_readerOutlets.size()); ++i) {
+        if (!PushInto(*m_readerOutlets[static_cast<std::size_t>(i)],
+                      &row[static_cast<std::size_t>(i)], 1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CPlotSession::OnNote(const std::string& text) {
+    std::fprintf(stderr, "quendrel-plot: %s\n", text.c_str());
+}
+
 void CPlotSession::OnEnd(const std::string& why) {
+    // The row still being gathered is whole now.
+    if (!m_stopFast.load(std::memory_order_relaxed) && m_rows.FinishInput() > 0) {
+        HandOn(m_rows.Row(0));
+    }
     m_endReason = why;
     m_ended.store(true, std::memory_order_release);
     m_events.OnInputEnded();

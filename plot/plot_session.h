@@ -59,6 +59,9 @@ public:
     void TracesReady(int count, std::vector<COutlet*> outlets);
     // Lets a reader that waits for the UI go; it hands on nothing more.
     void Stop();
+    // Before the reader starts: the input came all at once (a file, or
+    // --png), so its rates count lines, not seconds.
+    void UseLineClock() { m_rows.UseLineClock(); }
 
     // --- Any thread --------------------------------------------------------------
     PlotCaptionState GetCounts() const;
@@ -74,7 +77,9 @@ public:
 private:
     void OnTraceShown(int shown, const std::string& name) override;
     void OnTraceRenamed(int shown, const std::string& name) override;
+    void OnNote(const std::string& text) override; // on standard error
     bool WaitForTraces(int count);
+    bool HandOn(const std::vector<double>& row);
     bool PushInto(COutlet& outlet, const double* values, int count);
 
     CEvents& m_events;

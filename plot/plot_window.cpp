@@ -32,6 +32,10 @@ constexpr auto kNoteTime = std::chrono::seconds(3);
 
 // Rows each feed holds: at 1,000 lines a second, several seconds of them.
 constexpr std::size_t kFeedCapacity = 16384;
+// With --listen: a network stream may bring 1,000,000 lines a second, which
+// is over 16,000 rows a step; this holds about four steps of them, so a late
+// step does not hold the input up.
+constexpr std::size_t kNetworkFeedCapacity = 65536;
 // Steps kept for looking back unless --history says otherwise.
 constexpr std::size_t kDefaultHistory = 100000;
 
@@ -204,7 +208,9 @@ CStripChartCtrl& CPlotWindow::AddChart() {
                   static_cast<UINT>(count));
     const int width = m_options.stacked ? 1 : CStripChartCtrl::kMaxTraces;
     if (m_live) {
-        m_feeds.push_back(std::make_unique<CSampleFeed>(width, kFeedCapacity, 1));
+        const std::size_t capacity =
+            m_options.listen.empty() ? kFeedCapacity : kNetworkFeedCapacity;
+        m_feeds.push_back(std::make_unique<CSampleFeed>(width, capacity, 1));
         m_outlets.push_back(std::make_unique<CFeedOutlet>(*m_feeds.back()));
         chart->AttachFeed(m_feeds.back().get());
     } else {

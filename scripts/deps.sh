@@ -10,6 +10,7 @@
 QUENDREL_BUILD_PACKAGES=(
     cmake ninja-build g++ pkg-config
     libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev
+    libsimdjson-dev
     llvm
     fonts-liberation fonts-dejavu-extra
 )

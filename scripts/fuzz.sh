@@ -13,11 +13,13 @@
 # resource readers dialog_template, icon_group, icon_image, string_table,
 # version_info and res_file (seeds written from our compiled resources by the
 # build's resource_seeds tool), and quendrel-plot's input, plot_parser (seeds
-# in fuzz/plot_parser_corpus). QUENDREL_FUZZ_BUILD_DIR overrides the build
+# in fuzz/plot_parser_corpus) and its JSON lines, json_line (seeds in
+# fuzz/json_line_corpus). QUENDREL_FUZZ_BUILD_DIR overrides the build
 # directory (build/fuzz).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-all_targets=(chart dialog_template icon_group icon_image string_table version_info res_file plot_parser)
+all_targets=(chart dialog_template icon_group icon_image string_table version_info res_file plot_parser
+    json_line)
 
 seconds="${1:-60}"
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
@@ -82,6 +84,8 @@ for target in "${targets[@]}"; do
         corpus="$root/fuzz/corpus"
     elif [ "$target" = plot_parser ]; then
         corpus="$root/fuzz/plot_parser_corpus"
+    elif [ "$target" = json_line ]; then
+        corpus="$root/fuzz/json_line_corpus"
     else
         corpus="$seeds/$target"
     fi

@@ -87,7 +87,6 @@ const LineCase kLineCases[] = {
      {{"1 2", "1=1 2=2"}, {"a b", "[skipped]"}, {"3 4", "1=3 2=4"}}},
     {"other tokens are skipped and the rest of the line still counts",
      {{"1 abc 3", "1=1 3=3 [skipped]"},
-      {"12:30:05 AM all 2.5", "4=2.5 [skipped]"},
       {"0x1F 127.0.0.1 56(84) inf 1e999 7", "6=7 [skipped]"},
       {"t=abc u=2", "u=2 [skipped]"}}},
     {"a line with nothing readable",
@@ -99,10 +98,165 @@ const LineCase kLineCases[] = {
       {std::string("\x00\x00", 2), "[skipped]"},
       {"\xff\xfe=1 \xc3=2 a\x01=3 7", "4=7 [skipped]"}, // no names of broken bytes
       {"température=21.5 µ=2", "température=21.5 µ=2"}}},
+    {"names of surrogates, overlong forms or beyond U+10FFFF are refused",
+     {{"\xed\xa0\x80=1 \xe0\x80\xaf=2 \xf0\x80\x80\x80=3 \xf4\x90\x80\x80=4 \xc0\xaf=5 7",
+       "6=7 [skipped]"},
+      // The last code points before each of those edges are names.
+      {"\xed\x9f\xbf=1 \xe0\xa0\x80=2 \xf0\x90\x80\x80=3 \xf4\x8f\xbf\xbf=4",
+       "\xed\x9f\xbf=1 \xe0\xa0\x80=2 \xf0\x90\x80\x80=3 \xf4\x8f\xbf\xbf=4"}}},
+    {"a leading time of day labels the line",
+     {{"12:30:05 AM all 2.5", "2=2.5 [skipped]"},
+      {"  14:05 1 2", "1=1 2=2"},
+      {"02:05:09.25 pm,3,4", "1=3 2=4"},
+      {"9:15:00\t5", "1=5"},
+      {"12:3 6", "2=6 [skipped]"},      // not a time: a token of its own
+      {"12:30:05x 6", "2=6 [skipped]"}, // nor is this
+      {"am 7", "2=7 [skipped]"}}},      // AM/PM only after a time
+    {"a header that names the leading time keeps it a column",
+     {{"time,volts", "[header]"}, {"12:30:05,7", "volts=7 [skipped]"}}},
+    {"a header after lines that read nothing",
+     {{"Linux 6.1.0 (host) 12/25/2026 _x86_64_ (8 CPU)", "[skipped]"},
+      {"", ""},
+      {"%user %idle", "[header]"},
+      {"1 2", "%user=1 %idle=2"}}},
+    {"titles over groups of columns, then the names",
+     {{"procs ---memory--- -cpu-", "[header]"},
+      {"r b us", "[header]"},
+      {"1 2 3", "r=1 b=2 us=3"},
+      {"procs ---memory--- -cpu-", "[header]"}, // repeated, as vmstat does
+      {"r b us", "[header]"},
+      {"r b", "[skipped]"},       // not the header
+      {"--- ---", "[skipped]"}}}, // dashes alone are no title
+    {"a JSON object gives a trace per number",
+     {{R"({"t":1,"a":0.5})", "t=1 a=0.5"},
+      {R"(  {"cpu":{"user":3,"sys":1.5},"load":[1,[2,3]]})",
+       "cpu.user=3 cpu.sys=1.5 load[0]=1 load[1][0]=2 load[1][1]=3"},
+      {R"({"a":-2e-3,"t":18446744073709551615,"n":-9223372036854775808})",
+       "a=-0.002 t=1.84467e+19 n=-9.22337e+18"},
+      {"{}", ""},
+      {R"({"q\"uote":1,"tempé":2})", "q\"uote=1 tempé=2"}}},
+    {"JSON values that are not numbers are skipped and counted",
+     {{R"({"host":"web1","up":true,"err":null,"v":7,"list":["x",8]})", "v=7 list[1]=8 [skipped]"},
+      {R"({"":1,"ctl\u0001":2,"ok":3})", "ok=3 [skipped]"}}},
+    {"a line that is not valid JSON is skipped whole",
+     {{R"({"t":2,)", "[skipped]"},
+      {R"({"t":2} 7)", "[skipped]"},
+      {R"({t:2})", "[skipped]"},
+      {R"({"e":1e999})", "[skipped]"},
+      {"{\"\xff\":1}", "[skipped]"}}},
     {"words that start like nan or inf are not numbers", {{"1 nano info 2", "1=1 4=2 [skipped]"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LineParserCases, testing::ValuesIn(kLineCases));
+
+// Captured output of the tools people pipe in, as they print it.
+const char kVmstatOutput[] =
+    R"(procs -----------memory---------- ---swap-- -----io---- -system-- ------cpu-----
+ r  b   swpd   free   buff  cache   si   so    bi    bo   in   cs us sy id wa st
+ 8  0      0 21933216  37324 1597084    0    0   155   153  138  105 29  4 67  0  0
+ 6  0      0 21933216  37324 1597084    0    0    20   572 5078 4147 27  8 65  0  0
+ 6  0      0 21933216  37324 1597084    0    0     4    32 5534 5607 32  7 61  0  0
+ 6  0      0 21933216  37324 1597084    0    0   124    68 5390 4892 29  7 64  0  0
+ 7  0      0 21933216  37324 1597084    0    0     0   376 4473 2562 33  7 59  0  0
+ 8  0      0 21933216  37324 1597084    0    0    68    76 4712 2976 38  7 55  0  0
+ 6  0      0 21933216  37324 1597084    0    0     4  1012 4040 2307 30  7 63  0  0
+ 6  0      0 21933216  37324 1597084    0    0   188    12 3958 2934 32  5 63  0  0
+ 7  0      0 21933216  37324 1597084    0    0    96   540 3608 2402 29  6 65  0  0
+ 9  0      0 21933216  37324 1597084    0    0   184   704 10637 17335 33 15 52  0  0
+ 9  0      0 21933216  37324 1597084    0    0   100     4 6461 4042 34 14 52  0  0
+10  0      0 21933216  37324 1597084    0    0   128  1308 4270 2129 39 10 51  0  0
+ 9  0      0 21933216  37324 1597084    0    0   140   300 2881  611 48  6 46  0  0
+ 9  0      0 21933216  37324 1597084    0    0    20  2560 3218  933 46  8 46  0  0
+ 9  0      0 21933216  37324 1597084    0    0    12  2008 2792  523 47  7 47  0  0
+ 9  0      0 21933216  37324 1597084    0    0     0    48 2690  507 50  4 46  0  0
+ 9  0      0 21933216  37324 1597084    0    0    12   988 2745  504 48  5 47  0  0
+ 9  0      0 21933216  37324 1597084    0    0     4    96 2398  362 49  4 47  0  0
+ 9  0      0 21933216  37324 1597084    0    0    20  1660 2922  670 47  7 47  0  0
+ 9  0      0 21933216  37324 1597084    0    0     8   292 3110  720 47  6 47  0  0
+ 9  0      0 21933216  37324 1597084    0    0     8  2272 2434  331 49  4 47  0  0
+procs -----------memory---------- ---swap-- -----io---- -system-- ------cpu-----
+ r  b   swpd   free   buff  cache   si   so    bi    bo   in   cs us sy id wa st
+10  0      0 21933216  37324 1597084    0    0     0   972 2651  536 49  4 46  0  0
+)";
+const char kSarOutput[] = R"(Linux 7.3.0-fc-v793 (vm) 	12/25/2026 	_x86_64_	(15 CPU)
+
+02:18:32 PM     CPU     %user     %nice   %system   %iowait    %steal     %idle
+02:18:33 PM     all     15.29      0.00      3.14      0.00      0.00     81.58
+02:18:34 PM     all      5.59      0.00      1.26      0.00      0.00     93.15
+02:18:35 PM     all      0.80      0.00      0.07      0.00      0.00     99.13
+02:18:36 PM     all      0.07      0.00      0.27      0.00      0.00     99.67
+02:18:37 PM     all      0.60      0.00      1.66      0.00      0.00     97.75
+Average:        all      4.46      0.00      1.28      0.00      0.00     94.26
+)";
+const char kSarOutputInTheCLocale[] =
+    R"(Linux 7.3.0-fc-v793 (vm) 	12/25/26 	_x86_64_	(15 CPU)
+
+14:18:32        CPU     %user     %nice   %system   %iowait    %steal     %idle
+14:18:33        all     15.30      0.00      3.19      0.00      0.00     81.50
+14:18:34        all      5.59      0.00      1.26      0.00      0.00     93.14
+14:18:35        all      0.80      0.00      0.07      0.00      0.00     99.13
+Average:        all      7.23      0.00      1.51      0.00      0.00     91.26
+)";
+
+struct CapturedCase {
+    const char* what;
+    const char* output;
+    std::vector<std::string> traces;
+    std::string firstRow; // the first line that reads something
+    int rows;             // lines that read something
+};
+
+void PrintTo(const CapturedCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class CapturedOutput : public testing::TestWithParam<CapturedCase> {};
+
+TEST_P(CapturedOutput, NamesTheColumnsAndReadsEveryRow) {
+    const CapturedCase& c = GetParam();
+    CLineParser parser;
+    std::string firstRow;
+    int rows = 0;
+    std::string_view text = c.output;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string rendered = Render(parser, text.substr(0, end));
+        if (!rendered.empty() && rendered.front() != '[') {
+            firstRow = firstRow.empty() ? rendered : firstRow;
+            ++rows;
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    std::vector<std::string> names;
+    for (const PlotTraceInfo& trace : parser.Traces()) {
+        names.push_back(trace.name);
+    }
+    EXPECT_EQ(names, c.traces);
+    EXPECT_EQ(firstRow, c.firstRow);
+    EXPECT_EQ(rows, c.rows);
+}
+
+const CapturedCase kCapturedCases[] = {
+    {"vmstat 1, whose header it repeats",
+     kVmstatOutput,
+     {"r", "b", "swpd", "free", "buff", "cache", "si", "so", "bi", "bo", "in", "cs", "us", "sy",
+      "id", "wa", "st"},
+     "r=8 b=0 swpd=0 free=2.19332e+07 buff=37324 cache=1.59708e+06 si=0 so=0 bi=155 bo=153 "
+     "in=138 cs=105 us=29 sy=4 id=67 wa=0 st=0",
+     22},
+    {"sar -u 1, with AM and PM",
+     kSarOutput,
+     {"CPU", "%user", "%nice", "%system", "%iowait", "%steal", "%idle"},
+     "%user=15.29 %nice=0 %system=3.14 %iowait=0 %steal=0 %idle=81.58 [skipped]",
+     6},
+    {"sar -u 1 in the C locale",
+     kSarOutputInTheCLocale,
+     {"CPU", "%user", "%nice", "%system", "%iowait", "%steal", "%idle"},
+     "%user=15.3 %nice=0 %system=3.19 %iowait=0 %steal=0 %idle=81.5 [skipped]",
+     4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CapturedOutput, testing::ValuesIn(kCapturedCases));
 
 TEST(LineParser, ACutLineLosesOnlyItsLastFragment) {
     CLineParser parser;

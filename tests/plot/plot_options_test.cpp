@@ -132,6 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{{"--step-rate=fast"}, "--step-rate"},
         BadCommand{{"--background=#12345"}, "--background"},
         BadCommand{{"--colors=red,nocolor"}, "'nocolor'"}, BadCommand{{"--columns=,"}, "--columns"},
-        BadCommand{{"--png=x.png"}, "--exit-at-end"}, BadCommand{{"a", "b"}, "one input"}));
+        BadCommand{{"--png=x.png"}, "--exit-at-end"}, BadCommand{{"a", "b"}, "one input"},
+        // --listen (its addresses are read by network_input_test.cpp)
+        BadCommand{{"--listen=tcp:0"}, "port"}, BadCommand{{"--listen", "tcp:1", "file"}, "'file'"},
+        BadCommand{{"--listen=udp:1", "--png=x.png", "--exit-at-end"}, "never reaches"}));
+
+TEST(PlotOptions, ListenTakesTheNetworkAsTheInput) {
+    const PlotCommand command = Parse({"--listen", "udp:[::1]:7000"});
+    ASSERT_EQ(command.action, PlotCommand::Action::Run) << command.error;
+    EXPECT_EQ(command.options.listen, "udp:[::1]:7000");
+    EXPECT_NE(PlotHelpText().find("--listen tcp:[HOST:]PORT"), std::string::npos);
+}
 
 } // namespace

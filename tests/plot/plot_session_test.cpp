@@ -115,6 +115,7 @@ TEST(PlotSession, StackedChartsGetAnOutletEach) {
     session.TracesReady(2, {&first, &second});
     session.OnLine("a=1 b=2", false, {});
     session.OnLine("b=3", false, {});
+    session.OnEnd(""); // closes the row "b=3" began, which lacks a
     EXPECT_EQ(first.Rows(), (std::vector<std::string>{"1", "-"}));
     EXPECT_EQ(second.Rows(), (std::vector<std::string>{"2", "3"}));
 }

@@ -1,0 +1,241 @@
+#include "plot/network_input.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Room the kernel keeps for datagrams that have come and not yet been read,
+// so that a burst outlasts a moment the thread spends handing lines on.
+constexpr int kReceiveBuffer = 4 * 1024 * 1024;
+
+// Datagrams taken in a row before the wake descriptor is looked at again.
+constexpr int kDatagramsPerRound = 256;
+
+std::optional<int> PortNumber(std::string_view text) {
+    int port = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, port);
+    if (text.empty() || error != std::errc() || stop != end || port < 0 || port > 65535) {
+        return std::nullopt;
+    }
+    return port;
+}
+
+} // namespace
+
+std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::string& error) {
+    ListenAddress address;
+    std::string quoted(1, '\'');
+    quoted.append(text).push_back('\'');
+    if (text.starts_with("udp:")) {
+        address.protocol = ListenAddress::Protocol::Udp;
+    } else if (text.starts_with("tcp:")) {
+        address.protocol = ListenAddress::Protocol::Tcp;
+    } else {
+        error = "--listen wants udp:[HOST:]PORT or tcp:[HOST:]PORT, not " + quoted;
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(4);
+    if (rest.starts_with("[")) {
+        const std::size_t close = rest.find(']');
+        if (close == std::string_view::npos || close == 1 || close + 1 >= rest.size() ||
+            rest[close + 1] != ':') {
+            error = "--listen wants an IPv6 address as [ADDRESS]:PORT, not " + quoted;
+            return std::nullopt;
+        }
+        address.host = std::string(rest.substr(1, close - 1));
+        rest.remove_prefix(close + 2);
+    } else if (const std::size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
+        address.host = std::string(rest.substr(0, colon));
+        if (address.host.empty() || address.host.find(':') != std::string::npos) {
+            error = "--listen wants HOST:PORT, with an IPv6 address in brackets, not " + quoted;
+            return std::nullopt;
+        }
+        rest.remove_prefix(colon + 1);
+    }
+    const std::optional<int> port = PortNumber(rest);
+    if (!port || *port == 0) {
+        error = "--listen wants a port from 1 to 65535, not " + quoted;
+        return std::nullopt;
+    }
+    address.port = *port;
+    return address;
+}
+
+std::string DescribeListenAddress(const ListenAddress& address) {
+    const bool v6 = address.host.find(':') != std::string::npos;
+    std::string text = address.protocol == ListenAddress::Protocol::Udp ? "udp:" : "tcp:";
+    text.append(v6 ? "[" : "").append(address.host).append(v6 ? "]:" : ":");
+    text.append(std::to_string(address.port));
+    return text;
+}
+
+// One TCP client: its socket and the part of a line it has sent so far.
+struct CNetworkInput::Client {
+    Client(CFileHandle socket, std::size_t maxLine) : socket(std::move(socket)), lines(maxLine) {}
+    CFileHandle socket;
+    CLineSplitter lines;
+};
+
+CNetworkInput::~CNetworkInput() {
+    Stop();
+}
+
+bool CNetworkInput::Open(const ListenAddress& address, std::string& error) {
+    m_protocol = address.protocol;
+    const bool tcp = address.protocol == ListenAddress::Protocol::Tcp;
+    const std::string where = DescribeListenAddress(address);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = tcp ? SOCK_STREAM : SOCK_DGRAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string port = std::to_string(address.port);
+    if (const int status = ::getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found)) {
+        error = "cannot listen on " + where + ": " + ::gai_strerror(status);
+        return false;
+    }
+    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> results(found, ::freeaddrinfo);
+    int lastError = EADDRNOTAVAIL;
+    for (const addrinfo* candidate = found; candidate; candidate = candidate->ai_next) {
+        CFileHandle socket(::socket(candidate->ai_family,
+                                    candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (!socket.IsOpen()) {
+            lastError = errno;
+            continue;
+        }
+        const int yes = 1;
+        if (tcp) {
+            // A plotter started again at once takes its port back.
+            ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        } else {
+            ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer,
+                         sizeof kReceiveBuffer);
+        }
+        if (::bind(socket.Get(), candidate->ai_addr, candidate->ai_addrlen) != 0 ||
+            (tcp && ::listen(socket.Get(), 16) != 0)) {
+            lastError = errno;
+            continue;
+        }
+        sockaddr_storage bound{};
+        socklen_t length = sizeof bound;
+        ::getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&bound), &length);
+        m_port = ntohs(bound.ss_family == AF_INET6
+                           ? reinterpret_cast<const sockaddr_in6*>(&bound)->sin6_port
+                           : reinterpret_cast<const sockaddr_in*>(&bound)->sin_port);
+        m_socket = std::move(socket);
+        break;
+    }
+    if (!m_socket.IsOpen()) {
+        error = "cannot listen on " + where + ": " + std::strerror(lastError);
+        return false;
+    }
+    int wake[2];
+    if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = "cannot listen on " + where + ": " + std::strerror(errno);
+        return false;
+    }
+    m_wakeRead = CFileHandle(wake[0]);
+    m_wakeWrite = CFileHandle(wake[1]);
+    return true;
+}
+
+void CNetworkInput::Start(CInputSink& sink, std::size_t maxLine) {
+    m_thread = std::thread([this, &sink, maxLine] { Run(sink, maxLine); });
+}
+
+void CNetworkInput::Stop() {
+    if (m_thread.joinable()) {
+        const char byte = 0;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite.Get(), &byte, 1);
+        m_thread.join();
+    }
+}
+
+void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
+    const bool tcp = m_protocol == ListenAddress::Protocol::Tcp;
+    std::vector<char> buffer(256 * 1024);
+    std::chrono::steady_clock::time_point arrival;
+    const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
+    CLineSplitter datagramLines(maxLine);
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<pollfd> waits;
+    for (;;) {
+        waits.clear();
+        waits.push_back({m_wakeRead.Get(), POLLIN, 0});
+        waits.push_back({m_socket.Get(), POLLIN, 0});
+        for (const auto& client : clients) {
+            waits.push_back({client->socket.Get(), POLLIN, 0});
+        }
+        if (::poll(waits.data(), waits.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            sink.OnEnd(std::string("waiting for the network failed: ") + std::strerror(errno));
+            return;
+        }
+        if (waits[0].revents) {
+            return; // stopped: the sink hears nothing more
+        }
+        if (waits[1].revents & (POLLERR | POLLNVAL)) {
+            sink.OnEnd("the listening socket failed");
+            return;
+        }
+        // Each client that has sent something is read once a round, so a
+        // busy one cannot shut the others out; its whole lines go on whole.
+        for (std::size_t i = clients.size(); i-- > 0;) {
+            if (!waits[i + 2].revents) {
+                continue;
+            }
+            Client& client = *clients[i];
+            const ssize_t count = ::recv(client.socket.Get(), buffer.data(), buffer.size(), 0);
+            if (count > 0) {
+                arrival = std::chrono::steady_clock::now();
+                client.lines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)),
+                                  line);
+            } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
+                // Gone: its last line ends with it; the input goes on.
+                arrival = std::chrono::steady_clock::now();
+                client.lines.Finish(line);
+                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        if (!waits[1].revents) {
+            continue;
+        }
+        if (tcp) {
+            for (;;) {
+                CFileHandle accepted(
+                    ::accept4(m_socket.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+                if (!accepted.IsOpen()) {
+                    break; // none waiting, or a client that left before it was taken
+                }
+                if (clients.size() < static_cast<std::size_t>(kMaxClients)) {
+                    clients.push_back(std::make_unique<Client>(std::move(accepted), maxLine));
+                }
+            }
+            continue;
+        }
+        for (int k = 0; k < kDatagramsPerRound; ++k) {
+            const ssize_t count = ::recv(m_socket.Get(), buffer.data(), buffer.size(), 0);
+            if (count < 0) {
+                break;
+            }
+            // A datagram's last line ends with it, newline or not.
+            arrival = std::chrono::steady_clock::now();
+            datagramLines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)),
+                               line);
+            datagramLines.Finish(line);
+        }
+    }
+}
