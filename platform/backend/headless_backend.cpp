@@ -3,6 +3,7 @@
 
 #include "platform/backend/headless_backend.h"
 
+#include "platform/core/verify.h"
 #include "platform/gfx/png_io.h"
 #include "platform/win/win_user.h"
 #include "platform/win/window_system.h"
@@ -493,13 +494,21 @@ void HeadlessBackend::set_title(HWND hwnd, const std::string& title) {
     }
 }
 
-void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::vector<bool>&) {
+void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels,
+                               [[maybe_unused]] const std::vector<bool>& opaque) {
+    QUENDREL_VERIFY(opaque.size() == pixels.pixels().size(),
+                    "Backend::set_icon: the mask has one entry per pixel");
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
         it->second.icon = !pixels.empty();
     }
 }
 
-void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&, const CRect& damage) {
+void HeadlessBackend::present(HWND hwnd, [[maybe_unused]] const gfx::Bitmap& image,
+                              const CRect& damage) {
+    QUENDREL_VERIFY(damage.IsRectEmpty() ||
+                        (damage.left >= 0 && damage.top >= 0 && damage.right <= image.width() &&
+                         damage.bottom <= image.height()),
+                    "Backend::present: the damage lies inside the image");
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
         ++it->second.presents;
         it->second.damage = damage;
