@@ -122,8 +122,16 @@ void HeadlessBackend::pump() {
     win::pump_ready();
 }
 
+void HeadlessBackend::pointer_over(HWND top) {
+    if (m_pointerOver != nullptr && m_pointerOver != top) {
+        queue_window_event(win::InputEvent::Kind::Left, m_pointerOver);
+    }
+    m_pointerOver = top;
+}
+
 void HeadlessBackend::queue_mouse(win::InputEvent::Kind kind, POINT screen, int button) {
     HWND hwnd = win::top_level_at(screen);
+    pointer_over(hwnd);
     if (HWND capture = GetCapture()) {
         hwnd = GetAncestor(capture, GA_ROOT);
     }
@@ -216,6 +224,23 @@ void HeadlessBackend::click(POINT screen, int button) {
 void HeadlessBackend::click_client(HWND hwnd, POINT client, int button) {
     ClientToScreen(hwnd, &client);
     click(client, button);
+}
+
+void HeadlessBackend::mouse_wheel(POINT screen, int delta) {
+    HWND hwnd = win::top_level_at(screen);
+    pointer_over(hwnd);
+    if (hwnd == nullptr) {
+        return;
+    }
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    win::InputEvent e;
+    e.kind = win::InputEvent::Kind::Wheel;
+    e.window = hwnd;
+    e.point = POINT{screen.x - r.left, screen.y - r.top};
+    e.wheelDelta = delta;
+    e.modifiers = m_modifiers;
+    m_pending.push_back(e);
 }
 
 void HeadlessBackend::key_down(UINT vk, UINT modifiers) {
@@ -427,6 +452,9 @@ void HeadlessBackend::destroy_window(HWND hwnd) {
     m_showLater.erase(hwnd);
     if (m_keyboard == hwnd) {
         m_keyboard = nullptr;
+    }
+    if (m_pointerOver == hwnd) {
+        m_pointerOver = nullptr;
     }
     if (m_dragging == hwnd) {
         m_dragging = nullptr;

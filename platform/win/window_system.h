@@ -185,6 +185,8 @@ struct InputEvent {
         MouseMove,
         MouseDown,
         MouseUp,
+        Wheel, // the wheel turned by `wheelDelta`, the pointer at `point`
+        Left,  // the pointer left the desktop window
         KeyDown,
         KeyUp,
         Text,      // one character typed, UTF-8
@@ -202,6 +204,7 @@ struct InputEvent {
     int button = 0; // 0 left, 1 right, 2 middle
     UINT vk = 0;
     UINT modifiers = 0; // kMod*: the state at the event's own moment
+    int wheelDelta = 0; // Wheel: WHEEL_DELTA per notch, positive away from the user
     std::string text;
 };
 

@@ -31,6 +31,11 @@ const RefusedCall kRefused[] = {
     {"GetWindowTextA", "win", [](HWND w) { return GetWindowTextA(w, nullptr, 8) == 0; }},
     {"GetClassNameA", "win", [](HWND w) { return GetClassNameA(w, nullptr, 8) == 0; }},
     {"LoadStringA", "res", [](HWND) { return LoadStringA(nullptr, 1, nullptr, 8) == 0; }},
+    {"TrackMouseEvent", "win",
+     [](HWND w) {
+         TRACKMOUSEEVENT event{0, TME_LEAVE, w, 0}; // no size given
+         return TrackMouseEvent(&event) == FALSE;
+     }},
 };
 
 class ArgumentCheck : public WinTest {
