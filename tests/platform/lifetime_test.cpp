@@ -5,6 +5,7 @@
 #include "platform/afx/window/afx_window.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/dlg_state.h"
 #include "platform/gfx/bitmap.h"
 #include "platform/gfx/gdi.h"
 #include "platform/win/win_user.h"
@@ -116,5 +117,15 @@ TEST(PlatformLifetime, ClassesStayRightForPlatformsInTurn) {
         EXPECT_NE(GetDialogBaseUnits(), 0);
     }
 }
+
+#if defined(QUENDREL_CHECKS)
+TEST(PlatformLifetimeDeathTest, ARoomSlotReadAsAnotherTypeStops) {
+    struct Stranger final : quendrel::core::RoomState {};
+    CPlatform platform(0, nullptr, desk());
+    quendrel::dlg::dlg_state(); // the dialog room's slot, as its files make it
+    EXPECT_DEATH(quendrel::core::room_state<Stranger>(quendrel::core::Room::Dlg),
+                 "read as the type it was made as");
+}
+#endif
 
 } // namespace
