@@ -1,5 +1,5 @@
 # What puts the programs into a desktop's menu and into man: their desktop
-# entries, the icon in the hicolor theme (drawn by res/make_icon.py, the same
+# entries, the icon in the hicolor theme (drawn by demo/res/make_icon.py, the same
 # picture as the resource icon), and the man pages. All of it belongs to the
 # component "programs" (the Debian package quendrel). quendrel-plot's entry
 # is installed when its target is part of the build.
@@ -26,7 +26,7 @@ if(TARGET quendrel)
 endif()
 
 foreach(size 16 32 48 256)
-    install(FILES ${PROJECT_SOURCE_DIR}/res/hicolor/${size}x${size}/apps/quendrel.png
+    install(FILES ${PROJECT_SOURCE_DIR}/demo/res/hicolor/${size}x${size}/apps/quendrel.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
         COMPONENT programs)
 endforeach()

@@ -1,6 +1,6 @@
 #include "demo/about_box.h"
 
-#include "res/resource.h"
+#include "demo/res/resource.h"
 
 CAboutBox::CAboutBox() : CDialog(IDD_ABOUT_BOX, nullptr) {}
 

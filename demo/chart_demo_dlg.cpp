@@ -1,7 +1,7 @@
 #include "demo/chart_demo_dlg.h"
 
 #include "demo/about_box.h"
-#include "res/resource.h"
+#include "demo/res/resource.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 # Builds Quendrel's Debian packages and checks them as a user would meet
 # them, on this machine (as root: it installs and removes them again):
 #   - lintian reports no error on any package; desktop-file-validate accepts
-#     every desktop entry; res/make_icon.py still draws the committed icons;
+#     every desktop entry; demo/res/make_icon.py still draws the committed icons;
 #   - apt-get installs the three packages; examples/two_charts builds against
 #     the installed libquendrel-dev with find_package and with pkg-config and
 #     runs headless; the installed quendrel runs headless, and on an X server
@@ -63,12 +63,12 @@ entries=("$scratch"/programs/usr/share/applications/*.desktop)
 [ -e "${entries[0]}" ] || fail "the quendrel package has no desktop entry"
 desktop-file-validate "${entries[@]}"
 mkdir -p "$scratch/icons"
-python3 res/make_icon.py "$scratch/icons/quendrel.ico"
-cmp res/quendrel.ico "$scratch/icons/quendrel.ico" ||
-    fail "res/make_icon.py no longer draws res/quendrel.ico"
+python3 demo/res/make_icon.py "$scratch/icons/quendrel.ico"
+cmp demo/res/quendrel.ico "$scratch/icons/quendrel.ico" ||
+    fail "demo/res/make_icon.py no longer draws demo/res/quendrel.ico"
 for size in 16 32 48 256; do
     icon=hicolor/${size}x${size}/apps/quendrel.png
-    cmp "res/$icon" "$scratch/icons/$icon" || fail "res/make_icon.py no longer draws res/$icon"
+    cmp "demo/res/$icon" "$scratch/icons/$icon" || fail "demo/res/make_icon.py no longer draws demo/res/$icon"
 done
 
 step "apt-get install ./…deb"

@@ -3,6 +3,7 @@
 
 #include "platform/backend/headless_backend.h"
 
+#include "platform/core/verify.h"
 #include "platform/gfx/png_io.h"
 #include "platform/win/win_user.h"
 #include "platform/win/window_system.h"
@@ -121,8 +122,16 @@ void HeadlessBackend::pump() {
     win::pump_ready();
 }
 
+void HeadlessBackend::pointer_over(HWND top) {
+    if (m_pointerOver != nullptr && m_pointerOver != top) {
+        queue_window_event(win::InputEvent::Kind::Left, m_pointerOver);
+    }
+    m_pointerOver = top;
+}
+
 void HeadlessBackend::queue_mouse(win::InputEvent::Kind kind, POINT screen, int button) {
     HWND hwnd = win::top_level_at(screen);
+    pointer_over(hwnd);
     if (HWND capture = GetCapture()) {
         hwnd = GetAncestor(capture, GA_ROOT);
     }
@@ -215,6 +224,23 @@ void HeadlessBackend::click(POINT screen, int button) {
 void HeadlessBackend::click_client(HWND hwnd, POINT client, int button) {
     ClientToScreen(hwnd, &client);
     click(client, button);
+}
+
+void HeadlessBackend::mouse_wheel(POINT screen, int delta) {
+    HWND hwnd = win::top_level_at(screen);
+    pointer_over(hwnd);
+    if (hwnd == nullptr) {
+        return;
+    }
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    win::InputEvent e;
+    e.kind = win::InputEvent::Kind::Wheel;
+    e.window = hwnd;
+    e.point = POINT{screen.x - r.left, screen.y - r.top};
+    e.wheelDelta = delta;
+    e.modifiers = m_modifiers;
+    m_pending.push_back(e);
 }
 
 void HeadlessBackend::key_down(UINT vk, UINT modifiers) {
@@ -427,6 +453,9 @@ void HeadlessBackend::destroy_window(HWND hwnd) {
     if (m_keyboard == hwnd) {
         m_keyboard = nullptr;
     }
+    if (m_pointerOver == hwnd) {
+        m_pointerOver = nullptr;
+    }
     if (m_dragging == hwnd) {
         m_dragging = nullptr;
     }
@@ -493,13 +522,21 @@ void HeadlessBackend::set_title(HWND hwnd, const std::string& title) {
     }
 }
 
-void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::vector<bool>&) {
+void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels,
+                               [[maybe_unused]] const std::vector<bool>& opaque) {
+    QUENDREL_VERIFY(opaque.size() == pixels.pixels().size(),
+                    "Backend::set_icon: the mask has one entry per pixel");
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
         it->second.icon = !pixels.empty();
     }
 }
 
-void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&, const CRect& damage) {
+void HeadlessBackend::present(HWND hwnd, [[maybe_unused]] const gfx::Bitmap& image,
+                              const CRect& damage) {
+    QUENDREL_VERIFY(damage.IsRectEmpty() ||
+                        (damage.left >= 0 && damage.top >= 0 && damage.right <= image.width() &&
+                         damage.bottom <= image.height()),
+                    "Backend::present: the damage lies inside the image");
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
         ++it->second.presents;
         it->second.damage = damage;

@@ -60,12 +60,18 @@ public:
     void on_idle(std::function<void()> hook) { m_idle = std::move(hook); }
 
     // --- Input (screen coordinates unless said otherwise) ------------------------
+    // A pointer that moves off a desktop window (onto another, or where there
+    // is none) tells that window it left, as a desktop does.
     void mouse_move(POINT screen);
     void mouse_down(POINT screen, int button = 0);
     void mouse_up(POINT screen, int button = 0);
     void click(POINT screen, int button = 0);
     // A click at a point of a window's client area.
     void click_client(HWND hwnd, POINT client, int button = 0);
+    // The wheel turned with the pointer at `screen`, by `delta` (WHEEL_DELTA a
+    // notch, positive away from the user), as the desktop reports it over one
+    // of its windows.
+    void mouse_wheel(POINT screen, int delta);
     // `modifiers` are those held (kModShift...); the lock keys' toggles are
     // the backend's own, flipped by pressing VK_CAPITAL, VK_NUMLOCK, VK_SCROLL.
     void key_down(UINT vk, UINT modifiers = 0);
@@ -145,6 +151,8 @@ private:
         CRect damage;
     };
     void queue_mouse(win::InputEvent::Kind kind, POINT screen, int button);
+    // The pointer is over desktop window `top` now (null: none of them).
+    void pointer_over(HWND top);
     void queue_window_event(win::InputEvent::Kind kind, HWND hwnd);
 
     CSize m_screen;
@@ -153,10 +161,11 @@ private:
     bool m_autoAdvance = false;
     std::unique_ptr<StopSignals> m_realClock; // set when running on the real clock
     DesktopFocus m_focus;
-    HWND m_keyboard = nullptr;  // the desktop window that has the keyboard
-    std::set<UINT> m_held;      // keys typed down and not yet typed up
-    UINT m_sentModifiers = 0;   // modifiers of the keys a tool sent down
-    std::set<HWND> m_showLater; // waiting for the keys held to be released
+    HWND m_keyboard = nullptr;    // the desktop window that has the keyboard
+    HWND m_pointerOver = nullptr; // the desktop window the pointer is over
+    std::set<UINT> m_held;        // keys typed down and not yet typed up
+    UINT m_sentModifiers = 0;     // modifiers of the keys a tool sent down
+    std::set<HWND> m_showLater;   // waiting for the keys held to be released
     std::chrono::steady_clock::time_point m_start;
     bool m_waitForWake = false;
     // A wake from another thread, taken by the next wait.

@@ -14,6 +14,7 @@
 #include "platform/backend/display_scale.h"
 #include "platform/backend/pixel_replicate.h"
 #include "platform/backend/sdl_keys.h"
+#include "platform/backend/sdl_wheel.h"
 #include "platform/backend/x11_error_guard.h"
 #include "platform/backend/x11_shm_present.h"
 #include "platform/backend/x11_window_title.h"
@@ -602,6 +603,15 @@ private:
                         : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                : 0;
             break;
+        case SDL_MOUSEWHEEL:
+            ev.kind = InputEvent::Kind::Wheel;
+            ev.window = hwnd_of(e.wheel.windowID);
+            ev.point = unscaled(ev.window, e.wheel.mouseX, e.wheel.mouseY);
+            ev.wheelDelta = wheel_delta(e.wheel);
+            if (ev.wheelDelta == 0) {
+                return; // a sideways turn
+            }
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             ev.kind = e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
@@ -661,6 +671,9 @@ private:
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 ev.kind = InputEvent::Kind::CloseAsked;
+                break;
+            case SDL_WINDOWEVENT_LEAVE:
+                ev.kind = InputEvent::Kind::Left;
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:

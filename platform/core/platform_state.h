@@ -18,6 +18,7 @@
 
 #include "platform/core/mailbox.h"
 #include "platform/core/upward_hooks.h"
+#include "platform/core/verify.h"
 #include "platform/core/win_types.h"
 
 namespace quendrel::core {
@@ -89,11 +90,19 @@ inline UpwardHooks& upward_hooks() {
     return platform_for_use().hooks();
 }
 
+// Every file of a room must name its slot's one type: a slot made as one
+// type and read as another would be memory read wrongly.
+template <class T> T* state_as(RoomState* state) {
+    QUENDREL_VERIFY(state == nullptr || dynamic_cast<T*>(state) != nullptr,
+                    "room_state: a room's slot is read as the type it was made as");
+    return static_cast<T*>(state);
+}
+
 // A room's state in the current platform, made on first use.
 template <class T> T& room_state(Room room) {
     PlatformState& platform = platform_for_use();
     if (RoomState* existing = platform.slot(room)) {
-        return static_cast<T&>(*existing);
+        return *state_as<T>(existing);
     }
     auto made = std::make_unique<T>();
     T& ref = *made;
@@ -106,7 +115,7 @@ template <class T> T& room_state(Room room) {
 // has gone does nothing instead of building a new platform.
 template <class T> T* room_state_if_present(Room room) {
     PlatformState* platform = current_platform();
-    return platform != nullptr ? static_cast<T*>(platform->slot(room)) : nullptr;
+    return platform != nullptr ? state_as<T>(platform->slot(room)) : nullptr;
 }
 
 } // namespace quendrel::core

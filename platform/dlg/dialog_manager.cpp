@@ -355,23 +355,36 @@ std::vector<HWND> dialog_controls(HWND dialog) {
     return out;
 }
 
+namespace {
+
+// The first control after `start` (before it, going back) that `accepts`,
+// going round the list once and ending with `start` itself; null when none.
+template <class Accepts>
+HWND step_round(const std::vector<HWND>& controls, int start, bool previous, Accepts accepts) {
+    const auto count = static_cast<int>(controls.size());
+    for (int step = 1; step <= count; ++step) {
+        const int i = ((start + (previous ? -step : step)) % count + count) % count;
+        HWND control = controls[static_cast<std::size_t>(i)];
+        if (accepts(control)) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 HWND next_tab_item(HWND dialog, HWND from, bool previous) {
     const auto controls = dialog_controls(dialog);
     if (controls.empty()) {
         return nullptr;
     }
-    const auto n = static_cast<int>(controls.size());
+    const auto count = static_cast<int>(controls.size());
     auto it = std::find(controls.begin(), controls.end(), from);
-    int start =
-        it == controls.end() ? (previous ? 0 : n - 1) : static_cast<int>(it - controls.begin());
-    for (int step = 1; step <= n; ++step) {
-        const int i = ((start + (previous ? -step : step)) % n + n) % n;
-        HWND c = controls[static_cast<std::size_t>(i)];
-        if ((style_of(c) & WS_TABSTOP) && can_take_focus(c)) {
-            return c;
-        }
-    }
-    return nullptr;
+    const int start =
+        it == controls.end() ? (previous ? 0 : count - 1) : static_cast<int>(it - controls.begin());
+    return step_round(controls, start, previous,
+                      [](HWND c) { return (style_of(c) & WS_TABSTOP) && can_take_focus(c); });
 }
 
 HWND next_group_item(HWND dialog, HWND from, bool previous) {
@@ -389,17 +402,11 @@ HWND next_group_item(HWND dialog, HWND from, bool previous) {
     while (last != controls.end() && !(style_of(*last) & WS_GROUP)) {
         ++last;
     }
-    std::vector<HWND> group(first, last);
-    const auto n = static_cast<int>(group.size());
+    const std::vector<HWND> group(first, last);
     const int start = static_cast<int>(std::find(group.begin(), group.end(), from) - group.begin());
-    for (int step = 1; step <= n; ++step) {
-        const int i = ((start + (previous ? -step : step)) % n + n) % n;
-        HWND c = group[static_cast<std::size_t>(i)];
-        if (can_take_focus(c) && !class_is(c, kStaticClass)) {
-            return c;
-        }
-    }
-    return from;
+    HWND next = step_round(group, start, previous,
+                           [](HWND c) { return can_take_focus(c) && !class_is(c, kStaticClass); });
+    return next != nullptr ? next : from;
 }
 
 void focus_control(HWND control) {
@@ -576,92 +583,3 @@ LRESULT def_dialog_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 } // namespace quendrel::dlg
-
-namespace {
-
-std::optional<quendrel::res::DialogTemplate> find_template(LPCSTR name) {
-    if (!name) {
-        return std::nullopt;
-    }
-    return quendrel::res::load_dialog_template(quendrel::res::NameOrId::from(name));
-}
-
-HWND top_level_of(HWND hwnd) {
-    if (!hwnd) {
-        return nullptr;
-    }
-    HWND root = GetAncestor(hwnd, GA_ROOT);
-    return root ? root : hwnd;
-}
-
-} // namespace
-
-HWND CreateDialogParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM initParam) {
-    QUENDREL_UI_THREAD_OR_RETURN("CreateDialogParam", nullptr);
-    auto tmpl = find_template(templateName);
-    return tmpl ? quendrel::dlg::create_dialog(*tmpl, owner, proc, initParam) : nullptr;
-}
-
-INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND owner, DLGPROC proc,
-                        LPARAM initParam) {
-    QUENDREL_UI_THREAD_OR_RETURN("DialogBoxParam", -1);
-    auto tmpl = find_template(templateName);
-    if (!tmpl) {
-        return -1;
-    }
-    owner = top_level_of(owner);
-    HWND dialog = quendrel::dlg::create_dialog(*tmpl, owner, proc, initParam);
-    if (!dialog) {
-        return -1;
-    }
-    const INT_PTR result = quendrel::dlg::run_modal(dialog, owner);
-    DestroyWindow(dialog);
-    return result;
-}
-
-BOOL EndDialog(HWND dialog, INT_PTR result) {
-    return quendrel::dlg::end_dialog(dialog, result) ? TRUE : FALSE;
-}
-
-BOOL IsDialogMessageA(HWND dialog, LPMSG msg) {
-    if (!msg || !quendrel::dlg::is_dialog_message(dialog, *msg)) {
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
-    return quendrel::dlg::next_tab_item(dialog, control, previous != FALSE);
-}
-
-HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
-    return quendrel::dlg::next_group_item(dialog, control, previous != FALSE);
-}
-
-LRESULT DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    return quendrel::dlg::def_dialog_proc(dialog, message, wParam, lParam);
-}
-
-LONG GetDialogBaseUnits() {
-    QUENDREL_UI_THREAD_OR_RETURN("GetDialogBaseUnits", 0);
-    static const quendrel::dlg::BaseUnits units = [] {
-        HFONT font = quendrel::dlg::create_dialog_font(std::nullopt);
-        const auto u = quendrel::dlg::measure_base_units(font);
-        DeleteObject(font);
-        return u;
-    }();
-    return static_cast<LONG>(MAKELPARAM(static_cast<WORD>(units.cx), static_cast<WORD>(units.cy)));
-}
-
-BOOL MapDialogRect(HWND dialog, LPRECT rect) {
-    if (!rect || !quendrel::dlg::is_dialog(dialog)) {
-        return FALSE;
-    }
-    const auto units = quendrel::dlg::dialog_base_units(dialog);
-    using quendrel::dlg::mul_div;
-    const RECT r{mul_div(rect->left, units.cx, 4), mul_div(rect->top, units.cy, 8),
-                 mul_div(rect->right, units.cx, 4), mul_div(rect->bottom, units.cy, 8)};
-    *rect = r;
-    return TRUE;
-}

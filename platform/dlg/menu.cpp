@@ -1,7 +1,7 @@
 #include "platform/dlg/menu.h"
 
-#include "platform/core/platform_state.h"
 #include "platform/core/thread_rule.h"
+#include "platform/dlg/dlg_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,17 +12,12 @@ namespace quendrel::dlg {
 
 namespace {
 
-// The dialog room's part of the platform: the menus by handle.
-struct MenuTable final : core::RoomState {
-    std::map<std::uintptr_t, std::unique_ptr<Menu>> menus;
-};
-
 // Handles count up and are never reused, not even by a later platform, so a
 // stale handle is not found.
 std::uintptr_t g_nextMenu = 0x3000;
 
-MenuTable& table() {
-    return core::room_state<MenuTable>(core::Room::Dlg);
+DlgState& table() {
+    return dlg_state();
 }
 
 constexpr UINT kNotFound = 0xFFFFFFFFu;
@@ -52,7 +47,7 @@ HMENU create_menu() {
 }
 
 bool destroy_menu(HMENU menu) {
-    auto* t = core::room_state_if_present<MenuTable>(core::Room::Dlg);
+    auto* t = dlg_state_if_present();
     if (t == nullptr || !core::ui_thread_or_fail()) {
         return false;
     }
@@ -70,7 +65,7 @@ Menu* find_menu(HMENU menu, const char* where) {
     if (!core::ui_thread_or_fail(where)) {
         return nullptr;
     }
-    auto* t = core::room_state_if_present<MenuTable>(core::Room::Dlg);
+    auto* t = dlg_state_if_present();
     if (t == nullptr) {
         return nullptr;
     }

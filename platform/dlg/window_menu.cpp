@@ -4,6 +4,7 @@
 #include "platform/dlg/classic_look.h"
 #include "platform/dlg/control_paint.h"
 #include "platform/dlg/dialog_units.h"
+#include "platform/dlg/dlg_state.h"
 #include "platform/dlg/draw_text.h"
 #include "platform/dlg/menu.h"
 #include "platform/dlg/mnemonic.h"
@@ -35,7 +36,9 @@ struct WindowMenu final : win::WindowData {
     HMENU menu;
 };
 
-struct Tracking {
+} // namespace
+
+struct MenuTracking {
     HMENU menu = nullptr;
     HWND popup = nullptr;
     HWND owner = nullptr;
@@ -45,11 +48,15 @@ struct Tracking {
     std::vector<RECT> rects; // item rectangles in the popup's client coordinates
     HFONT font = nullptr;
     HFONT bold = nullptr;
-    Tracking* outer = nullptr;
+    MenuTracking* outer = nullptr;
 };
 
-Tracking* g_tracking = nullptr;
-int g_keyboardMoves = 0; // keyboard moves in progress
+namespace {
+
+MenuTracking* innermost_tracking() {
+    const DlgState* state = dlg_state_if_present();
+    return state != nullptr ? state->tracking : nullptr;
+}
 
 HFONT make_menu_font(int weight) {
     return CreateFontA(point_size_to_height(8), 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
@@ -71,7 +78,7 @@ std::pair<std::string, std::string> split_label(const std::string& text) {
     return {text.substr(0, tab), text.substr(tab + 1)};
 }
 
-CSize layout(Tracking& t) {
+CSize layout(MenuTracking& t) {
     const Menu* m = find_menu(t.menu);
     t.rects.clear();
     HDC dc = CreateCompatibleDC(nullptr);
@@ -97,7 +104,7 @@ CSize layout(Tracking& t) {
     return CSize(innerW + 2 * kBorder, y + kBorder);
 }
 
-void paint_menu(HWND hwnd, Tracking& t) {
+void paint_menu(HWND hwnd, MenuTracking& t) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT client{};
@@ -145,7 +152,7 @@ void paint_menu(HWND hwnd, Tracking& t) {
 }
 
 LRESULT menu_popup_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    Tracking* t = g_tracking;
+    MenuTracking* t = innermost_tracking();
     while (t && t->popup != hwnd) {
         t = t->outer;
     }
@@ -166,7 +173,7 @@ LRESULT menu_popup_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-int item_at(const Tracking& t, POINT client) {
+int item_at(const MenuTracking& t, POINT client) {
     for (std::size_t i = 0; i < t.rects.size(); ++i) {
         const RECT& r = t.rects[i];
         if (client.x >= r.left && client.x < r.right && client.y >= r.top && client.y < r.bottom) {
@@ -176,14 +183,14 @@ int item_at(const Tracking& t, POINT client) {
     return -1;
 }
 
-void set_hot(Tracking& t, int index) {
+void set_hot(MenuTracking& t, int index) {
     if (t.hot != index) {
         t.hot = index;
         InvalidateRect(t.popup, nullptr, FALSE);
     }
 }
 
-void choose(Tracking& t, int index) {
+void choose(MenuTracking& t, int index) {
     const Menu* m = find_menu(t.menu);
     if (!m || index < 0 || static_cast<std::size_t>(index) >= m->items.size()) {
         return;
@@ -196,7 +203,7 @@ void choose(Tracking& t, int index) {
     t.done = true;
 }
 
-void step_hot(Tracking& t, int direction) {
+void step_hot(MenuTracking& t, int direction) {
     const Menu* m = find_menu(t.menu);
     if (!m || m->items.empty()) {
         return;
@@ -222,7 +229,7 @@ POINT screen_point_of(const MSG& msg) {
 }
 
 // Everything the user does while the menu is up goes to the menu.
-bool track_filter(Tracking& t, MSG& msg) {
+bool track_filter(MenuTracking& t, MSG& msg) {
     const UINT m = msg.message;
     if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
         switch (msg.wParam) {
@@ -377,7 +384,7 @@ UINT track_popup_menu(HMENU menu, POINT screen, HWND owner, bool keyboard) {
         return 0;
     }
     install_window_menu();
-    Tracking t;
+    MenuTracking t;
     t.menu = menu;
     t.owner = owner;
     t.font = make_menu_font(FW_NORMAL);
@@ -388,8 +395,8 @@ UINT track_popup_menu(HMENU menu, POINT screen, HWND owner, bool keyboard) {
     const int screenH = GetSystemMetrics(SM_CYSCREEN);
     int x = std::max(0, std::min<int>(screen.x, screenW - size.cx));
     int y = std::max(0, std::min<int>(screen.y, screenH - size.cy));
-    t.outer = g_tracking;
-    g_tracking = &t;
+    t.outer = dlg_state().tracking;
+    dlg_state().tracking = &t;
     // The menu never takes the activation: the window it belongs to stays active
     // (caption, focused control) while the menu has the keyboard.
     t.popup = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kMenuClass, "",
@@ -404,18 +411,20 @@ UINT track_popup_menu(HMENU menu, POINT screen, HWND owner, bool keyboard) {
         win::remove_message_filter(filter);
         DestroyWindow(t.popup);
     }
-    g_tracking = t.outer;
+    dlg_state().tracking = t.outer;
     DeleteObject(t.font);
     DeleteObject(t.bold);
     return t.chosen;
 }
 
 HWND tracked_menu_window() {
-    return g_tracking ? g_tracking->popup : nullptr;
+    const MenuTracking* t = innermost_tracking();
+    return t != nullptr ? t->popup : nullptr;
 }
 
 bool menu_loop_active() {
-    return g_tracking != nullptr || g_keyboardMoves > 0;
+    const DlgState* state = dlg_state_if_present();
+    return state != nullptr && (state->tracking != nullptr || state->keyboardMoves > 0);
 }
 
 void open_window_menu(HWND hwnd, POINT screen, bool byKeyboard) {
@@ -504,9 +513,9 @@ void keyboard_move(HWND hwnd) {
         }
         return false;
     });
-    ++g_keyboardMoves;
+    ++dlg_state().keyboardMoves;
     win::run_loop([&] { return !done && IsWindow(hwnd); });
-    --g_keyboardMoves;
+    --dlg_state().keyboardMoves;
     win::remove_message_filter(filter);
 }
 

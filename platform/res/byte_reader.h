@@ -3,6 +3,7 @@
 // zero and marks the reader failed, so parsers read a whole structure and check
 // once at the end instead of after every field.
 
+#include "platform/core/verify.h"
 #include "platform/core/win_types.h"
 
 #include <cstddef>
@@ -56,6 +57,7 @@ public:
     }
     // Moves to the next multiple of `alignment` counted from the start of the data.
     void align(std::size_t alignment) {
+        QUENDREL_VERIFY(alignment > 0, "ByteReader::align: an alignment of at least one byte");
         const std::size_t rest = m_offset % alignment;
         if (rest != 0) {
             // Padding at the very end may be missing; that is not an error.

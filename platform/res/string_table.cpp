@@ -2,6 +2,7 @@
 
 #include "platform/core/afx_string.h"
 #include "platform/core/debug_channel.h"
+#include "platform/core/require.h"
 #include "platform/core/win_constants.h"
 #include "platform/res/byte_reader.h"
 #include "platform/res/resource_registry.h"
@@ -71,7 +72,9 @@ BOOL CString::LoadString(UINT id) {
 }
 
 int LoadStringA(HINSTANCE /*instance*/, UINT id, LPSTR buffer, int bufferSize) {
-    if (!buffer || bufferSize <= 0) {
+    QUENDREL_REQUIRE_OR_RETURN(Res, buffer != nullptr || bufferSize <= 0, "LoadStringA",
+                               "a buffer comes with its size", 0);
+    if (bufferSize <= 0) {
         return 0;
     }
     const auto text = quendrel::res::load_string(id);

@@ -132,6 +132,16 @@ inline constexpr WPARAM MK_RBUTTON = 0x0002;
 inline constexpr WPARAM MK_SHIFT = 0x0004;
 inline constexpr WPARAM MK_CONTROL = 0x0008;
 inline constexpr WPARAM MK_MBUTTON = 0x0010;
+// WM_MOUSEWHEEL: the high word of wParam is the signed distance turned, in
+// multiples of WHEEL_DELTA per notch (positive away from the user), the low
+// word the key state (MK_*); lParam is the pointer in screen coordinates.
+inline constexpr int WHEEL_DELTA = 120;
+constexpr short GET_WHEEL_DELTA_WPARAM(WPARAM wParam) {
+    return static_cast<short>(HIWORD(wParam));
+}
+constexpr WORD GET_KEYSTATE_WPARAM(WPARAM wParam) {
+    return LOWORD(wParam);
+}
 // Button notification carried in WM_COMMAND's high word.
 inline constexpr UINT BN_CLICKED = 0;
 
@@ -227,6 +237,28 @@ HWND GetFocus();
 HWND SetCapture(HWND hwnd);
 BOOL ReleaseCapture();
 HWND GetCapture();
+// Asks for WM_MOUSELEAVE (TME_LEAVE): posted once, when the pointer leaves the
+// window's client area (for another window, a child or off the desktop
+// window), and tracking ends with it; posted at once when the pointer is not
+// over the window now. One window is tracked at a time. TME_CANCEL with
+// TME_LEAVE ends the tracking of that window; TME_QUERY fills the struct with
+// what is tracked. Hover tracking (TME_HOVER) and the non-client area
+// (TME_NONCLIENT) are not supported: the call refuses them (FALSE,
+// ERROR_INVALID_FLAGS). FALSE with ERROR_INVALID_PARAMETER for a wrong cbSize.
+struct TRACKMOUSEEVENT {
+    DWORD cbSize;
+    DWORD dwFlags;
+    HWND hwndTrack;
+    DWORD dwHoverTime;
+};
+using LPTRACKMOUSEEVENT = TRACKMOUSEEVENT*;
+inline constexpr DWORD TME_HOVER = 0x00000001;
+inline constexpr DWORD TME_LEAVE = 0x00000002;
+inline constexpr DWORD TME_NONCLIENT = 0x00000010;
+inline constexpr DWORD TME_QUERY = 0x40000000;
+inline constexpr DWORD TME_CANCEL = 0x80000000;
+inline constexpr DWORD HOVER_DEFAULT = 0xFFFFFFFF;
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT event);
 HWND SetActiveWindow(HWND hwnd);
 HWND GetActiveWindow();
 HWND GetForegroundWindow();

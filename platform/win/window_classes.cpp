@@ -1,6 +1,7 @@
 // Window classes: a name bound to a procedure, a class style and a background.
 
 #include "platform/core/last_error.h"
+#include "platform/core/require.h"
 #include "platform/win/window_internal.h"
 
 #include <cstring>
@@ -114,8 +115,10 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* out) {
 }
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int size) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, buffer != nullptr || size <= 0, "GetClassNameA",
+                               "a buffer comes with its size", 0);
     Window* w = find(hwnd);
-    if (w == nullptr || buffer == nullptr || size <= 0) {
+    if (w == nullptr || size <= 0) {
         return 0;
     }
     const std::string& name = w->cls->name;

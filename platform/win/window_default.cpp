@@ -181,6 +181,9 @@ LRESULT DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         DestroyWindow(hwnd);
         return 0;
+    case WM_MOUSEWHEEL:
+        // Not handled here: the parent may scroll instead.
+        return w->is_child() ? send(w->parent, WM_MOUSEWHEEL, wParam, lParam) : 0;
     case WM_SYSCOMMAND:
         return system_command(hwnd, wParam, lParam);
     case WM_NCHITTEST:

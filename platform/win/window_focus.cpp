@@ -46,6 +46,9 @@ void forget_window(HWND hwnd) {
     if (s.hover == hwnd) {
         s.hover = nullptr;
     }
+    if (s.leaveTracked == hwnd) {
+        s.leaveTracked = nullptr;
+    }
 }
 
 } // namespace quendrel::win

@@ -1,6 +1,7 @@
 // Where windows are: frames, client areas, coordinate conversions and the
 // windows under a point.
 
+#include "platform/core/require.h"
 #include "platform/win/window_internal.h"
 
 #include <algorithm>
@@ -266,8 +267,9 @@ LRESULT frame_hit_test(HWND hwnd, POINT p) {
 using namespace quendrel::win;
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, rect != nullptr, "GetWindowRect", "a rectangle to fill", FALSE);
     Window* w = find(hwnd);
-    if (w == nullptr || rect == nullptr) {
+    if (w == nullptr) {
         return FALSE;
     }
     CRect r = w->rect;
@@ -279,8 +281,9 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, LPRECT rect) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, rect != nullptr, "GetClientRect", "a rectangle to fill", FALSE);
     Window* w = find(hwnd);
-    if (w == nullptr || rect == nullptr) {
+    if (w == nullptr) {
         return FALSE;
     }
     *rect = client_rect_of(*w);
@@ -288,7 +291,8 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect) {
 }
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
-    if (find(hwnd) == nullptr || point == nullptr) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, point != nullptr, "ClientToScreen", "a point to map", FALSE);
+    if (find(hwnd) == nullptr) {
         return FALSE;
     }
     *point = CPoint(*point) + client_origin_on_screen(hwnd);
@@ -296,7 +300,8 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point) {
 }
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
-    if (find(hwnd) == nullptr || point == nullptr) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, point != nullptr, "ScreenToClient", "a point to map", FALSE);
+    if (find(hwnd) == nullptr) {
         return FALSE;
     }
     *point = CPoint(*point) - client_origin_on_screen(hwnd);
@@ -304,12 +309,14 @@ BOOL ScreenToClient(HWND hwnd, LPPOINT point) {
 }
 
 int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, points != nullptr || count == 0, "MapWindowPoints",
+                               "the points counted are there", 0);
     const CPoint a = from != nullptr ? client_origin_on_screen(from) : CPoint();
     const CPoint b = to != nullptr ? client_origin_on_screen(to) : CPoint();
     const CPoint d = a - b;
     const int dx = d.x;
     const int dy = d.y;
-    for (UINT i = 0; points != nullptr && i < count; ++i) {
+    for (UINT i = 0; i < count; ++i) {
         points[i] = CPoint(points[i]) + d;
     }
     return static_cast<int>(static_cast<std::uint16_t>(dx) |

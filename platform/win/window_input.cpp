@@ -1,8 +1,9 @@
 // Desktop input becomes window messages, posted as input is on the original
 // platform: the mouse to the capture or the window under the cursor (frame
 // parts as WM_NC* messages), the keyboard to the focus window (or the active
-// window when nothing has the focus). Disabled windows get nothing; a click
-// on one beeps and brings forward the window that disabled it.
+// window when nothing has the focus), the wheel to the focus window too.
+// Disabled windows get nothing; a click on one beeps and brings forward the
+// window that disabled it.
 
 #include "platform/core/debug_channel.h"
 #include "platform/core/utf8.h"
@@ -10,6 +11,7 @@
 #include "platform/win/window_limits.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quendrel::win {
 
@@ -94,6 +96,7 @@ void mouse(const InputEvent& e) {
     const bool down = e.kind == InputEvent::Kind::MouseDown;
     const bool up = e.kind == InputEvent::Kind::MouseUp;
     const POINT screen = top->rect.TopLeft() + CPoint(e.point);
+    pointer_moved(screen);
 
     HWND target = s.capture;
     LRESULT hit = HTCLIENT;
@@ -151,6 +154,26 @@ HWND keyboard_target() {
         return s.focus;
     }
     return find(s.active) != nullptr ? s.active : nullptr;
+}
+
+// The wheel turns for the focus window (DefWindowProc hands it up to the
+// parents), wherever the pointer is; the message carries the pointer on the
+// screen.
+void wheel(const InputEvent& e) {
+    Window* top = find(e.window);
+    if (top == nullptr) {
+        return;
+    }
+    const POINT screen = top->rect.TopLeft() + CPoint(e.point);
+    pointer_moved(screen);
+    const HWND target = keyboard_target();
+    if (target == nullptr || !enabled_chain(target)) {
+        return;
+    }
+    const int delta = std::clamp(e.wheelDelta, -32768, 32767);
+    const WPARAM wParam = MAKEWPARAM(static_cast<WORD>(key_flags(e.modifiers)),
+                                     static_cast<WORD>(static_cast<std::int16_t>(delta)));
+    post_input(target, WM_MOUSEWHEEL, wParam, pack(screen));
 }
 
 bool is_alt_combo(UINT modifiers) {
@@ -252,6 +275,12 @@ void deliver_input(const InputEvent& e) {
     case InputEvent::Kind::MouseDown:
     case InputEvent::Kind::MouseUp:
         mouse(e);
+        break;
+    case InputEvent::Kind::Wheel:
+        wheel(e);
+        break;
+    case InputEvent::Kind::Left:
+        pointer_left(e.window);
         break;
     case InputEvent::Kind::KeyDown:
     case InputEvent::Kind::KeyUp:

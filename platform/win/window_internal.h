@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,11 @@ struct State final : core::RoomState {
     HWND capture = nullptr;
     HWND active = nullptr;
     HWND hover = nullptr;
+    // Where the desktop last reported the pointer (screen), while it is over
+    // one of the platform's windows; and the window that asked for
+    // WM_MOUSELEAVE (TrackMouseEvent).
+    std::optional<CPoint> pointer;
+    HWND leaveTracked = nullptr;
     // Shared, so that a run of the filters can hold the ones it runs without
     // copying them, while they add or remove filters.
     std::map<int, std::shared_ptr<const MessageFilter>> filters;
@@ -205,6 +211,12 @@ void kill_timers_of(HWND hwnd);
 // Activation and focus.
 void activate(HWND hwnd, UINT how);
 void forget_window(HWND hwnd); // drops focus/capture/active references before it dies
+
+// The pointer, for WM_MOUSELEAVE: where the desktop reports it now (screen),
+// and that it left the desktop window `top`. Each posts the leave a tracking
+// window is owed.
+void pointer_moved(POINT screen);
+void pointer_left(HWND top);
 void set_iconic(HWND hwnd, bool iconic);
 void maximize(HWND hwnd);
 void unmaximize(HWND hwnd);

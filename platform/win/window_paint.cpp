@@ -8,6 +8,7 @@
 // later over it, so after the paints the image always equals drawing every
 // window in that order.
 
+#include "platform/core/require.h"
 #include "platform/gfx/gdi.h"
 #include "platform/gfx/target_dc.h"
 #include "platform/win/window_internal.h"
@@ -240,8 +241,10 @@ std::shared_ptr<gfx::Bitmap> window_image(HWND hwnd) {
 using namespace quendrel::win;
 
 HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT paint) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, paint != nullptr, "BeginPaint", "a PAINTSTRUCT to fill",
+                               nullptr);
     Window* w = find(hwnd);
-    if (w == nullptr || paint == nullptr) {
+    if (w == nullptr) {
         return nullptr;
     }
     if (w->frameDirty) {

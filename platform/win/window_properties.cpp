@@ -1,6 +1,7 @@
 // What a window is: relations, identifiers and text. Its stored values are in
 // window_storage.cpp.
 
+#include "platform/core/require.h"
 #include "platform/win/window_internal.h"
 
 #include <algorithm>
@@ -155,7 +156,9 @@ BOOL SetWindowTextA(HWND hwnd, LPCSTR text) {
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR buffer, int size) {
-    if (find(hwnd) == nullptr || buffer == nullptr || size <= 0) {
+    QUENDREL_REQUIRE_OR_RETURN(Win, buffer != nullptr || size <= 0, "GetWindowTextA",
+                               "a buffer comes with its size", 0);
+    if (find(hwnd) == nullptr || size <= 0) {
         return 0;
     }
     return static_cast<int>(

@@ -5,6 +5,7 @@
 // backing images, and the backend that shows them.
 
 #include "platform/core/geometry.h"
+#include "platform/core/verify.h"
 #include "platform/core/win_types.h"
 #include "platform/win/win_user.h"
 
@@ -67,8 +68,12 @@ enum class WindowSlot : std::size_t { Dialog, Control, WindowMenu, Wrapper, Coun
 WindowData* window_data(HWND hwnd, WindowSlot slot);
 // Replaces what the slot held; false for an unknown window.
 bool set_window_data(HWND hwnd, WindowSlot slot, std::unique_ptr<WindowData> data);
+// Each slot holds one type, named alike by every room that reads it.
 template <class T> T* window_data_as(HWND hwnd, WindowSlot slot) {
-    return static_cast<T*>(window_data(hwnd, slot));
+    WindowData* data = window_data(hwnd, slot);
+    QUENDREL_VERIFY(data == nullptr || dynamic_cast<T*>(data) != nullptr,
+                    "window_data_as: a window's slot is read as the type it was made as");
+    return static_cast<T*>(data);
 }
 
 WNDPROC class_proc(HWND hwnd);
@@ -180,6 +185,8 @@ struct InputEvent {
         MouseMove,
         MouseDown,
         MouseUp,
+        Wheel, // the wheel turned by `wheelDelta`, the pointer at `point`
+        Left,  // the pointer left the desktop window
         KeyDown,
         KeyUp,
         Text,      // one character typed, UTF-8
@@ -197,6 +204,7 @@ struct InputEvent {
     int button = 0; // 0 left, 1 right, 2 middle
     UINT vk = 0;
     UINT modifiers = 0; // kMod*: the state at the event's own moment
+    int wheelDelta = 0; // Wheel: WHEEL_DELTA per notch, positive away from the user
     std::string text;
 };
 

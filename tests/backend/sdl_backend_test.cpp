@@ -1,8 +1,8 @@
 // The SDL backend on a real X server (Xvfb, started here on a free display):
 // the desktop shows exactly the pixels the headless backend composes, at
 // their own size or enlarged into square blocks, and input on the enlarged
-// window lands on the unscaled points. Also how programs fail when no
-// display can be reached.
+// window (clicks, the wheel, the pointer leaving) lands on the unscaled
+// points. Also how programs fail when no display can be reached.
 
 #include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
@@ -475,6 +475,68 @@ TEST_F(SdlBackend, AnUnusableScaleSettingIsNamedOnceAndIgnored) {
     ASSERT_NE(at, std::string::npos) << out;
     EXPECT_TRUE(at == 0 || out[at - 1] == '\n') << out;
     EXPECT_EQ(out.find("QUENDREL_SCALE", at + line.size()), std::string::npos) << out;
+}
+
+// The wheel and the pointer leaving, as the desktop reports them.
+struct PointerSeen {
+    int moves = 0;
+    int wheels = 0;
+    int delta = 0;
+    POINT at{};
+    int leaves = 0;
+};
+PointerSeen g_pointer;
+
+LRESULT pointer_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        ++g_pointer.moves;
+        return 0;
+    case WM_MOUSEWHEEL:
+        ++g_pointer.wheels;
+        g_pointer.delta = GET_WHEEL_DELTA_WPARAM(wParam);
+        g_pointer.at = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        return 0;
+    case WM_MOUSELEAVE:
+        ++g_pointer.leaves;
+        return 0;
+    default:
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+}
+
+TEST_F(SdlBackend, TheWheelAndThePointerLeavingComeThroughScaledBack) {
+    open_desktop("2");
+    if (m_sdl == nullptr) {
+        return;
+    }
+    if (!quendrel::win::is_class_registered("pointer")) {
+        quendrel::win::register_class("pointer", 0, nullptr, &pointer_proc);
+    }
+    const HWND window = CreateWindowExA(0, "pointer", "pointer", WS_POPUP | WS_VISIBLE, 20, 10, 60,
+                                        40, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    settle(window);
+    SetFocus(window);
+    g_pointer = {};
+    // Screen pixels are twice the window system's units.
+    xdotool("mousemove 61 41");
+    pump_for(3s, [] { return g_pointer.moves > 0; });
+    ASSERT_GT(g_pointer.moves, 0);
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, window, HOVER_DEFAULT};
+    ASSERT_TRUE(TrackMouseEvent(&track));
+
+    xdotool("click 4"); // the wheel one notch away from the user
+    pump_for(3s, [] { return g_pointer.wheels > 0; });
+    EXPECT_EQ(g_pointer.wheels, 1);
+    EXPECT_EQ(g_pointer.delta, WHEEL_DELTA);
+    EXPECT_EQ(g_pointer.at.x, 30);
+    EXPECT_EQ(g_pointer.at.y, 20);
+    EXPECT_EQ(g_pointer.leaves, 0);
+
+    xdotool("mousemove 600 400"); // off the window
+    pump_for(3s, [] { return g_pointer.leaves > 0; });
+    EXPECT_EQ(g_pointer.leaves, 1);
 }
 
 TEST(ProgramEntry, WithoutAReachableDisplayItSaysWhatItTriedAndFails) {

@@ -10,7 +10,7 @@
 #include "platform/dlg/window_menu.h"
 #include "platform/gfx/gdi.h"
 #include "platform/win/window_system.h"
-#include "res/resource.h"
+#include "demo/res/resource.h"
 #include "tests/support/headless_dialog_test.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,17 @@
 #include "platform/afx/afx_platform.h"
 #include "platform/afx/window/afx_window.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/dlg/dialog_manager.h"
+#include "platform/dlg/dlg_state.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/gfx/gdi.h"
+#include "platform/win/win_user.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -64,5 +69,63 @@ TEST(PlatformLifetime, OnlyOneOwnerIsInForce) {
     EXPECT_EQ(GetObjectType(pen), static_cast<DWORD>(OBJ_PEN));
     EXPECT_TRUE(DeleteObject(pen));
 }
+
+LRESULT answer_forty_two(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return message == WM_USER ? 42 : DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST(PlatformLifetime, ClassesStayRightForPlatformsInTurn) {
+    // Classes belong to the process: registered in the first platform, found
+    // and working in the next, with their procedure, background and the
+    // framework's generated names, while what a platform measured is its own.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auto headless = desk();
+        CPlatform platform(0, nullptr, headless);
+        ASSERT_TRUE(platform.IsReady()) << platform.GetError();
+
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &answer_forty_two;
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+        wc.lpszClassName = "in-turn";
+        const bool registered = RegisterClassA(&wc) != 0;
+        EXPECT_EQ(registered, round == 0); // the second platform finds it taken
+        WNDCLASSA found{};
+        ASSERT_TRUE(GetClassInfoA(nullptr, "in-turn", &found));
+        EXPECT_EQ(found.lpfnWndProc, &answer_forty_two);
+
+        HWND own = CreateWindowExA(0, "in-turn", "", WS_POPUP | WS_VISIBLE, 0, 0, 30, 20, nullptr,
+                                   nullptr, nullptr, nullptr);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(SendMessageA(own, WM_USER, 0, 0), 42);
+
+        CWnd framework;
+        LPCSTR name = AfxRegisterWndClass(0);
+        static std::string firstName;
+        if (round == 0) {
+            firstName = name;
+        }
+        EXPECT_EQ(firstName, name);
+        ASSERT_TRUE(framework.CreateEx(0, name, "framework", WS_POPUP | WS_VISIBLE, 40, 0, 30, 20,
+                                       nullptr, nullptr));
+
+        headless->pump();
+        // The class's system-colour background, erased with this platform's brush.
+        const quendrel::gfx::Bitmap shot = headless->snapshot(own);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(quendrel::gfx::colorref_from_pixel(shot.at(5, 5)), GetSysColor(COLOR_WINDOW));
+        EXPECT_NE(GetDialogBaseUnits(), 0);
+    }
+}
+
+#if defined(QUENDREL_CHECKS)
+TEST(PlatformLifetimeDeathTest, ARoomSlotReadAsAnotherTypeStops) {
+    struct Stranger final : quendrel::core::RoomState {};
+    CPlatform platform(0, nullptr, desk());
+    quendrel::dlg::dlg_state(); // the dialog room's slot, as its files make it
+    EXPECT_DEATH(quendrel::core::room_state<Stranger>(quendrel::core::Room::Dlg),
+                 "read as the type it was made as");
+}
+#endif
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "platform/res/resource_registry.h"
 #include "platform/res/version_info.h"
 #include "platform/res/win_resources.h"
-#include "res/resource.h"
+#include "demo/res/resource.h"
 
 #include <gtest/gtest.h>
 

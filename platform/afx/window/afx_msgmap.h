@@ -148,6 +148,16 @@ protected:                                                                      
 #define ON_WM_LBUTTONDBLCLK() QUENDREL_ON_MOUSE(WM_LBUTTONDBLCLK, OnLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() QUENDREL_ON_MOUSE(WM_RBUTTONDOWN, OnRButtonDown)
 #define ON_WM_RBUTTONUP() QUENDREL_ON_MOUSE(WM_RBUTTONUP, OnRButtonUp)
+// The pointer comes in screen coordinates, the key state and the signed
+// distance (WHEEL_DELTA a notch) from wParam.
+#define ON_WM_MOUSEWHEEL()                                                                         \
+    QUENDREL_MSG_ENTRY(WM_MOUSEWHEEL, 0, 0, 0, BOOL (ThisClass::*)(UINT, short, CPoint),           \
+                       OnMouseWheel,                                                               \
+                       return (self->*pf)(LOWORD(wParam), static_cast<short>(HIWORD(wParam)),      \
+                                          CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
+#define ON_WM_MOUSELEAVE()                                                                         \
+    QUENDREL_MSG_ENTRY(WM_MOUSELEAVE, 0, 0, 0, void (ThisClass::*)(), OnMouseLeave, (self->*pf)(); \
+                       return 0)
 #define QUENDREL_ON_KEY(message, member)                                                           \
     QUENDREL_MSG_ENTRY(message, 0, 0, 0, void (ThisClass::*)(UINT, UINT, UINT), member,            \
                        (self->*pf)(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));     \

@@ -305,6 +305,12 @@ void CWnd::OnRButtonDown(UINT, CPoint) {
 void CWnd::OnRButtonUp(UINT, CPoint) {
     Default();
 }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnMouseLeave() {
+    Default();
+}
 void CWnd::OnKeyDown(UINT, UINT, UINT) {
     Default();
 }
