@@ -47,22 +47,26 @@ CStripChartCtrl::CStripChartCtrl()
       m_horizontalTitle(chart_model::kDefaultHorizontalTitle),
       m_verticalTitle(chart_model::kDefaultVerticalTitle),
       m_backColor(chart_model::kDefaultBackColor), m_scaleColor(chart_model::kDefaultScaleColor),
-      m_traceColor(chart_model::kDefaultTraceColor), m_current(0.0),
-      m_previous(chart_model::kInitialPrevious), m_newInset(chart_model::kNewInset),
-      m_oldInset(chart_model::kOldInset), m_lowerLimit(chart_model::kDefaultLowerLimit),
-      m_upperLimit(chart_model::kDefaultUpperLimit), m_setLower(m_lowerLimit),
-      m_setUpper(m_upperLimit), m_span(m_upperLimit - m_lowerLimit), m_firstTraceName("Trace 1"),
-      m_showLegend(FALSE), m_legendHeight(0), m_keepTrace(FALSE), m_scaleMode(scaleFixed),
-      m_narrowSteps(0), m_stepRate(-1.0), m_stepInterval(0.0), m_historySetting(0), m_frozen(FALSE),
-      m_viewEnd(0), m_sampleCount(0), m_seenLow(std::numeric_limits<double>::infinity()),
+      m_lastSample(0.0), m_lowerLimit(chart_model::kDefaultLowerLimit),
+      m_upperLimit(chart_model::kDefaultUpperLimit), m_requestedLower(m_lowerLimit),
+      m_requestedUpper(m_upperLimit), m_span(m_upperLimit - m_lowerLimit), m_showLegend(FALSE),
+      m_legendHeight(0), m_keepTrace(FALSE), m_scaleMode(scaleFixed), m_narrowSteps(0),
+      m_stepRate(-1.0), m_stepInterval(0.0), m_historySetting(0), m_frozen(FALSE), m_viewEnd(0),
+      m_sampleCount(0), m_seenLow(std::numeric_limits<double>::infinity()),
       m_seenHigh(-std::numeric_limits<double>::infinity()), m_feed(nullptr),
-      m_stepTimerRunning(false), m_trimAfterPaint(false), m_tracePen(PS_SOLID, 0, m_traceColor),
-      m_backBrush(m_backColor), m_oldScaleBitmap(nullptr), m_oldTraceBitmap(nullptr) {
+      m_stepTimerRunning(false), m_trimAfterPaint(false), m_backBrush(m_backColor),
+      m_oldScaleBitmap(nullptr), m_oldTraceBitmap(nullptr) {
     // Everything a step needs is made here, so that pushing allocates nothing.
     m_history.AddTrace();
     m_envelope.SetTraceCount(kMaxTraces);
     m_stepValues.assign(kMaxTraces, kGap);
-    m_traces.reserve(kMaxTraces - 1);
+    m_traces.reserve(kMaxTraces);
+    CTrace first;
+    first.color = chart_model::kDefaultTraceColor;
+    first.name = "Trace 1";
+    first.pen = std::make_unique<CPen>(PS_SOLID, 0, first.color);
+    first.previous = chart_model::kFirstSegmentStart;
+    m_traces.push_back(std::move(first));
 }
 
 CStripChartCtrl::~CStripChartCtrl() {
@@ -119,21 +123,17 @@ void CStripChartCtrl::ApplyLayout() {
     FitHistoryToPlot();
 }
 
+chart_model::StepGeometry CStripChartCtrl::Steps() const {
+    return {m_layout.plotRect, m_stepPixels};
+}
+
 int CStripChartCtrl::VisibleSteps() const {
-    // Step k back from the newest reaches column R - 2 - 4k; it shows while
-    // that column is at or right of the plot's left edge.
-    const long long reach =
-        static_cast<long long>(m_layout.plotRect.right) - m_newInset - m_layout.plotRect.left;
-    if (reach < 0 || m_stepPixels <= 0) {
-        return 0;
-    }
-    return static_cast<int>(std::min<long long>(reach / m_stepPixels + 1, kMaxHistoryLength));
+    return Steps().VisibleSteps(kMaxHistoryLength);
 }
 
 void CStripChartCtrl::FitHistoryToPlot() {
     if (m_historySetting == 0) {
-        // What fits, and the step before it, where the first segment starts.
-        m_history.SetLength(static_cast<std::size_t>(VisibleSteps()) + 1);
+        m_history.SetLength(Steps().KeptSteps(kMaxHistoryLength));
     }
 }
 
@@ -174,8 +174,8 @@ void CStripChartCtrl::SetLimitsInForce(double lower, double upper) {
 void CStripChartCtrl::SetLimits(double lower, double upper, int decimals) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetLimits");
     m_decimals = decimals;
-    m_setLower = lower;
-    m_setUpper = upper;
+    m_requestedLower = lower;
+    m_requestedUpper = upper;
     SetLimitsInForce(lower, upper);
     m_narrowSteps = 0;
     SettingChanged(true);
@@ -205,11 +205,7 @@ void CStripChartCtrl::SetScaleColor(COLORREF color) {
 }
 
 void CStripChartCtrl::SetTraceColor(COLORREF color) {
-    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceColor");
-    m_traceColor = color;
-    m_tracePen.DeleteObject();
-    m_tracePen.Attach(::CreatePen(PS_SOLID, 0, color));
-    SettingChanged(false);
+    SetTraceColor(0, color);
 }
 
 void CStripChartCtrl::SetBackColor(COLORREF color) {
@@ -222,16 +218,12 @@ void CStripChartCtrl::SetBackColor(COLORREF color) {
 
 // --- Traces ------------------------------------------------------------------------------
 
-CPen& CStripChartCtrl::PenOf(int trace) {
-    return trace == 0 ? m_tracePen : *m_traces[static_cast<std::size_t>(trace - 1)].pen;
-}
-
-double& CStripChartCtrl::PreviousOf(int trace) {
-    return trace == 0 ? m_previous : m_traces[static_cast<std::size_t>(trace - 1)].previous;
+bool CStripChartCtrl::HasTrace(int trace) const {
+    return trace >= 0 && trace < GetTraceCount();
 }
 
 int CStripChartCtrl::GetTraceCount() const {
-    return 1 + static_cast<int>(m_traces.size());
+    return static_cast<int>(m_traces.size());
 }
 
 int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
@@ -245,7 +237,7 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
     trace.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
     // Its earlier steps are gaps, so its first segment starts at its first
     // value's step, as in a chart that had the trace from the start.
-    trace.previous = m_history.GetTotal() > 0 ? kGap : chart_model::kInitialPrevious;
+    trace.previous = m_history.GetTotal() > 0 ? kGap : chart_model::kFirstSegmentStart;
     m_traces.push_back(std::move(trace));
     m_history.AddTrace();
     if (m_showLegend) {
@@ -256,46 +248,38 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
 
 void CStripChartCtrl::SetTraceName(int trace, CString name) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceName");
-    if (trace < 0 || trace >= GetTraceCount()) {
+    if (!HasTrace(trace)) {
         return;
     }
-    (trace == 0 ? m_firstTraceName : m_traces[static_cast<std::size_t>(trace - 1)].name) =
-        std::move(name);
+    m_traces[static_cast<std::size_t>(trace)].name = std::move(name);
     if (m_showLegend) {
         SettingChanged(false);
     }
 }
 
 CString CStripChartCtrl::GetTraceName(int trace) const {
-    if (trace < 0 || trace >= GetTraceCount()) {
+    if (!HasTrace(trace)) {
         return CString();
     }
-    return trace == 0 ? m_firstTraceName : m_traces[static_cast<std::size_t>(trace - 1)].name;
+    return m_traces[static_cast<std::size_t>(trace)].name;
 }
 
 void CStripChartCtrl::SetTraceColor(int trace, COLORREF color) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceColor");
-    if (trace == 0) {
-        SetTraceColor(color);
+    if (!HasTrace(trace)) {
         return;
     }
-    if (trace < 0 || trace >= GetTraceCount()) {
-        return;
-    }
-    CTrace& t = m_traces[static_cast<std::size_t>(trace - 1)];
-    t.color = color;
-    t.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
+    CTrace& changed = m_traces[static_cast<std::size_t>(trace)];
+    changed.color = color;
+    changed.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
     SettingChanged(false);
 }
 
 COLORREF CStripChartCtrl::GetTraceColor(int trace) const {
-    if (trace == 0) {
-        return m_traceColor;
-    }
-    if (trace < 0 || trace >= GetTraceCount()) {
+    if (!HasTrace(trace)) {
         return 0;
     }
-    return m_traces[static_cast<std::size_t>(trace - 1)].color;
+    return m_traces[static_cast<std::size_t>(trace)].color;
 }
 
 void CStripChartCtrl::ShowLegend(BOOL show) {
@@ -311,8 +295,8 @@ void CStripChartCtrl::ShowLegend(BOOL show) {
 
 double CStripChartCtrl::PushSample(double sample) {
     AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::PushSample", kGap);
-    const double previousSample = m_current;
-    m_current = sample;
+    const double previousSample = m_lastSample;
+    m_lastSample = sample;
     CChartHistory::Step step;
     step.values = &sample;
     step.traces = 1;
@@ -326,7 +310,7 @@ void CStripChartCtrl::PushSamples(const double* values, int count) {
     step.values = values;
     step.traces = values != nullptr ? std::clamp(count, 0, GetTraceCount()) : 0;
     if (m_traceDC.GetSafeHdc()) {
-        m_current = step.traces > 0 ? values[0] : kGap;
+        m_lastSample = step.traces > 0 ? values[0] : kGap;
     }
     TakeStep(step);
 }
@@ -359,7 +343,7 @@ void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
         }
     }
     for (int t = 0; t < GetTraceCount(); ++t) {
-        PreviousOf(t) = m_history.GetValue(t, newest);
+        m_traces[static_cast<std::size_t>(t)].previous = m_history.GetValue(t, newest);
     }
     if (GetSafeHwnd() && !m_frozen) {
         InvalidateRect(nullptr, TRUE);
@@ -406,7 +390,7 @@ void CStripChartCtrl::SetScaleMode(ScaleMode mode) {
     m_scaleMode = mode;
     m_narrowSteps = 0;
     if (mode == scaleFixed) {
-        SetLimitsInForce(m_setLower, m_setUpper);
+        SetLimitsInForce(m_requestedLower, m_requestedUpper);
     } else {
         ApplyScaleMode(false);
     }
@@ -598,7 +582,7 @@ void CStripChartCtrl::DrainFeed() {
             for (std::size_t i = 0; i < count; ++i) {
                 const double* row = rows + i * static_cast<std::size_t>(width);
                 if (m_traceDC.GetSafeHdc()) {
-                    m_current = row[0];
+                    m_lastSample = row[0];
                 }
                 CChartHistory::Step step;
                 step.values = row;
@@ -644,7 +628,7 @@ void CStripChartCtrl::OnStepTimer() {
     }
     const CChartHistory::Step step = m_envelope.GetStep();
     if (m_traceDC.GetSafeHdc()) {
-        m_current = step.values[0];
+        m_lastSample = step.values[0];
     }
     TakeStep(step);
     m_envelope.Reset();

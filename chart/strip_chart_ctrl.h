@@ -221,6 +221,7 @@ private:
         COLORREF color = 0;
         CString name;
         std::unique_ptr<CPen> pen;
+        // The value the trace's next segment starts from.
         double previous = 0.0;
     };
 
@@ -255,6 +256,7 @@ private:
     void TakeStep(const CChartHistory::Step& step);
     void FitHistoryToPlot();
     int VisibleSteps() const;
+    chart_model::StepGeometry Steps() const;
     bool ApplyScaleMode(bool narrowAllowed);
     void SetLimitsInForce(double lower, double upper);
     void DrainFeed();
@@ -264,8 +266,7 @@ private:
     void ConnectFeed();
     double FeedStepRate() const;
     std::uint64_t ViewEnd() const;
-    CPen& PenOf(int trace);
-    double& PreviousOf(int trace);
+    bool HasTrace(int trace) const;
 
     // Settings. The order of declaration is also the order of construction;
     // destruction runs in reverse, releasing the images before the surfaces
@@ -276,24 +277,19 @@ private:
     CString m_verticalTitle;
     COLORREF m_backColor;
     COLORREF m_scaleColor;
-    COLORREF m_traceColor;
-    double m_current;
-    double m_previous;
-    int m_newInset;
-    int m_oldInset;
+    double m_lastSample; // what PushSample returns next
 
     // The limits: as set, and as in force (the scale mode may widen them).
     double m_lowerLimit;
     double m_upperLimit;
-    double m_setLower;
-    double m_setUpper;
+    double m_requestedLower;
+    double m_requestedUpper;
     double m_span;
 
     // Geometry: one value, written only by ApplyLayout.
     chart_model::Layout m_layout;
 
     // Opt-in settings.
-    CString m_firstTraceName;
     BOOL m_showLegend;
     int m_legendHeight;
     BOOL m_keepTrace;
@@ -312,13 +308,12 @@ private:
     CChartHistory m_history;
     CStepEnvelope m_envelope;
     std::vector<double> m_stepValues; // one step's values, reused
-    std::vector<CTrace> m_traces;     // traces 1...; trace 0 is the members above
+    std::vector<CTrace> m_traces;     // trace 0 always exists
     CSampleFeed* m_feed;              // not owned
     bool m_stepTimerRunning;
     bool m_trimAfterPaint; // the images were made again at a new size
 
     // Drawing resources.
-    CPen m_tracePen;
     CBrush m_backBrush;
     CDC m_scaleDC;
     CDC m_traceDC;

@@ -35,11 +35,6 @@ int Midpoint(int a, int b) {
     return static_cast<int>((static_cast<long long>(a) + b) / 2);
 }
 
-int Shifted(int x, int shift) {
-    return static_cast<int>(
-        std::max<long long>(static_cast<long long>(x) - shift, std::numeric_limits<int>::min()));
-}
-
 } // namespace
 
 // --- Images ---------------------------------------------------------------------------------
@@ -139,7 +134,7 @@ void CStripChartCtrl::DrawLabels() {
                       chart_model::LimitLabel(m_lowerLimit, m_decimals));
     m_scaleDC.SetTextAlign(TA_LEFT | TA_TOP);
     m_scaleDC.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
-    const int steps = m_stepPixels != 0 ? m_layout.plotWidth / m_stepPixels : 0;
+    const int steps = chart_model::StepsAcross(m_layout.plotWidth, m_stepPixels);
     m_scaleDC.SetTextAlign(TA_RIGHT | TA_TOP);
     m_scaleDC.TextOut(plot.right, plot.bottom + kLabelGap,
                       m_stepInterval > 0.0
@@ -165,7 +160,7 @@ void CStripChartCtrl::DrawLegend() {
         const long long textLeft = right - m_scaleDC.GetTextExtent(name).cx;
         m_scaleDC.TextOut(static_cast<int>(textLeft), kLegendTop, name);
         const long long swatchRight = textLeft - kSwatchGap;
-        CPen* previousPen = m_scaleDC.SelectObject(&PenOf(t));
+        CPen* previousPen = m_scaleDC.SelectObject(m_traces[static_cast<std::size_t>(t)].pen.get());
         m_scaleDC.MoveTo(static_cast<int>(swatchRight - kSwatchWidth), swatchRow);
         m_scaleDC.LineTo(static_cast<int>(swatchRight), swatchRow);
         m_scaleDC.SelectObject(previousPen);
@@ -225,9 +220,9 @@ void CStripChartCtrl::ScrollTrace() {
 void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp) {
     const bool envelope = m_history.GetSamples(step) > 1;
     for (int t = 0; t < GetTraceCount(); ++t) {
-        double previous = chart_model::kInitialPrevious;
+        double previous = chart_model::kFirstSegmentStart;
         if (live) {
-            previous = PreviousOf(t);
+            previous = m_traces[static_cast<std::size_t>(t)].previous;
         } else if (step > 0 && m_history.Holds(step - 1)) {
             previous = m_history.GetValue(t, step - 1);
         }
@@ -237,8 +232,8 @@ void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, bool live
             low = RowOf(m_history.GetMin(t, step));
             high = RowOf(m_history.GetMax(t, step));
         }
-        DrawSegment(dc, PenOf(t), RowOf(previous), RowOf(m_history.GetValue(t, step)), low, high,
-                    shift, cleanUp);
+        DrawSegment(dc, *m_traces[static_cast<std::size_t>(t)].pen, RowOf(previous),
+                    RowOf(m_history.GetValue(t, step)), low, high, shift, cleanUp);
     }
 }
 
@@ -248,8 +243,9 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
     const CRect& plot = m_layout.plotRect;
     const int T = plot.top;
     const int B = plot.bottom;
-    const int oldX = Shifted(plot.right - m_oldInset, shift);
-    const int newX = Shifted(plot.right - m_newInset, shift);
+    const chart_model::StepGeometry steps = Steps();
+    const int oldX = steps.SegmentStart(shift);
+    const int newX = steps.SegmentEnd(shift);
     CPen* previousPen = dc.SelectObject(&pen);
     // A sample without a row (NaN) leaves a gap: no segment touches it.
     if (yPrev && yCur) {
@@ -295,26 +291,21 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
     if (first >= end) {
         return;
     }
-    // Every segment straight at the place it has scrolled to. The scroll keeps
-    // only rows T + 1 to B, the clean-ups keep nothing else, and what passes
-    // the left edge is gone: so the picture is every segment drawn in turn,
-    // kept within those rows and right of the edge.
+    // Every segment straight at the place it has scrolled to, then cut to the
+    // kept rows and the plot's left edge (see chart_model::StepGeometry).
+    const chart_model::StepGeometry steps = Steps();
     for (std::uint64_t s = first; s < end; ++s) {
-        const auto back = static_cast<long long>(end - 1 - s);
-        DrawStep(m_traceDC, s,
-                 static_cast<int>(
-                     std::min<long long>(back * m_stepPixels, std::numeric_limits<int>::max())),
-                 false, false);
+        DrawStep(m_traceDC, s, steps.ShiftOf(end - 1 - s), false, false);
     }
     const CRect& client = m_layout.clientRect;
     const CRect& plot = m_layout.plotRect;
-    const CRect above(client.left, client.top, client.right, plot.top + 1);
-    const CRect below(client.left, plot.bottom + 1, client.right, client.bottom + 1);
+    const CRect above(client.left, client.top, client.right, steps.KeptTop());
+    const CRect below(client.left, steps.KeptBottom() + 1, client.right, client.bottom + 1);
     const CRect left(client.left, client.top, plot.left, client.bottom + 1);
     m_traceDC.FillRect(&above, &m_backBrush);
     m_traceDC.FillRect(&below, &m_backBrush);
     m_traceDC.FillRect(&left, &m_backBrush);
-    if (plot.right - m_oldInset < plot.left) {
+    if (steps.SegmentsStartLeftOfPlot()) {
         DrawLeftOfNarrowPlot(end);
     }
 }
@@ -334,10 +325,10 @@ void CStripChartCtrl::DrawLeftOfNarrowPlot(std::uint64_t end) {
         for (std::uint64_t s = m_history.GetFirst(); s < end; ++s) {
             DrawStep(all, s, 0, false, false);
         }
-        const CRect& plot = m_layout.plotRect;
-        const int from = std::max(m_layout.clientRect.left, plot.right - m_oldInset);
-        m_traceDC.BitBlt(from, plot.top + 1, plot.left - from, m_layout.plotHeight, &all, from,
-                         plot.top + 1, SRCCOPY);
+        const chart_model::StepGeometry steps = Steps();
+        const int from = std::max(m_layout.clientRect.left, steps.SegmentStart(0));
+        m_traceDC.BitBlt(from, steps.KeptTop(), steps.plotRect.left - from, m_layout.plotHeight,
+                         &all, from, steps.KeptTop(), SRCCOPY);
     }
     all.SelectObject(previousBitmap);
     image.DeleteObject();

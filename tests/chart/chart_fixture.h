@@ -21,7 +21,7 @@ public:
     CRect PlotRect() const { return m_chart.m_layout.plotRect; }
     int PlotWidth() const { return m_chart.m_layout.plotWidth; }
     COLORREF BackColor() const { return m_chart.m_backColor; }
-    double Previous() const { return m_chart.m_previous; }
+    double Previous() const { return m_chart.m_traces.front().previous; }
 
 private:
     const CStripChartCtrl& m_chart;
