@@ -54,8 +54,8 @@ CStripChartCtrl::CStripChartCtrl()
       m_stepRate(-1.0), m_stepInterval(0.0), m_historySetting(0), m_frozen(FALSE), m_viewEnd(0),
       m_sampleCount(0), m_seenLow(std::numeric_limits<double>::infinity()),
       m_seenHigh(-std::numeric_limits<double>::infinity()), m_feed(nullptr),
-      m_stepTimerRunning(false), m_trimAfterPaint(false), m_backBrush(m_backColor),
-      m_oldScaleBitmap(nullptr), m_oldTraceBitmap(nullptr) {
+      m_stepTimerRunning(false), m_trimAfterPaint(false), m_imagesFailed(false),
+      m_backBrush(m_backColor) {
     // Everything a step needs is made here, so that pushing allocates nothing.
     m_history.AddTrace();
     m_envelope.SetTraceCount(kMaxTraces);
@@ -72,14 +72,6 @@ CStripChartCtrl::CStripChartCtrl()
 CStripChartCtrl::~CStripChartCtrl() {
     if (m_feed != nullptr) {
         m_feed->SetWake(nullptr, 0);
-    }
-    // Our bitmaps must leave their surfaces before they are deleted; the members
-    // are then released in reverse order of declaration.
-    if (m_oldScaleBitmap) {
-        m_scaleDC.SelectObject(m_oldScaleBitmap);
-    }
-    if (m_oldTraceBitmap) {
-        m_traceDC.SelectObject(m_oldTraceBitmap);
     }
 }
 
@@ -142,8 +134,9 @@ void CStripChartCtrl::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {
     ApplyLayout();
     // The images follow the client area: a paint never shows memory they do
     // not cover, and the trace is drawn again from the history at the new size.
-    if (m_scaleDC.GetSafeHdc() &&
-        (m_imageSize.cx != m_layout.clientWidth || m_imageSize.cy != m_layout.clientHeight)) {
+    const CSize imageSize = m_scaleImage.GetSize();
+    if (m_imagesFailed || (m_scaleImage.IsReady() && (imageSize.cx != m_layout.clientWidth ||
+                                                      imageSize.cy != m_layout.clientHeight))) {
         DeleteImages();
         RebuildDisplay(true);
         m_trimAfterPaint = true;
@@ -309,7 +302,7 @@ void CStripChartCtrl::PushSamples(const double* values, int count) {
     CChartHistory::Step step;
     step.values = values;
     step.traces = values != nullptr ? std::clamp(count, 0, GetTraceCount()) : 0;
-    if (m_traceDC.GetSafeHdc()) {
+    if (m_traceImage.GetSafeHdc()) {
         m_lastSample = step.traces > 0 ? values[0] : kGap;
     }
     TakeStep(step);
@@ -318,7 +311,7 @@ void CStripChartCtrl::PushSamples(const double* values, int count) {
 void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
     // Before the first rebuild there is nothing to draw on: the sample is
     // only stored, and the next segment still starts where it did.
-    if (!m_traceDC.GetSafeHdc()) {
+    if (!m_traceImage.GetSafeHdc()) {
         return;
     }
     m_history.Append(step);
@@ -339,7 +332,7 @@ void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
             RebuildDisplay(true);
         } else {
             ScrollTrace();
-            DrawStep(m_traceDC, newest, 0, true, true);
+            DrawStep(m_traceImage.GetDC(), newest, 0, true, true);
         }
     }
     for (int t = 0; t < GetTraceCount(); ++t) {
@@ -494,7 +487,7 @@ void CStripChartCtrl::ScrollHistory(long long steps) {
     const long long moved = steps > 0 ? (end - lowest < steps ? lowest : end - steps)
                                       : (highest - end < -steps ? highest : end - steps);
     m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
-    if (m_traceDC.GetSafeHdc()) {
+    if (m_traceImage.GetSafeHdc()) {
         RedrawTraceFromHistory();
         InvalidateRect(nullptr, TRUE);
     }
@@ -581,7 +574,7 @@ void CStripChartCtrl::DrainFeed() {
         m_feed->Drain([&](const double* rows, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i) {
                 const double* row = rows + i * static_cast<std::size_t>(width);
-                if (m_traceDC.GetSafeHdc()) {
+                if (m_traceImage.GetSafeHdc()) {
                     m_lastSample = row[0];
                 }
                 CChartHistory::Step step;
@@ -627,7 +620,7 @@ void CStripChartCtrl::OnStepTimer() {
         return;
     }
     const CChartHistory::Step step = m_envelope.GetStep();
-    if (m_traceDC.GetSafeHdc()) {
+    if (m_traceImage.GetSafeHdc()) {
         m_lastSample = step.values[0];
     }
     TakeStep(step);

@@ -35,6 +35,7 @@
 #include "chart/sample_feed.h"
 #include "platform/afx/gdi/afx_dc.h"
 #include "platform/afx/gdi/afx_gdi.h"
+#include "platform/afx/gdi/afx_memory_image.h"
 #include "platform/afx/window/afx_msgmap.h"
 #include "platform/afx/window/afx_wnd.h"
 
@@ -227,10 +228,8 @@ private:
 
     // Drawing (strip_chart_draw.cpp).
     void RebuildDisplay(bool redrawTrace);
-    void EnsureImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);
+    bool EnsureImage(CMemoryImage& image);
     void DeleteImages();
-    void CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous);
-    void DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);
     void DrawScale();
     void DrawFrameAndGrid();
     void DrawLabels();
@@ -268,9 +267,7 @@ private:
     std::uint64_t ViewEnd() const;
     bool HasTrace(int trace) const;
 
-    // Settings. The order of declaration is also the order of construction;
-    // destruction runs in reverse, releasing the images before the surfaces
-    // that held them and the surfaces before the pens and brush.
+    // Settings.
     int m_stepPixels;
     int m_decimals;
     CString m_horizontalTitle;
@@ -312,14 +309,10 @@ private:
     CSampleFeed* m_feed;              // not owned
     bool m_stepTimerRunning;
     bool m_trimAfterPaint; // the images were made again at a new size
+    bool m_imagesFailed;   // the last attempt to make the images at this size failed
 
     // Drawing resources.
     CBrush m_backBrush;
-    CDC m_scaleDC;
-    CDC m_traceDC;
-    CBitmap* m_oldScaleBitmap; // not owned: the bitmap each surface held before ours
-    CBitmap* m_oldTraceBitmap;
-    CBitmap m_scaleBitmap;
-    CBitmap m_traceBitmap;
-    CSize m_imageSize; // of both images, since they were made
+    CMemoryImage m_scaleImage; // both as large as the client area, or both absent
+    CMemoryImage m_traceImage;
 };

@@ -4,6 +4,7 @@
 // layout and never changes it.
 
 #include "chart/strip_chart_ctrl.h"
+#include "platform/afx/gdi/afx_select_object.h"
 #include "platform/afx/window/afx_window_dc.h"
 
 #include <malloc.h>
@@ -39,34 +40,18 @@ int Midpoint(int a, int b) {
 
 // --- Images ---------------------------------------------------------------------------------
 
-void CStripChartCtrl::CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous) {
-    image.Attach(::CreateCompatibleDC(reference.GetSafeHdc()));
-    bitmap.Attach(::CreateCompatibleBitmap(reference.GetSafeHdc(), m_layout.clientWidth,
-                                           m_layout.clientHeight));
-    previous = image.SelectObject(&bitmap);
-}
-
-void CStripChartCtrl::DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previous) {
-    if (previous) {
-        image.SelectObject(previous);
-        previous = nullptr;
-    }
-    bitmap.DeleteObject();
-    image.DeleteDC();
-}
-
-void CStripChartCtrl::EnsureImage(CDC& image, CBitmap& bitmap, CBitmap*& previous) {
-    if (image.GetSafeHdc()) {
-        return;
+bool CStripChartCtrl::EnsureImage(CMemoryImage& image) {
+    if (image.IsReady()) {
+        return true;
     }
     CClientDC reference(this);
-    CreateImage(reference, image, bitmap, previous);
-    m_imageSize = CSize(m_layout.clientWidth, m_layout.clientHeight);
+    return image.Create(reference.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight) !=
+           FALSE;
 }
 
 void CStripChartCtrl::DeleteImages() {
-    DeleteImage(m_traceDC, m_traceBitmap, m_oldTraceBitmap);
-    DeleteImage(m_scaleDC, m_scaleBitmap, m_oldScaleBitmap);
+    m_traceImage.Delete();
+    m_scaleImage.Delete();
 }
 
 void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
@@ -76,10 +61,16 @@ void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
     }
     // The scale image is made and drawn before the trace image is made, as
     // the first rebuild always did.
-    EnsureImage(m_scaleDC, m_scaleBitmap, m_oldScaleBitmap);
-    DrawScale();
-    EnsureImage(m_traceDC, m_traceBitmap, m_oldTraceBitmap);
-    if (redrawTrace) {
+    m_imagesFailed = !EnsureImage(m_scaleImage);
+    if (!m_imagesFailed) {
+        DrawScale();
+        m_imagesFailed = !EnsureImage(m_traceImage);
+    }
+    if (m_imagesFailed) {
+        // Too large to keep (or no memory left): the chart shows its
+        // background, takes no steps, and makes its images at the next size.
+        DeleteImages();
+    } else if (redrawTrace) {
         RedrawTraceFromHistory();
     } else {
         ClearTrace();
@@ -90,8 +81,9 @@ void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
 // --- The scale image ---------------------------------------------------------------------------
 
 void CStripChartCtrl::DrawScale() {
-    m_scaleDC.SetBkColor(m_backColor);
-    m_scaleDC.FillRect(&m_layout.clientRect, &m_backBrush);
+    CDC& scale = m_scaleImage.GetDC();
+    scale.SetBkColor(m_backColor);
+    scale.FillRect(&m_layout.clientRect, &m_backBrush);
     DrawFrameAndGrid();
     DrawLabels();
     if (m_showLegend) {
@@ -101,84 +93,83 @@ void CStripChartCtrl::DrawScale() {
 }
 
 void CStripChartCtrl::DrawFrameAndGrid() {
+    CDC& scale = m_scaleImage.GetDC();
     const CRect& plot = m_layout.plotRect;
     // The frame's right side is column R + 1 and its bottom side row B + 1.
     CPen scalePen(PS_SOLID, 0, m_scaleColor);
-    CPen* previousPen = m_scaleDC.SelectObject(&scalePen);
-    m_scaleDC.MoveTo(plot.left, plot.top);
-    m_scaleDC.LineTo(plot.right + 1, plot.top);
-    m_scaleDC.LineTo(plot.right + 1, plot.bottom + 1);
-    m_scaleDC.LineTo(plot.left, plot.bottom + 1);
-    m_scaleDC.LineTo(plot.left, plot.top);
-    m_scaleDC.SelectObject(previousPen);
+    CSelectObjectGuard selectedPen(scale, &scalePen);
+    scale.MoveTo(plot.left, plot.top);
+    scale.LineTo(plot.right + 1, plot.top);
+    scale.LineTo(plot.right + 1, plot.bottom + 1);
+    scale.LineTo(plot.left, plot.bottom + 1);
+    scale.LineTo(plot.left, plot.top);
 
     const chart_model::Grid grid = chart_model::ComputeGrid(plot);
     for (long long x = grid.firstColumn; x < grid.endColumn; x += grid.spacing) {
         for (int row : grid.rows) {
-            m_scaleDC.SetPixel(static_cast<int>(x), row, m_scaleColor);
+            scale.SetPixel(static_cast<int>(x), row, m_scaleColor);
         }
     }
 }
 
 void CStripChartCtrl::DrawLabels() {
+    CDC& scale = m_scaleImage.GetDC();
     const CRect& plot = m_layout.plotRect;
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
-    CFont* previousFont = m_scaleDC.SelectObject(&axisFont);
-    m_scaleDC.SetTextColor(m_scaleColor);
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_TOP);
-    m_scaleDC.TextOut(plot.left - kLabelGap, plot.top,
-                      chart_model::LimitLabel(m_upperLimit, m_decimals));
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_BASELINE);
-    m_scaleDC.TextOut(plot.left - kLabelGap, plot.bottom,
-                      chart_model::LimitLabel(m_lowerLimit, m_decimals));
-    m_scaleDC.SetTextAlign(TA_LEFT | TA_TOP);
-    m_scaleDC.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
+    CSelectObjectGuard selectedFont(scale, &axisFont);
+    scale.SetTextColor(m_scaleColor);
+    scale.SetTextAlign(TA_RIGHT | TA_TOP);
+    scale.TextOut(plot.left - kLabelGap, plot.top,
+                  chart_model::LimitLabel(m_upperLimit, m_decimals));
+    scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
+    scale.TextOut(plot.left - kLabelGap, plot.bottom,
+                  chart_model::LimitLabel(m_lowerLimit, m_decimals));
+    scale.SetTextAlign(TA_LEFT | TA_TOP);
+    scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
     const int steps = chart_model::StepsAcross(m_layout.plotWidth, m_stepPixels);
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_TOP);
-    m_scaleDC.TextOut(plot.right, plot.bottom + kLabelGap,
-                      m_stepInterval > 0.0
-                          ? chart_model::TimeSpanLabel(steps, m_stepInterval)
-                          : chart_model::SampleCountLabel(m_layout.plotWidth, m_stepPixels));
-    m_scaleDC.SetTextAlign(TA_CENTER | TA_TOP);
-    m_scaleDC.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap, m_horizontalTitle);
-    m_scaleDC.SelectObject(previousFont);
+    scale.SetTextAlign(TA_RIGHT | TA_TOP);
+    scale.TextOut(plot.right, plot.bottom + kLabelGap,
+                  m_stepInterval > 0.0
+                      ? chart_model::TimeSpanLabel(steps, m_stepInterval)
+                      : chart_model::SampleCountLabel(m_layout.plotWidth, m_stepPixels));
+    scale.SetTextAlign(TA_CENTER | TA_TOP);
+    scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap, m_horizontalTitle);
 }
 
 void CStripChartCtrl::DrawLegend() {
+    CDC& scale = m_scaleImage.GetDC();
     // Right-aligned with the frame, last trace rightmost: each entry is a
     // swatch in the trace's colour and the trace's name in the scale colour.
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
-    CFont* previousFont = m_scaleDC.SelectObject(&axisFont);
-    m_scaleDC.SetTextColor(m_scaleColor);
-    m_scaleDC.SetTextAlign(TA_LEFT | TA_TOP);
+    CSelectObjectGuard selectedFont(scale, &axisFont);
+    scale.SetTextColor(m_scaleColor);
+    scale.SetTextAlign(TA_LEFT | TA_TOP);
     long long right = static_cast<long long>(m_layout.plotRect.right) + 1;
     const int swatchRow = kLegendTop + m_legendHeight / 2;
     for (int t = GetTraceCount() - 1; t >= 0 && right > m_layout.clientRect.left; --t) {
         const CString name = GetTraceName(t);
-        const long long textLeft = right - m_scaleDC.GetTextExtent(name).cx;
-        m_scaleDC.TextOut(static_cast<int>(textLeft), kLegendTop, name);
+        const long long textLeft = right - scale.GetTextExtent(name).cx;
+        scale.TextOut(static_cast<int>(textLeft), kLegendTop, name);
         const long long swatchRight = textLeft - kSwatchGap;
-        CPen* previousPen = m_scaleDC.SelectObject(m_traces[static_cast<std::size_t>(t)].pen.get());
-        m_scaleDC.MoveTo(static_cast<int>(swatchRight - kSwatchWidth), swatchRow);
-        m_scaleDC.LineTo(static_cast<int>(swatchRight), swatchRow);
-        m_scaleDC.SelectObject(previousPen);
+        CSelectObjectGuard selectedPen(scale, m_traces[static_cast<std::size_t>(t)].pen.get());
+        scale.MoveTo(static_cast<int>(swatchRight - kSwatchWidth), swatchRow);
+        scale.LineTo(static_cast<int>(swatchRight), swatchRow);
         right = swatchRight - kSwatchWidth - kLegendEntryGap;
     }
-    m_scaleDC.SelectObject(previousFont);
 }
 
 void CStripChartCtrl::DrawVerticalTitle() {
+    CDC& scale = m_scaleImage.GetDC();
     const CRect& plot = m_layout.plotRect;
     CFont verticalFont;
     CreateAxisFont(verticalFont, kUpwardEscapement);
-    CFont* previousFont = m_scaleDC.SelectObject(&verticalFont);
-    m_scaleDC.SetTextColor(m_scaleColor);
-    m_scaleDC.SetTextAlign(TA_CENTER | TA_BASELINE);
-    m_scaleDC.TextOut(Midpoint(m_layout.clientRect.left, plot.left),
-                      Midpoint(plot.top, plot.bottom), m_verticalTitle);
-    m_scaleDC.SelectObject(previousFont);
+    CSelectObjectGuard selectedFont(scale, &verticalFont);
+    scale.SetTextColor(m_scaleColor);
+    scale.SetTextAlign(TA_CENTER | TA_BASELINE);
+    scale.TextOut(Midpoint(m_layout.clientRect.left, plot.left), Midpoint(plot.top, plot.bottom),
+                  m_verticalTitle);
 }
 
 void CStripChartCtrl::MeasureLegend() {
@@ -189,10 +180,9 @@ void CStripChartCtrl::MeasureLegend() {
     CClientDC reference(this);
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
-    CFont* previousFont = reference.SelectObject(&axisFont);
+    CSelectObjectGuard selectedFont(reference, &axisFont);
     TEXTMETRICA metrics{};
     reference.GetTextMetrics(&metrics);
-    reference.SelectObject(previousFont);
     m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
@@ -204,17 +194,19 @@ std::optional<int> CStripChartCtrl::RowOf(double value) const {
 }
 
 void CStripChartCtrl::ClearTrace() {
-    m_traceDC.SetBkColor(m_backColor);
-    m_traceDC.FillRect(&m_layout.clientRect, &m_backBrush);
+    CDC& trace = m_traceImage.GetDC();
+    trace.SetBkColor(m_backColor);
+    trace.FillRect(&m_layout.clientRect, &m_backBrush);
 }
 
 void CStripChartCtrl::ScrollTrace() {
+    CDC& trace = m_traceImage.GetDC();
     const CRect& plot = m_layout.plotRect;
     // Rows T + 1 to B move left by one step; then the strip that opened is cleared.
-    m_traceDC.BitBlt(plot.left, plot.top + 1, m_layout.plotWidth, m_layout.plotHeight, &m_traceDC,
-                     plot.left + m_stepPixels, plot.top + 1, SRCCOPY);
+    trace.BitBlt(plot.left, plot.top + 1, m_layout.plotWidth, m_layout.plotHeight, &trace,
+                 plot.left + m_stepPixels, plot.top + 1, SRCCOPY);
     const CRect opened(plot.right - m_stepPixels, plot.top, plot.right, plot.bottom);
-    m_traceDC.FillRect(&opened, &m_backBrush);
+    trace.FillRect(&opened, &m_backBrush);
 }
 
 void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp) {
@@ -246,7 +238,7 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
     const chart_model::StepGeometry steps = Steps();
     const int oldX = steps.SegmentStart(shift);
     const int newX = steps.SegmentEnd(shift);
-    CPen* previousPen = dc.SelectObject(&pen);
+    CSelectObjectGuard selectedPen(dc, &pen);
     // A sample without a row (NaN) leaves a gap: no segment touches it.
     if (yPrev && yCur) {
         dc.MoveTo(oldX, *yPrev);
@@ -265,7 +257,6 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
         dc.MoveTo(newX, *strokeTop);
         dc.LineTo(newX, *strokeBottom + 1);
     }
-    dc.SelectObject(previousPen);
     if (!cleanUp) {
         return;
     }
@@ -284,6 +275,7 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
 }
 
 void CStripChartCtrl::RedrawTraceFromHistory() {
+    CDC& trace = m_traceImage.GetDC();
     ClearTrace();
     const std::uint64_t end = ViewEnd();
     const std::uint64_t visible = std::min<std::uint64_t>(end, VisibleSteps());
@@ -295,68 +287,58 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
     // kept rows and the plot's left edge (see chart_model::StepGeometry).
     const chart_model::StepGeometry steps = Steps();
     for (std::uint64_t s = first; s < end; ++s) {
-        DrawStep(m_traceDC, s, steps.ShiftOf(end - 1 - s), false, false);
+        DrawStep(trace, s, steps.ShiftOf(end - 1 - s), false, false);
     }
     const CRect& client = m_layout.clientRect;
     const CRect& plot = m_layout.plotRect;
     const CRect above(client.left, client.top, client.right, steps.KeptTop());
     const CRect below(client.left, steps.KeptBottom() + 1, client.right, client.bottom + 1);
     const CRect left(client.left, client.top, plot.left, client.bottom + 1);
-    m_traceDC.FillRect(&above, &m_backBrush);
-    m_traceDC.FillRect(&below, &m_backBrush);
-    m_traceDC.FillRect(&left, &m_backBrush);
+    trace.FillRect(&above, &m_backBrush);
+    trace.FillRect(&below, &m_backBrush);
+    trace.FillRect(&left, &m_backBrush);
     if (steps.SegmentsStartLeftOfPlot()) {
         DrawLeftOfNarrowPlot(end);
     }
 }
 
 void CStripChartCtrl::DrawLeftOfNarrowPlot(std::uint64_t end) {
+    CDC& trace = m_traceImage.GetDC();
     // A plot narrower than a segment: every segment starts left of it, where
     // the scroll never reaches and nothing clears the trace area, so those
     // columns hold every segment ever drawn there, newest on top.
-    CDC all;
-    all.Attach(::CreateCompatibleDC(m_traceDC.GetSafeHdc()));
-    CBitmap image;
-    image.Attach(::CreateCompatibleBitmap(m_traceDC.GetSafeHdc(), m_layout.clientWidth,
-                                          m_layout.clientHeight));
-    CBitmap* previousBitmap = all.SelectObject(&image);
-    if (all.GetSafeHdc() && image.GetSafeHandle()) {
-        all.FillRect(&m_layout.clientRect, &m_backBrush);
+    CMemoryImage all;
+    if (all.Create(trace.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight)) {
+        all.GetDC().FillRect(&m_layout.clientRect, &m_backBrush);
         for (std::uint64_t s = m_history.GetFirst(); s < end; ++s) {
-            DrawStep(all, s, 0, false, false);
+            DrawStep(all.GetDC(), s, 0, false, false);
         }
         const chart_model::StepGeometry steps = Steps();
         const int from = std::max(m_layout.clientRect.left, steps.SegmentStart(0));
-        m_traceDC.BitBlt(from, steps.KeptTop(), steps.plotRect.left - from, m_layout.plotHeight,
-                         &all, from, steps.KeptTop(), SRCCOPY);
+        trace.BitBlt(from, steps.KeptTop(), steps.plotRect.left - from, m_layout.plotHeight,
+                     &all.GetDC(), from, steps.KeptTop(), SRCCOPY);
     }
-    all.SelectObject(previousBitmap);
-    image.DeleteObject();
-    all.DeleteDC();
 }
 
 void CStripChartCtrl::OnPaint() {
     CPaintDC dc(this);
-    CDC composed;
-    composed.Attach(::CreateCompatibleDC(dc.GetSafeHdc()));
-    CBitmap image;
-    image.Attach(
-        ::CreateCompatibleBitmap(dc.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight));
-    CBitmap* previousBitmap = composed.SelectObject(&image);
-    if (composed.GetSafeHdc()) {
-        if (!m_scaleDC.GetSafeHdc()) {
+    CMemoryImage composed;
+    if (!composed.Create(dc.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight)) {
+        // Too large to compose: the background alone, straight on the screen.
+        dc.FillRect(&m_layout.clientRect, &m_backBrush);
+    } else {
+        CDC& target = composed.GetDC();
+        if (!m_scaleImage.IsReady() || !m_traceImage.IsReady()) {
             // Nothing drawn yet: the background, never memory nobody wrote.
-            composed.FillRect(&m_layout.clientRect, &m_backBrush);
+            target.FillRect(&m_layout.clientRect, &m_backBrush);
+        } else {
+            target.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_scaleImage.GetDC(),
+                          0, 0, SRCCOPY);
+            target.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_traceImage.GetDC(),
+                          0, 0, SRCPAINT);
         }
-        composed.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_scaleDC, 0, 0,
-                        SRCCOPY);
-        composed.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_traceDC, 0, 0,
-                        SRCPAINT);
-        dc.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &composed, 0, 0, SRCCOPY);
+        dc.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &target, 0, 0, SRCCOPY);
     }
-    composed.SelectObject(previousBitmap);
-    image.DeleteObject();
-    composed.DeleteDC();
     if (m_trimAfterPaint) {
         // The first paint at a new size has let go of the last store of the
         // old size: the memory of the old images goes back to the system
