@@ -39,6 +39,9 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
         return 1;
     }
     reader.RunHere(window.GetSession());
+    if (window.HasFailed()) {
+        return 1;
+    }
     window.FlushTail();
     const std::string why = window.GetSession().GetEndReason();
     if (!why.empty()) {
