@@ -20,6 +20,17 @@ double PixelsPerUnit(int plotHeight, double span) {
     return static_cast<double>(plotHeight) / span;
 }
 
+namespace {
+
+// The plot's sizes and the vertical scale, from its rectangle.
+void MeasurePlot(Layout& layout, double span) {
+    layout.plotHeight = layout.plotRect.Height();
+    layout.plotWidth = layout.plotRect.Width();
+    layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
+}
+
+} // namespace
+
 Layout ComputeLayout(const CRect& clientRect, double span) {
     Layout layout;
     layout.clientRect = clientRect;
@@ -28,9 +39,7 @@ Layout ComputeLayout(const CRect& clientRect, double span) {
     layout.plotRect = CRect(kLayoutPlotLeft, kLayoutPlotTop,
                             saturate(std::int64_t{clientRect.right} - kLayoutRightMargin),
                             saturate(std::int64_t{clientRect.bottom} - kLayoutBottomMargin));
-    layout.plotHeight = layout.plotRect.Height();
-    layout.plotWidth = layout.plotRect.Width();
-    layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
+    MeasurePlot(layout, span);
     return layout;
 }
 
@@ -154,9 +163,7 @@ Layout ComputeChartLayout(const LayoutInput& input) {
     // The plot keeps at least one step, whatever the labels would need.
     const int oneStep = saturate(std::int64_t{layout.plotRect.right} - input.stepPixels);
     layout.plotRect.left = std::min(margin, oneStep);
-    layout.plotHeight = layout.plotRect.Height();
-    layout.plotWidth = layout.plotRect.Width();
-    layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
+    MeasurePlot(layout, span);
     return layout;
 }
 

@@ -96,7 +96,7 @@ public:
         std::uint64_t m_next = 0;
         std::uint64_t m_limit = 0;     // pushes have room while m_next is below it
         std::uint64_t m_fastLimit = 0; // the same for the shortest push; 0 when it cannot be
-        int m_width = 1;
+        int m_valuesPerRow = 1;
         bool m_fence = true;
     };
     // Any thread.
@@ -109,9 +109,9 @@ public:
     // Rows the consumer has drained since construction.
     std::uint64_t GetTakenCount() const;
 
-    int GetValuesPerRow() const { return m_width; }
+    int GetValuesPerRow() const { return m_valuesPerRow; }
     std::size_t GetCapacity() const { return m_capacity; }
-    int GetMaxProducers() const { return m_producers; }
+    int GetMaxProducers() const { return m_maxProducers; }
 
     // --- The consumer thread ------------------------------------------------------
     // Hands every row waiting now to `sink(const double* rows, std::size_t rowCount)`
@@ -156,12 +156,14 @@ private:
     double* CellOf(Ring& ring, std::uint64_t head) const;
     void Publish(Ring& ring, std::uint64_t head, bool fence);
     void WakeIfArmed(Ring& ring);
+    // Writes `count` values into a row's cells and NaN into the rest.
+    static void WriteRow(double* cells, const double* values, int count, int valuesPerRow);
     void Refuse(Ring* ring);
 
-    const int m_width;
+    const int m_valuesPerRow;
     const std::size_t m_capacity;
     const std::uint64_t m_mask;
-    const int m_producers;
+    const int m_maxProducers;
     // Tells a thread's cached ring from one of an earlier feed at the same address.
     const std::uint64_t m_serial;
     std::unique_ptr<Ring[]> m_rings;
@@ -191,6 +193,18 @@ inline std::atomic<bool> g_producersFence{true};
 
 } // namespace sample_feed_detail
 
+inline void CSampleFeed::WriteRow(double* cells, const double* values, int count,
+                                  int valuesPerRow) {
+    for (int i = 0; i < count; ++i) {
+        cells[i] = values[i];
+    }
+    if (count < valuesPerRow) [[unlikely]] {
+        for (int i = count; i < valuesPerRow; ++i) {
+            cells[i] = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+}
+
 inline CSampleFeed::Ring* CSampleFeed::RingOfThisThread() {
     const sample_feed_detail::ThreadCache& cache = sample_feed_detail::t_cache;
     if (cache.feed == this && cache.serial == m_serial) [[likely]] {
@@ -206,7 +220,7 @@ inline bool CSampleFeed::Reserve(Ring& ring, std::uint64_t& head) {
 }
 
 inline double* CSampleFeed::CellOf(Ring& ring, std::uint64_t head) const {
-    return ring.cellsAt + (head & m_mask) * static_cast<std::size_t>(m_width);
+    return ring.cellsAt + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow);
 }
 
 inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head, bool fence) {
@@ -237,13 +251,7 @@ inline bool CSampleFeed::Push(double value) {
         Refuse(ring);
         return false;
     }
-    double* cell = CellOf(*ring, head);
-    cell[0] = value;
-    if (m_width > 1) [[unlikely]] {
-        for (int i = 1; i < m_width; ++i) {
-            cell[i] = std::numeric_limits<double>::quiet_NaN();
-        }
-    }
+    WriteRow(CellOf(*ring, head), &value, 1, m_valuesPerRow);
     ring->nextHead = head + 1;
     Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
     return true;
@@ -252,18 +260,12 @@ inline bool CSampleFeed::Push(double value) {
 inline bool CSampleFeed::Push(const double* values, int count) {
     Ring* ring = RingOfThisThread();
     std::uint64_t head = 0;
-    if (values == nullptr || count < 1 || count > m_width || ring == nullptr ||
+    if (values == nullptr || count < 1 || count > m_valuesPerRow || ring == nullptr ||
         !Reserve(*ring, head)) [[unlikely]] {
         Refuse(ring);
         return false;
     }
-    double* cell = CellOf(*ring, head);
-    for (int i = 0; i < count; ++i) {
-        cell[i] = values[i];
-    }
-    for (int i = count; i < m_width; ++i) {
-        cell[i] = std::numeric_limits<double>::quiet_NaN();
-    }
+    WriteRow(CellOf(*ring, head), values, count, m_valuesPerRow);
     ring->nextHead = head + 1;
     Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
     return true;
@@ -293,8 +295,8 @@ inline bool CSampleFeed::CProducer::Push(const double* values, int count) {
 
 template <class Sink> std::size_t CSampleFeed::Drain(Sink&& sink) {
     std::size_t total = 0;
-    const auto width = static_cast<std::size_t>(m_width);
-    for (int r = 0; r < m_producers; ++r) {
+    const auto width = static_cast<std::size_t>(m_valuesPerRow);
+    for (int r = 0; r < m_maxProducers; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
         const std::uint64_t tail = ring.tail.load(std::memory_order_relaxed);
         const std::uint64_t head = ring.head.load(std::memory_order_acquire);

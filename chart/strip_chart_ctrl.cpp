@@ -125,7 +125,7 @@ int CStripChartCtrl::VisibleSteps() const {
 
 void CStripChartCtrl::FitHistoryToPlot() {
     if (m_historySetting == 0) {
-        m_history.SetLength(Steps().KeptSteps(kMaxHistoryLength));
+        m_history.SetCapacity(Steps().KeptSteps(kMaxHistoryLength));
     }
 }
 
@@ -230,7 +230,7 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
     trace.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
     // Its earlier steps are gaps, so its first segment starts at its first
     // value's step, as in a chart that had the trace from the start.
-    trace.previous = m_history.GetTotal() > 0 ? kGap : chart_model::kFirstSegmentStart;
+    trace.previous = m_history.GetAppendedCount() > 0 ? kGap : chart_model::kFirstSegmentStart;
     m_traces.push_back(std::move(trace));
     m_history.AddTrace();
     if (m_showLegend) {
@@ -316,23 +316,14 @@ void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
     }
     m_history.Append(step);
     m_sampleCount += step.samples;
-    const std::uint64_t newest = m_history.GetTotal() - 1;
-    for (int t = 0; t < GetTraceCount(); ++t) {
-        const double low = m_history.GetMin(t, newest);
-        const double high = m_history.GetMax(t, newest);
-        if (std::isfinite(low)) {
-            m_seenLow = std::min(m_seenLow, low);
-        }
-        if (std::isfinite(high)) {
-            m_seenHigh = std::max(m_seenHigh, high);
-        }
-    }
+    const std::uint64_t newest = m_history.GetAppendedCount() - 1;
+    WidenToStep(m_seenLow, m_seenHigh, newest);
     if (!m_frozen) {
         if (m_scaleMode != scaleFixed && ApplyScaleMode(true)) {
             RebuildDisplay(true);
         } else {
             ScrollTrace();
-            DrawStep(m_traceImage.GetDC(), newest, 0, true, true);
+            DrawStep(m_traceImage.GetDC(), newest, 0, StepDrawing::live);
         }
     }
     for (int t = 0; t < GetTraceCount(); ++t) {
@@ -351,20 +342,20 @@ void CStripChartCtrl::SetHistoryLength(std::size_t steps) {
     if (m_historySetting == 0) {
         FitHistoryToPlot();
     } else {
-        m_history.SetLength(m_historySetting);
+        m_history.SetCapacity(m_historySetting);
     }
 }
 
 std::size_t CStripChartCtrl::GetHistoryLength() const {
-    return m_history.GetLength();
+    return m_history.GetCapacity();
 }
 
 std::size_t CStripChartCtrl::GetHistoryCount() const {
-    return m_history.GetCount();
+    return m_history.GetStoredCount();
 }
 
 std::uint64_t CStripChartCtrl::GetStepCount() const {
-    return m_history.GetTotal();
+    return m_history.GetAppendedCount();
 }
 
 std::uint64_t CStripChartCtrl::GetSampleCount() const {
@@ -408,16 +399,7 @@ bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
         const std::uint64_t first = std::max<std::uint64_t>(
             m_history.GetFirst(), end - std::min<std::uint64_t>(end, VisibleSteps()));
         for (std::uint64_t s = first; s < end; ++s) {
-            for (int t = 0; t < GetTraceCount(); ++t) {
-                const double a = m_history.GetMin(t, s);
-                const double b = m_history.GetMax(t, s);
-                if (std::isfinite(a)) {
-                    dataLow = std::min(dataLow, a);
-                }
-                if (std::isfinite(b)) {
-                    dataHigh = std::max(dataHigh, b);
-                }
-            }
+            WidenToStep(dataLow, dataHigh, s);
         }
     }
     if (!(dataLow <= dataHigh)) {
@@ -449,21 +431,35 @@ bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
     return true;
 }
 
+void CStripChartCtrl::WidenToStep(double& low, double& high, std::uint64_t step) const {
+    // Every trace's finite minimum and maximum of the stored step.
+    for (int t = 0; t < GetTraceCount(); ++t) {
+        const double stepLow = m_history.GetMin(t, step);
+        const double stepHigh = m_history.GetMax(t, step);
+        if (std::isfinite(stepLow)) {
+            low = std::min(low, stepLow);
+        }
+        if (std::isfinite(stepHigh)) {
+            high = std::max(high, stepHigh);
+        }
+    }
+}
+
 // --- Pause and look back ----------------------------------------------------------------------
 
 std::uint64_t CStripChartCtrl::ViewEnd() const {
     if (!m_frozen) {
-        return m_history.GetTotal();
+        return m_history.GetAppendedCount();
     }
-    return std::clamp(m_viewEnd, std::min(m_history.GetFirst() + 1, m_history.GetTotal()),
-                      m_history.GetTotal());
+    return std::clamp(m_viewEnd, std::min(m_history.GetFirst() + 1, m_history.GetAppendedCount()),
+                      m_history.GetAppendedCount());
 }
 
 void CStripChartCtrl::Freeze(BOOL freeze) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::Freeze");
     if (freeze) {
         if (!m_frozen) {
-            m_viewEnd = m_history.GetTotal();
+            m_viewEnd = m_history.GetAppendedCount();
             m_frozen = TRUE;
         }
         return;
@@ -482,8 +478,8 @@ void CStripChartCtrl::ScrollHistory(long long steps) {
     }
     const long long end = static_cast<long long>(ViewEnd());
     const long long lowest =
-        static_cast<long long>(std::min(m_history.GetFirst() + 1, m_history.GetTotal()));
-    const long long highest = static_cast<long long>(m_history.GetTotal());
+        static_cast<long long>(std::min(m_history.GetFirst() + 1, m_history.GetAppendedCount()));
+    const long long highest = static_cast<long long>(m_history.GetAppendedCount());
     const long long moved = steps > 0 ? (end - lowest < steps ? lowest : end - steps)
                                       : (highest - end < -steps ? highest : end - steps);
     m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
@@ -494,7 +490,7 @@ void CStripChartCtrl::ScrollHistory(long long steps) {
 }
 
 long long CStripChartCtrl::GetScrollOffset() const {
-    return static_cast<long long>(m_history.GetTotal() - ViewEnd());
+    return static_cast<long long>(m_history.GetAppendedCount() - ViewEnd());
 }
 
 void CStripChartCtrl::ScrollToLive() {

@@ -238,14 +238,22 @@ private:
     void ClearTrace();
     void RedrawTraceFromHistory();
     void ScrollTrace();
+    // How a step is drawn.
+    enum class StepDrawing {
+        // Just taken: its segments start from each trace's previous sample, and
+        // what they drew outside the trace area is removed at once.
+        live,
+        // Again from the history: its segments start from the step before in
+        // the history; the caller cuts the picture to the trace area afterwards.
+        fromHistory,
+    };
     // Draws every trace's segment of `step`, `shift` pixels left of the
-    // newest step's place. `live`: the step was just pushed, and its segments
-    // start from each trace's previous sample (else from the step before in
-    // the history); `cleanUp`: remove what it drew outside the trace area.
-    void DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp);
+    // newest step's place.
+    void DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawing drawing);
     void DrawLeftOfNarrowPlot(std::uint64_t end);
     void DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
-                     std::optional<int> yLow, std::optional<int> yHigh, int shift, bool cleanUp);
+                     std::optional<int> yLow, std::optional<int> yHigh, int shift,
+                     StepDrawing drawing);
     std::optional<int> RowOf(double value) const;
     void MeasureLegend();
 
@@ -257,6 +265,7 @@ private:
     int VisibleSteps() const;
     chart_model::StepGeometry Steps() const;
     bool ApplyScaleMode(bool narrowAllowed);
+    void WidenToStep(double& low, double& high, std::uint64_t step) const;
     void SetLimitsInForce(double lower, double upper);
     void DrainFeed();
     void OnStepTimer();

@@ -209,11 +209,11 @@ void CStripChartCtrl::ScrollTrace() {
     trace.FillRect(&opened, &m_backBrush);
 }
 
-void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp) {
+void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawing drawing) {
     const bool envelope = m_history.GetSamples(step) > 1;
     for (int t = 0; t < GetTraceCount(); ++t) {
         double previous = chart_model::kFirstSegmentStart;
-        if (live) {
+        if (drawing == StepDrawing::live) {
             previous = m_traces[static_cast<std::size_t>(t)].previous;
         } else if (step > 0 && m_history.Holds(step - 1)) {
             previous = m_history.GetValue(t, step - 1);
@@ -225,16 +225,16 @@ void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, bool live
             high = RowOf(m_history.GetMax(t, step));
         }
         DrawSegment(dc, *m_traces[static_cast<std::size_t>(t)].pen, RowOf(previous),
-                    RowOf(m_history.GetValue(t, step)), low, high, shift, cleanUp);
+                    RowOf(m_history.GetValue(t, step)), low, high, shift, drawing);
     }
 }
 
 void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
                                   std::optional<int> yCur, std::optional<int> yLow,
-                                  std::optional<int> yHigh, int shift, bool cleanUp) {
+                                  std::optional<int> yHigh, int shift, StepDrawing drawing) {
     const CRect& plot = m_layout.plotRect;
-    const int T = plot.top;
-    const int B = plot.bottom;
+    const int plotTop = plot.top;
+    const int plotBottom = plot.bottom;
     const chart_model::StepGeometry steps = Steps();
     const int oldX = steps.SegmentStart(shift);
     const int newX = steps.SegmentEnd(shift);
@@ -257,19 +257,19 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
         dc.MoveTo(newX, *strokeTop);
         dc.LineTo(newX, *strokeBottom + 1);
     }
-    if (!cleanUp) {
+    if (drawing != StepDrawing::live) {
         return;
     }
-    // Remove whatever the step drew above the trace area (row T included)
-    // and below it (row B kept).
-    auto atOrAbove = [T](std::optional<int> y) { return y && *y <= T; };
-    auto atOrBelow = [B](std::optional<int> y) { return y && *y >= B; };
+    // Remove whatever the step drew above the trace area (the plot's top row
+    // included) and below it (its bottom row kept).
+    auto atOrAbove = [plotTop](std::optional<int> y) { return y && *y <= plotTop; };
+    auto atOrBelow = [plotBottom](std::optional<int> y) { return y && *y >= plotBottom; };
     if (atOrAbove(yPrev) || atOrAbove(yCur) || atOrAbove(strokeTop)) {
-        const CRect above(oldX, m_layout.clientRect.top, newX + 1, T + 1);
+        const CRect above(oldX, m_layout.clientRect.top, newX + 1, plotTop + 1);
         dc.FillRect(&above, &m_backBrush);
     }
     if (atOrBelow(yPrev) || atOrBelow(yCur) || atOrBelow(strokeBottom)) {
-        const CRect below(oldX, B + 1, newX + 1, m_layout.clientRect.bottom + 1);
+        const CRect below(oldX, plotBottom + 1, newX + 1, m_layout.clientRect.bottom + 1);
         dc.FillRect(&below, &m_backBrush);
     }
 }
@@ -287,7 +287,7 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
     // kept rows and the plot's left edge (see chart_model::StepGeometry).
     const chart_model::StepGeometry steps = Steps();
     for (std::uint64_t s = first; s < end; ++s) {
-        DrawStep(trace, s, steps.ShiftOf(end - 1 - s), false, false);
+        DrawStep(trace, s, steps.ShiftOf(end - 1 - s), StepDrawing::fromHistory);
     }
     const CRect& client = m_layout.clientRect;
     const CRect& plot = m_layout.plotRect;
@@ -311,7 +311,7 @@ void CStripChartCtrl::DrawLeftOfNarrowPlot(std::uint64_t end) {
     if (all.Create(trace.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight)) {
         all.GetDC().FillRect(&m_layout.clientRect, &m_backBrush);
         for (std::uint64_t s = m_history.GetFirst(); s < end; ++s) {
-            DrawStep(all.GetDC(), s, 0, false, false);
+            DrawStep(all.GetDC(), s, 0, StepDrawing::fromHistory);
         }
         const chart_model::StepGeometry steps = Steps();
         const int from = std::max(m_layout.clientRect.left, steps.SegmentStart(0));

@@ -119,7 +119,7 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
     }
     line += "\n";
     bool written = std::fputs(line.c_str(), file.get()) >= 0;
-    for (std::uint64_t s = m_history.GetFirst(); written && s < m_history.GetTotal(); ++s) {
+    for (std::uint64_t s = m_history.GetFirst(); written && s < m_history.GetAppendedCount(); ++s) {
         line.clear();
         for (int t = 0; t < traces; ++t) {
             if (t > 0) {
