@@ -23,18 +23,20 @@
 #include <cstdint>
 #include <vector>
 
+// One step as it is appended: per trace the value shown and, when the step
+// stood for several samples, their minimum and maximum (ignored when samples
+// is 1). Arrays hold `traces` entries; a trace beyond them is a gap.
+struct CChartStep {
+    const double* values = nullptr;
+    const double* mins = nullptr;
+    const double* maxs = nullptr;
+    int traces = 0;
+    std::uint32_t samples = 1;
+};
+
 class CChartHistory {
 public:
-    // One step as it is appended: per trace the value shown and, when the
-    // step stood for several samples, their minimum and maximum (ignored when
-    // samples is 1). Arrays hold `traces` entries; a trace beyond them is a gap.
-    struct Step {
-        const double* values = nullptr;
-        const double* mins = nullptr;
-        const double* maxs = nullptr;
-        int traces = 0;
-        std::uint32_t samples = 1;
-    };
+    using Step = CChartStep;
 
     CChartHistory() = default;
 

@@ -48,14 +48,14 @@ std::size_t RoundCapacity(std::size_t capacity) {
 
 } // namespace
 
+constinit thread_local CSampleFeed::ThreadCache CSampleFeed::t_threadCache;
+
 CSampleFeed::CSampleFeed(int valuesPerRow, std::size_t capacity, int maxProducers)
     : m_valuesPerRow(std::max(valuesPerRow, 1)), m_capacity(RoundCapacity(capacity)),
       m_mask(m_capacity - 1), m_maxProducers(std::max(maxProducers, 1)),
       m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
+      m_producersFence(!HasProcessBarrier()),
       m_rings(std::make_unique<Ring[]>(static_cast<std::size_t>(m_maxProducers))) {
-    if (HasProcessBarrier()) {
-        sample_feed_detail::g_producersFence.store(false, std::memory_order_relaxed);
-    }
     for (int r = 0; r < m_maxProducers; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
         ring.cells =
@@ -80,7 +80,7 @@ CSampleFeed::Ring* CSampleFeed::ClaimRing() {
         found = TakeFreeRing(token);
     }
     if (found != nullptr) {
-        sample_feed_detail::t_cache = {this, m_serial, found};
+        t_threadCache = {this, m_serial, found};
     }
     return found;
 }
@@ -112,7 +112,7 @@ CSampleFeed::CProducer CSampleFeed::OpenProducer() {
     producer.m_feed = this;
     producer.m_valuesPerRow = m_valuesPerRow;
     producer.m_mask = m_mask;
-    producer.m_fence = sample_feed_detail::g_producersFence.load(std::memory_order_relaxed);
+    producer.m_fence = m_producersFence;
 
     // A token no thread has: the producer's ring is its own.
     producer.m_ring = TakeFreeRing(g_nextToken.fetch_add(1, std::memory_order_relaxed));

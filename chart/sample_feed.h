@@ -146,6 +146,14 @@ private:
         std::unique_ptr<double[]> cells;
     };
 
+    // The ring a thread last pushed into, so that a push finds it without a search.
+    struct ThreadCache {
+        const CSampleFeed* feed = nullptr;
+        std::uint64_t serial = 0;
+        Ring* ring = nullptr;
+    };
+    static constinit thread_local ThreadCache t_threadCache;
+
     // The calling thread's ring in this feed, claimed on its first push; null
     // when every ring belongs to another thread.
     Ring* RingOfThisThread();
@@ -166,6 +174,10 @@ private:
     const int m_maxProducers;
     // Tells a thread's cached ring from one of an earlier feed at the same address.
     const std::uint64_t m_serial;
+    // Whether producers need a full fence between publishing a row and looking
+    // at the wake flag: where the system has no process-wide barrier for the
+    // consumer to use.
+    const bool m_producersFence;
     std::unique_ptr<Ring[]> m_rings;
     std::atomic<std::uint64_t> m_refusedWithoutRing{0};
     std::atomic<std::uint64_t> m_taken{0};
@@ -175,23 +187,6 @@ private:
 };
 
 // --- Inline paths: the push and the drain ---------------------------------------
-
-namespace sample_feed_detail {
-
-// The ring a thread last pushed into, so that a push finds it without a search.
-struct ThreadCache {
-    const CSampleFeed* feed = nullptr;
-    std::uint64_t serial = 0;
-    void* ring = nullptr;
-};
-inline constinit thread_local ThreadCache t_cache;
-
-// Whether producers need a full fence between publishing a row and looking at
-// the wake flag: until the consumer's process-wide barrier is known to work
-// (the first feed's constructor finds out), and for good where it does not.
-inline std::atomic<bool> g_producersFence{true};
-
-} // namespace sample_feed_detail
 
 inline void CSampleFeed::WriteRow(double* cells, const double* values, int count,
                                   int valuesPerRow) {
@@ -206,9 +201,9 @@ inline void CSampleFeed::WriteRow(double* cells, const double* values, int count
 }
 
 inline CSampleFeed::Ring* CSampleFeed::RingOfThisThread() {
-    const sample_feed_detail::ThreadCache& cache = sample_feed_detail::t_cache;
+    const ThreadCache& cache = t_threadCache;
     if (cache.feed == this && cache.serial == m_serial) [[likely]] {
-        return static_cast<Ring*>(cache.ring);
+        return cache.ring;
     }
     return ClaimRing();
 }
@@ -253,7 +248,7 @@ inline bool CSampleFeed::Push(double value) {
     }
     WriteRow(CellOf(*ring, head), &value, 1, m_valuesPerRow);
     ring->nextHead = head + 1;
-    Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
+    Publish(*ring, head, m_producersFence);
     return true;
 }
 
@@ -267,7 +262,7 @@ inline bool CSampleFeed::Push(const double* values, int count) {
     }
     WriteRow(CellOf(*ring, head), values, count, m_valuesPerRow);
     ring->nextHead = head + 1;
-    Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
+    Publish(*ring, head, m_producersFence);
     return true;
 }
 

@@ -30,12 +30,8 @@
 // AddTrace -1, SaveImage and ExportHistory FALSE, the setters leave the chart
 // unchanged, and GetLastError() gives ERROR_INVALID_THREAD_ID.
 
-#include "chart/chart_history.h"
-#include "chart/chart_model.h"
-#include "chart/sample_feed.h"
 #include "platform/afx/gdi/afx_dc.h"
 #include "platform/afx/gdi/afx_gdi.h"
-#include "platform/afx/gdi/afx_memory_image.h"
 #include "platform/afx/window/afx_msgmap.h"
 #include "platform/afx/window/afx_wnd.h"
 
@@ -43,7 +39,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
+
+class CMemoryImage;
+class CSampleFeed;
+struct CChartStep;
+namespace chart_model {
+struct StepGeometry;
+}
 
 class CStripChartCtrl : public CWnd {
 public:
@@ -218,14 +220,6 @@ private:
     // Tests look at the two images and the geometry through this.
     friend class CStripChartCtrlInspector;
 
-    struct CTrace {
-        COLORREF color = 0;
-        CString name;
-        std::unique_ptr<CPen> pen;
-        // The value the trace's next segment starts from.
-        double previous = 0.0;
-    };
-
     // Drawing (strip_chart_draw.cpp).
     void RebuildDisplay(bool redrawTrace);
     bool EnsureImage(CMemoryImage& image);
@@ -260,7 +254,7 @@ private:
     // State (strip_chart_ctrl.cpp).
     void ApplyLayout();
     void SettingChanged(bool layoutChanged);
-    void TakeStep(const CChartHistory::Step& step);
+    void TakeStep(const CChartStep& step);
     void FitHistoryToPlot();
     int VisibleSteps() const;
     chart_model::StepGeometry Steps() const;
@@ -276,52 +270,7 @@ private:
     std::uint64_t ViewEnd() const;
     bool HasTrace(int trace) const;
 
-    // Settings.
-    int m_stepPixels;
-    int m_decimals;
-    CString m_horizontalTitle;
-    CString m_verticalTitle;
-    COLORREF m_backColor;
-    COLORREF m_scaleColor;
-    double m_lastSample; // what PushSample returns next
-
-    // The limits: as set, and as in force (the scale mode may widen them).
-    double m_lowerLimit;
-    double m_upperLimit;
-    double m_requestedLower;
-    double m_requestedUpper;
-    double m_span;
-
-    // Geometry: one value, written only by ApplyLayout.
-    chart_model::Layout m_layout;
-
-    // Opt-in settings.
-    BOOL m_showLegend;
-    int m_legendHeight;
-    BOOL m_keepTrace;
-    ScaleMode m_scaleMode;
-    int m_narrowSteps; // steps in a row that used less than half the span
-    double m_stepRate; // negative: not given
-    double m_stepInterval;
-    std::size_t m_historySetting; // 0: what fits the plot
-    BOOL m_frozen;
-    std::uint64_t m_viewEnd; // while frozen: one past the newest step in view
-    std::uint64_t m_sampleCount;
-    double m_seenLow; // finite samples seen, for the grow mode
-    double m_seenHigh;
-
-    // Data.
-    CChartHistory m_history;
-    CStepEnvelope m_envelope;
-    std::vector<double> m_stepValues; // one step's values, reused
-    std::vector<CTrace> m_traces;     // trace 0 always exists
-    CSampleFeed* m_feed;              // not owned
-    bool m_stepTimerRunning;
-    bool m_trimAfterPaint; // the images were made again at a new size
-    bool m_imagesFailed;   // the last attempt to make the images at this size failed
-
-    // Drawing resources.
-    CBrush m_backBrush;
-    CMemoryImage m_scaleImage; // both as large as the client area, or both absent
-    CMemoryImage m_traceImage;
+    // Everything the chart holds (chart/strip_chart_state.h).
+    struct CState;
+    std::unique_ptr<CState> m_state;
 };

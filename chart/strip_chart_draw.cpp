@@ -3,7 +3,7 @@
 // the paint that composes the images on the screen. Everything here reads the
 // layout and never changes it.
 
-#include "chart/strip_chart_ctrl.h"
+#include "chart/strip_chart_state.h"
 #include "platform/afx/gdi/afx_select_object.h"
 #include "platform/afx/window/afx_window_dc.h"
 
@@ -45,13 +45,13 @@ bool CStripChartCtrl::EnsureImage(CMemoryImage& image) {
         return true;
     }
     CClientDC reference(this);
-    return image.Create(reference.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight) !=
-           FALSE;
+    return image.Create(reference.GetSafeHdc(), m_state->m_layout.clientWidth,
+                        m_state->m_layout.clientHeight) != FALSE;
 }
 
 void CStripChartCtrl::DeleteImages() {
-    m_traceImage.Delete();
-    m_scaleImage.Delete();
+    m_state->m_traceImage.Delete();
+    m_state->m_scaleImage.Delete();
 }
 
 void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
@@ -61,12 +61,12 @@ void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
     }
     // The scale image is made and drawn before the trace image is made, as
     // the first rebuild always did.
-    m_imagesFailed = !EnsureImage(m_scaleImage);
-    if (!m_imagesFailed) {
+    m_state->m_imagesFailed = !EnsureImage(m_state->m_scaleImage);
+    if (!m_state->m_imagesFailed) {
         DrawScale();
-        m_imagesFailed = !EnsureImage(m_traceImage);
+        m_state->m_imagesFailed = !EnsureImage(m_state->m_traceImage);
     }
-    if (m_imagesFailed) {
+    if (m_state->m_imagesFailed) {
         // Too large to keep (or no memory left): the chart shows its
         // background, takes no steps, and makes its images at the next size.
         DeleteImages();
@@ -75,28 +75,28 @@ void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
     } else {
         ClearTrace();
     }
-    InvalidateRect(&m_layout.clientRect, TRUE);
+    InvalidateRect(&m_state->m_layout.clientRect, TRUE);
 }
 
 // --- The scale image ---------------------------------------------------------------------------
 
 void CStripChartCtrl::DrawScale() {
-    CDC& scale = m_scaleImage.GetDC();
-    scale.SetBkColor(m_backColor);
-    scale.FillRect(&m_layout.clientRect, &m_backBrush);
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    scale.SetBkColor(m_state->m_backColor);
+    scale.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
     DrawFrameAndGrid();
     DrawLabels();
-    if (m_showLegend) {
+    if (m_state->m_showLegend) {
         DrawLegend();
     }
     DrawVerticalTitle();
 }
 
 void CStripChartCtrl::DrawFrameAndGrid() {
-    CDC& scale = m_scaleImage.GetDC();
-    const CRect& plot = m_layout.plotRect;
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     // The frame's right side is column R + 1 and its bottom side row B + 1.
-    CPen scalePen(PS_SOLID, 0, m_scaleColor);
+    CPen scalePen(PS_SOLID, 0, m_state->m_scaleColor);
     CSelectObjectGuard selectedPen(scale, &scalePen);
     scale.MoveTo(plot.left, plot.top);
     scale.LineTo(plot.right + 1, plot.top);
@@ -107,53 +107,56 @@ void CStripChartCtrl::DrawFrameAndGrid() {
     const chart_model::Grid grid = chart_model::ComputeGrid(plot);
     for (long long x = grid.firstColumn; x < grid.endColumn; x += grid.spacing) {
         for (int row : grid.rows) {
-            scale.SetPixel(static_cast<int>(x), row, m_scaleColor);
+            scale.SetPixel(static_cast<int>(x), row, m_state->m_scaleColor);
         }
     }
 }
 
 void CStripChartCtrl::DrawLabels() {
-    CDC& scale = m_scaleImage.GetDC();
-    const CRect& plot = m_layout.plotRect;
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(scale, &axisFont);
-    scale.SetTextColor(m_scaleColor);
+    scale.SetTextColor(m_state->m_scaleColor);
     scale.SetTextAlign(TA_RIGHT | TA_TOP);
     scale.TextOut(plot.left - kLabelGap, plot.top,
-                  chart_model::LimitLabel(m_upperLimit, m_decimals));
+                  chart_model::LimitLabel(m_state->m_upperLimit, m_state->m_decimals));
     scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
     scale.TextOut(plot.left - kLabelGap, plot.bottom,
-                  chart_model::LimitLabel(m_lowerLimit, m_decimals));
+                  chart_model::LimitLabel(m_state->m_lowerLimit, m_state->m_decimals));
     scale.SetTextAlign(TA_LEFT | TA_TOP);
     scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
-    const int steps = chart_model::StepsAcross(m_layout.plotWidth, m_stepPixels);
+    const int steps = chart_model::StepsAcross(m_state->m_layout.plotWidth, m_state->m_stepPixels);
     scale.SetTextAlign(TA_RIGHT | TA_TOP);
-    scale.TextOut(plot.right, plot.bottom + kLabelGap,
-                  m_stepInterval > 0.0
-                      ? chart_model::TimeSpanLabel(steps, m_stepInterval)
-                      : chart_model::SampleCountLabel(m_layout.plotWidth, m_stepPixels));
+    scale.TextOut(
+        plot.right, plot.bottom + kLabelGap,
+        m_state->m_stepInterval > 0.0
+            ? chart_model::TimeSpanLabel(steps, m_state->m_stepInterval)
+            : chart_model::SampleCountLabel(m_state->m_layout.plotWidth, m_state->m_stepPixels));
     scale.SetTextAlign(TA_CENTER | TA_TOP);
-    scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap, m_horizontalTitle);
+    scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap,
+                  m_state->m_horizontalTitle);
 }
 
 void CStripChartCtrl::DrawLegend() {
-    CDC& scale = m_scaleImage.GetDC();
+    CDC& scale = m_state->m_scaleImage.GetDC();
     // Right-aligned with the frame, last trace rightmost: each entry is a
     // swatch in the trace's colour and the trace's name in the scale colour.
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(scale, &axisFont);
-    scale.SetTextColor(m_scaleColor);
+    scale.SetTextColor(m_state->m_scaleColor);
     scale.SetTextAlign(TA_LEFT | TA_TOP);
-    long long right = static_cast<long long>(m_layout.plotRect.right) + 1;
-    const int swatchRow = kLegendTop + m_legendHeight / 2;
-    for (int t = GetTraceCount() - 1; t >= 0 && right > m_layout.clientRect.left; --t) {
+    long long right = static_cast<long long>(m_state->m_layout.plotRect.right) + 1;
+    const int swatchRow = kLegendTop + m_state->m_legendHeight / 2;
+    for (int t = GetTraceCount() - 1; t >= 0 && right > m_state->m_layout.clientRect.left; --t) {
         const CString name = GetTraceName(t);
         const long long textLeft = right - scale.GetTextExtent(name).cx;
         scale.TextOut(static_cast<int>(textLeft), kLegendTop, name);
         const long long swatchRight = textLeft - kSwatchGap;
-        CSelectObjectGuard selectedPen(scale, m_traces[static_cast<std::size_t>(t)].pen.get());
+        CSelectObjectGuard selectedPen(scale,
+                                       m_state->m_traces[static_cast<std::size_t>(t)].pen.get());
         scale.MoveTo(static_cast<int>(swatchRight - kSwatchWidth), swatchRow);
         scale.LineTo(static_cast<int>(swatchRight), swatchRow);
         right = swatchRight - kSwatchWidth - kLegendEntryGap;
@@ -161,15 +164,15 @@ void CStripChartCtrl::DrawLegend() {
 }
 
 void CStripChartCtrl::DrawVerticalTitle() {
-    CDC& scale = m_scaleImage.GetDC();
-    const CRect& plot = m_layout.plotRect;
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     CFont verticalFont;
     CreateAxisFont(verticalFont, kUpwardEscapement);
     CSelectObjectGuard selectedFont(scale, &verticalFont);
-    scale.SetTextColor(m_scaleColor);
+    scale.SetTextColor(m_state->m_scaleColor);
     scale.SetTextAlign(TA_CENTER | TA_BASELINE);
-    scale.TextOut(Midpoint(m_layout.clientRect.left, plot.left), Midpoint(plot.top, plot.bottom),
-                  m_verticalTitle);
+    scale.TextOut(Midpoint(m_state->m_layout.clientRect.left, plot.left),
+                  Midpoint(plot.top, plot.bottom), m_state->m_verticalTitle);
 }
 
 void CStripChartCtrl::MeasureLegend() {
@@ -183,56 +186,56 @@ void CStripChartCtrl::MeasureLegend() {
     CSelectObjectGuard selectedFont(reference, &axisFont);
     TEXTMETRICA metrics{};
     reference.GetTextMetrics(&metrics);
-    m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    m_state->m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
 // --- The trace image ----------------------------------------------------------------------------
 
 std::optional<int> CStripChartCtrl::RowOf(double value) const {
-    return chart_model::RowOfValue(value, m_layout.plotRect.bottom, m_lowerLimit,
-                                   m_layout.pixelsPerUnit);
+    return chart_model::RowOfValue(value, m_state->m_layout.plotRect.bottom, m_state->m_lowerLimit,
+                                   m_state->m_layout.pixelsPerUnit);
 }
 
 void CStripChartCtrl::ClearTrace() {
-    CDC& trace = m_traceImage.GetDC();
-    trace.SetBkColor(m_backColor);
-    trace.FillRect(&m_layout.clientRect, &m_backBrush);
+    CDC& trace = m_state->m_traceImage.GetDC();
+    trace.SetBkColor(m_state->m_backColor);
+    trace.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
 }
 
 void CStripChartCtrl::ScrollTrace() {
-    CDC& trace = m_traceImage.GetDC();
-    const CRect& plot = m_layout.plotRect;
+    CDC& trace = m_state->m_traceImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     // Rows T + 1 to B move left by one step; then the strip that opened is cleared.
-    trace.BitBlt(plot.left, plot.top + 1, m_layout.plotWidth, m_layout.plotHeight, &trace,
-                 plot.left + m_stepPixels, plot.top + 1, SRCCOPY);
-    const CRect opened(plot.right - m_stepPixels, plot.top, plot.right, plot.bottom);
-    trace.FillRect(&opened, &m_backBrush);
+    trace.BitBlt(plot.left, plot.top + 1, m_state->m_layout.plotWidth, m_state->m_layout.plotHeight,
+                 &trace, plot.left + m_state->m_stepPixels, plot.top + 1, SRCCOPY);
+    const CRect opened(plot.right - m_state->m_stepPixels, plot.top, plot.right, plot.bottom);
+    trace.FillRect(&opened, &m_state->m_backBrush);
 }
 
 void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawing drawing) {
-    const bool envelope = m_history.GetSamples(step) > 1;
+    const bool envelope = m_state->m_history.GetSamples(step) > 1;
     for (int t = 0; t < GetTraceCount(); ++t) {
         double previous = chart_model::kFirstSegmentStart;
         if (drawing == StepDrawing::live) {
-            previous = m_traces[static_cast<std::size_t>(t)].previous;
-        } else if (step > 0 && m_history.Holds(step - 1)) {
-            previous = m_history.GetValue(t, step - 1);
+            previous = m_state->m_traces[static_cast<std::size_t>(t)].previous;
+        } else if (step > 0 && m_state->m_history.Holds(step - 1)) {
+            previous = m_state->m_history.GetValue(t, step - 1);
         }
         std::optional<int> low;
         std::optional<int> high;
         if (envelope) {
-            low = RowOf(m_history.GetMin(t, step));
-            high = RowOf(m_history.GetMax(t, step));
+            low = RowOf(m_state->m_history.GetMin(t, step));
+            high = RowOf(m_state->m_history.GetMax(t, step));
         }
-        DrawSegment(dc, *m_traces[static_cast<std::size_t>(t)].pen, RowOf(previous),
-                    RowOf(m_history.GetValue(t, step)), low, high, shift, drawing);
+        DrawSegment(dc, *m_state->m_traces[static_cast<std::size_t>(t)].pen, RowOf(previous),
+                    RowOf(m_state->m_history.GetValue(t, step)), low, high, shift, drawing);
     }
 }
 
 void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
                                   std::optional<int> yCur, std::optional<int> yLow,
                                   std::optional<int> yHigh, int shift, StepDrawing drawing) {
-    const CRect& plot = m_layout.plotRect;
+    const CRect& plot = m_state->m_layout.plotRect;
     const int plotTop = plot.top;
     const int plotBottom = plot.bottom;
     const chart_model::StepGeometry steps = Steps();
@@ -250,8 +253,8 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
     std::optional<int> strokeTop;
     std::optional<int> strokeBottom;
     if (yLow && yHigh) {
-        const int outerTop = m_layout.clientRect.top - 1;
-        const int outerBottom = m_layout.clientRect.bottom + 1;
+        const int outerTop = m_state->m_layout.clientRect.top - 1;
+        const int outerBottom = m_state->m_layout.clientRect.bottom + 1;
         strokeTop = std::clamp(std::min(*yLow, *yHigh), outerTop, outerBottom);
         strokeBottom = std::clamp(std::max(*yLow, *yHigh), outerTop, outerBottom);
         dc.MoveTo(newX, *strokeTop);
@@ -265,21 +268,21 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
     auto atOrAbove = [plotTop](std::optional<int> y) { return y && *y <= plotTop; };
     auto atOrBelow = [plotBottom](std::optional<int> y) { return y && *y >= plotBottom; };
     if (atOrAbove(yPrev) || atOrAbove(yCur) || atOrAbove(strokeTop)) {
-        const CRect above(oldX, m_layout.clientRect.top, newX + 1, plotTop + 1);
-        dc.FillRect(&above, &m_backBrush);
+        const CRect above(oldX, m_state->m_layout.clientRect.top, newX + 1, plotTop + 1);
+        dc.FillRect(&above, &m_state->m_backBrush);
     }
     if (atOrBelow(yPrev) || atOrBelow(yCur) || atOrBelow(strokeBottom)) {
-        const CRect below(oldX, plotBottom + 1, newX + 1, m_layout.clientRect.bottom + 1);
-        dc.FillRect(&below, &m_backBrush);
+        const CRect below(oldX, plotBottom + 1, newX + 1, m_state->m_layout.clientRect.bottom + 1);
+        dc.FillRect(&below, &m_state->m_backBrush);
     }
 }
 
 void CStripChartCtrl::RedrawTraceFromHistory() {
-    CDC& trace = m_traceImage.GetDC();
+    CDC& trace = m_state->m_traceImage.GetDC();
     ClearTrace();
     const std::uint64_t end = ViewEnd();
     const std::uint64_t visible = std::min<std::uint64_t>(end, VisibleSteps());
-    const std::uint64_t first = std::max(m_history.GetFirst(), end - visible);
+    const std::uint64_t first = std::max(m_state->m_history.GetFirst(), end - visible);
     if (first >= end) {
         return;
     }
@@ -289,62 +292,65 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
     for (std::uint64_t s = first; s < end; ++s) {
         DrawStep(trace, s, steps.ShiftOf(end - 1 - s), StepDrawing::fromHistory);
     }
-    const CRect& client = m_layout.clientRect;
-    const CRect& plot = m_layout.plotRect;
+    const CRect& client = m_state->m_layout.clientRect;
+    const CRect& plot = m_state->m_layout.plotRect;
     const CRect above(client.left, client.top, client.right, steps.KeptTop());
     const CRect below(client.left, steps.KeptBottom() + 1, client.right, client.bottom + 1);
     const CRect left(client.left, client.top, plot.left, client.bottom + 1);
-    trace.FillRect(&above, &m_backBrush);
-    trace.FillRect(&below, &m_backBrush);
-    trace.FillRect(&left, &m_backBrush);
+    trace.FillRect(&above, &m_state->m_backBrush);
+    trace.FillRect(&below, &m_state->m_backBrush);
+    trace.FillRect(&left, &m_state->m_backBrush);
     if (steps.SegmentsStartLeftOfPlot()) {
         DrawLeftOfNarrowPlot(end);
     }
 }
 
 void CStripChartCtrl::DrawLeftOfNarrowPlot(std::uint64_t end) {
-    CDC& trace = m_traceImage.GetDC();
+    CDC& trace = m_state->m_traceImage.GetDC();
     // A plot narrower than a segment: every segment starts left of it, where
     // the scroll never reaches and nothing clears the trace area, so those
     // columns hold every segment ever drawn there, newest on top.
     CMemoryImage all;
-    if (all.Create(trace.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight)) {
-        all.GetDC().FillRect(&m_layout.clientRect, &m_backBrush);
-        for (std::uint64_t s = m_history.GetFirst(); s < end; ++s) {
+    if (all.Create(trace.GetSafeHdc(), m_state->m_layout.clientWidth,
+                   m_state->m_layout.clientHeight)) {
+        all.GetDC().FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
+        for (std::uint64_t s = m_state->m_history.GetFirst(); s < end; ++s) {
             DrawStep(all.GetDC(), s, 0, StepDrawing::fromHistory);
         }
         const chart_model::StepGeometry steps = Steps();
-        const int from = std::max(m_layout.clientRect.left, steps.SegmentStart(0));
-        trace.BitBlt(from, steps.KeptTop(), steps.plotRect.left - from, m_layout.plotHeight,
-                     &all.GetDC(), from, steps.KeptTop(), SRCCOPY);
+        const int from = std::max(m_state->m_layout.clientRect.left, steps.SegmentStart(0));
+        trace.BitBlt(from, steps.KeptTop(), steps.plotRect.left - from,
+                     m_state->m_layout.plotHeight, &all.GetDC(), from, steps.KeptTop(), SRCCOPY);
     }
 }
 
 void CStripChartCtrl::OnPaint() {
     CPaintDC dc(this);
     CMemoryImage composed;
-    if (!composed.Create(dc.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight)) {
+    if (!composed.Create(dc.GetSafeHdc(), m_state->m_layout.clientWidth,
+                         m_state->m_layout.clientHeight)) {
         // Too large to compose: the background alone, straight on the screen.
-        dc.FillRect(&m_layout.clientRect, &m_backBrush);
+        dc.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
     } else {
         CDC& target = composed.GetDC();
-        if (!m_scaleImage.IsReady() || !m_traceImage.IsReady()) {
+        if (!m_state->m_scaleImage.IsReady() || !m_state->m_traceImage.IsReady()) {
             // Nothing drawn yet: the background, never memory nobody wrote.
-            target.FillRect(&m_layout.clientRect, &m_backBrush);
+            target.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
         } else {
-            target.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_scaleImage.GetDC(),
-                          0, 0, SRCCOPY);
-            target.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_traceImage.GetDC(),
-                          0, 0, SRCPAINT);
+            target.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight,
+                          &m_state->m_scaleImage.GetDC(), 0, 0, SRCCOPY);
+            target.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight,
+                          &m_state->m_traceImage.GetDC(), 0, 0, SRCPAINT);
         }
-        dc.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &target, 0, 0, SRCCOPY);
+        dc.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight, &target, 0,
+                  0, SRCCOPY);
     }
-    if (m_trimAfterPaint) {
+    if (m_state->m_trimAfterPaint) {
         // The first paint at a new size has let go of the last store of the
         // old size: the memory of the old images goes back to the system
         // rather than staying with the allocator for a size that may never
         // come back.
-        m_trimAfterPaint = false;
+        m_state->m_trimAfterPaint = false;
         malloc_trim(0);
     }
 }
