@@ -77,7 +77,7 @@ BOOL CStripChartCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
             MeasureLegend();
             ApplyLayout();
         }
-        RebuildDisplay(false);
+        RebuildDisplay(TraceOnRebuild::clear);
         ConnectFeed();
     }
     return created;
@@ -126,7 +126,7 @@ void CStripChartCtrl::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {
         (m_state->m_scaleImage.IsReady() && (imageSize.cx != m_state->m_layout.clientWidth ||
                                              imageSize.cy != m_state->m_layout.clientHeight))) {
         DeleteImages();
-        RebuildDisplay(true);
+        RebuildDisplay(TraceOnRebuild::redrawFromHistory);
         m_state->m_trimAfterPaint = true;
     }
 }
@@ -138,11 +138,12 @@ void CStripChartCtrl::OnDestroy() {
 
 // --- Settings -------------------------------------------------------------------------
 
-void CStripChartCtrl::SettingChanged(bool layoutChanged) {
-    if (layoutChanged) {
+void CStripChartCtrl::SettingChanged(LayoutEffect layout) {
+    if (layout == LayoutEffect::changed) {
         ApplyLayout();
     }
-    RebuildDisplay(m_state->m_keepTrace != FALSE);
+    RebuildDisplay(m_state->m_keepTrace ? TraceOnRebuild::redrawFromHistory
+                                        : TraceOnRebuild::clear);
 }
 
 void CStripChartCtrl::SetLimitsInForce(double lower, double upper) {
@@ -160,7 +161,7 @@ void CStripChartCtrl::SetLimits(double lower, double upper, int decimals) {
     m_state->m_requestedUpper = upper;
     SetLimitsInForce(lower, upper);
     m_state->m_narrowSteps = 0;
-    SettingChanged(true);
+    SettingChanged(LayoutEffect::changed);
 }
 
 void CStripChartCtrl::GetLimits(double& lower, double& upper) const {
@@ -171,19 +172,19 @@ void CStripChartCtrl::GetLimits(double& lower, double& upper) const {
 void CStripChartCtrl::SetHorizontalTitle(CString title) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHorizontalTitle");
     m_state->m_horizontalTitle = std::move(title);
-    SettingChanged(false);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetVerticalTitle(CString title) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetVerticalTitle");
     m_state->m_verticalTitle = std::move(title);
-    SettingChanged(false);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetScaleColor(COLORREF color) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetScaleColor");
     m_state->m_scaleColor = color;
-    SettingChanged(false);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetTraceColor(COLORREF color) {
@@ -195,7 +196,7 @@ void CStripChartCtrl::SetBackColor(COLORREF color) {
     m_state->m_backColor = color;
     m_state->m_backBrush.DeleteObject();
     m_state->m_backBrush.Attach(::CreateSolidBrush(color));
-    SettingChanged(false);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 // --- Traces ------------------------------------------------------------------------------
@@ -224,7 +225,7 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
     m_state->m_traces.push_back(std::move(trace));
     m_state->m_history.AddTrace();
     if (m_state->m_showLegend) {
-        SettingChanged(false);
+        SettingChanged(LayoutEffect::unchanged);
     }
     return GetTraceCount() - 1;
 }
@@ -236,7 +237,7 @@ void CStripChartCtrl::SetTraceName(int trace, CString name) {
     }
     m_state->m_traces[static_cast<std::size_t>(trace)].name = std::move(name);
     if (m_state->m_showLegend) {
-        SettingChanged(false);
+        SettingChanged(LayoutEffect::unchanged);
     }
 }
 
@@ -255,7 +256,7 @@ void CStripChartCtrl::SetTraceColor(int trace, COLORREF color) {
     CState::CTrace& changed = m_state->m_traces[static_cast<std::size_t>(trace)];
     changed.color = color;
     changed.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
-    SettingChanged(false);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 COLORREF CStripChartCtrl::GetTraceColor(int trace) const {
@@ -271,7 +272,7 @@ void CStripChartCtrl::ShowLegend(BOOL show) {
     if (m_state->m_showLegend) {
         MeasureLegend();
     }
-    SettingChanged(true);
+    SettingChanged(LayoutEffect::changed);
 }
 
 // --- Samples and steps -----------------------------------------------------------------
@@ -309,8 +310,8 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
     const std::uint64_t newest = m_state->m_history.GetAppendedCount() - 1;
     WidenToStep(m_state->m_seenLow, m_state->m_seenHigh, newest);
     if (!m_state->m_frozen) {
-        if (m_state->m_scaleMode != scaleFixed && ApplyScaleMode(true)) {
-            RebuildDisplay(true);
+        if (m_state->m_scaleMode != scaleFixed && ApplyScaleMode(Narrowing::allowed)) {
+            RebuildDisplay(TraceOnRebuild::redrawFromHistory);
         } else {
             ScrollTrace();
             DrawStep(m_state->m_traceImage.GetDC(), newest, 0, StepDrawing::live);
@@ -367,17 +368,17 @@ void CStripChartCtrl::SetScaleMode(ScaleMode mode) {
     if (mode == scaleFixed) {
         SetLimitsInForce(m_state->m_requestedLower, m_state->m_requestedUpper);
     } else {
-        ApplyScaleMode(false);
+        ApplyScaleMode(Narrowing::notAllowed);
     }
     ApplyLayout();
-    RebuildDisplay(true);
+    RebuildDisplay(TraceOnRebuild::redrawFromHistory);
 }
 
 CStripChartCtrl::ScaleMode CStripChartCtrl::GetScaleMode() const {
     return m_state->m_scaleMode;
 }
 
-bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
+bool CStripChartCtrl::ApplyScaleMode(Narrowing narrowing) {
     const bool turned = m_state->m_lowerLimit > m_state->m_upperLimit;
     const double low = std::min(m_state->m_lowerLimit, m_state->m_upperLimit);
     const double high = std::max(m_state->m_lowerLimit, m_state->m_upperLimit);
@@ -400,7 +401,7 @@ bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
     if (dataLow < low || dataHigh > high || !std::isfinite(high - low)) {
         wanted = chart_model::RoundLimits(std::min(low, dataLow), std::max(high, dataHigh));
         m_state->m_narrowSteps = 0;
-    } else if (m_state->m_scaleMode == scaleFollow && narrowAllowed) {
+    } else if (m_state->m_scaleMode == scaleFollow && narrowing == Narrowing::allowed) {
         if (dataHigh - dataLow < (high - low) / 2.0) {
             if (++m_state->m_narrowSteps >= VisibleSteps()) {
                 m_state->m_narrowSteps = 0;
@@ -495,9 +496,9 @@ void CStripChartCtrl::ScrollToLive() {
     }
     m_state->m_narrowSteps = 0;
     if (m_state->m_scaleMode != scaleFixed) {
-        ApplyScaleMode(false);
+        ApplyScaleMode(Narrowing::notAllowed);
     }
-    RebuildDisplay(true);
+    RebuildDisplay(TraceOnRebuild::redrawFromHistory);
 }
 
 // --- Time axis ---------------------------------------------------------------------------------
@@ -505,7 +506,7 @@ void CStripChartCtrl::ScrollToLive() {
 void CStripChartCtrl::SetStepInterval(double seconds) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetStepInterval");
     m_state->m_stepInterval = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
-    SettingChanged(false);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 // --- The feed ------------------------------------------------------------------------------------

@@ -221,7 +221,9 @@ private:
     friend class CStripChartCtrlInspector;
 
     // Drawing (strip_chart_draw.cpp).
-    void RebuildDisplay(bool redrawTrace);
+    // What a rebuild does with the trace.
+    enum class TraceOnRebuild { clear, redrawFromHistory };
+    void RebuildDisplay(TraceOnRebuild trace);
     bool EnsureImage(CMemoryImage& image);
     void DeleteImages();
     void DrawScale();
@@ -253,12 +255,14 @@ private:
 
     // State (strip_chart_ctrl.cpp).
     void ApplyLayout();
-    void SettingChanged(bool layoutChanged);
+    enum class LayoutEffect { unchanged, changed };
+    void SettingChanged(LayoutEffect layout);
     void TakeStep(const CChartStep& step);
     void FitHistoryToPlot();
     int VisibleSteps() const;
     chart_model::StepGeometry Steps() const;
-    bool ApplyScaleMode(bool narrowAllowed);
+    enum class Narrowing { notAllowed, allowed };
+    bool ApplyScaleMode(Narrowing narrowing);
     void WidenToStep(double& low, double& high, std::uint64_t step) const;
     void SetLimitsInForce(double lower, double upper);
     void DrainFeed();

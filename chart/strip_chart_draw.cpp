@@ -54,7 +54,7 @@ void CStripChartCtrl::DeleteImages() {
     m_state->m_scaleImage.Delete();
 }
 
-void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
+void CStripChartCtrl::RebuildDisplay(TraceOnRebuild trace) {
     // The scale is drawn for the chart's window; without one there is nothing to draw on.
     if (!GetSafeHwnd()) {
         return;
@@ -70,7 +70,7 @@ void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
         // Too large to keep (or no memory left): the chart shows its
         // background, takes no steps, and makes its images at the next size.
         DeleteImages();
-    } else if (redrawTrace) {
+    } else if (trace == TraceOnRebuild::redrawFromHistory) {
         RedrawTraceFromHistory();
     } else {
         ClearTrace();
