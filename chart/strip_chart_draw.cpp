@@ -206,8 +206,9 @@ void CStripChartCtrl::ScrollTrace() {
     CDC& trace = m_state->m_traceImage.GetDC();
     const CRect& plot = m_state->m_layout.plotRect;
     // Rows T + 1 to B move left by one step; then the strip that opened is cleared.
-    trace.BitBlt(plot.left, plot.top + 1, m_state->m_layout.plotWidth, m_state->m_layout.plotHeight,
-                 &trace, plot.left + m_state->m_stepPixels, plot.top + 1, SRCCOPY);
+    const int keptTop = Steps().KeptTop();
+    trace.BitBlt(plot.left, keptTop, m_state->m_layout.plotWidth, m_state->m_layout.plotHeight,
+                 &trace, plot.left + m_state->m_stepPixels, keptTop, SRCCOPY);
     const CRect opened(plot.right - m_state->m_stepPixels, plot.top, plot.right, plot.bottom);
     trace.FillRect(&opened, &m_state->m_backBrush);
 }
@@ -235,9 +236,6 @@ void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawi
 void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
                                   std::optional<int> yCur, std::optional<int> yLow,
                                   std::optional<int> yHigh, int shift, StepDrawing drawing) {
-    const CRect& plot = m_state->m_layout.plotRect;
-    const int plotTop = plot.top;
-    const int plotBottom = plot.bottom;
     const chart_model::StepGeometry steps = Steps();
     const int oldX = steps.SegmentStart(shift);
     const int newX = steps.SegmentEnd(shift);
@@ -265,14 +263,16 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
     }
     // Remove whatever the step drew above the trace area (the plot's top row
     // included) and below it (its bottom row kept).
-    auto atOrAbove = [plotTop](std::optional<int> y) { return y && *y <= plotTop; };
-    auto atOrBelow = [plotBottom](std::optional<int> y) { return y && *y >= plotBottom; };
-    if (atOrAbove(yPrev) || atOrAbove(yCur) || atOrAbove(strokeTop)) {
-        const CRect above(oldX, m_state->m_layout.clientRect.top, newX + 1, plotTop + 1);
+    const int keptTop = steps.KeptTop();
+    const int keptBottom = steps.KeptBottom();
+    auto aboveKept = [keptTop](std::optional<int> y) { return y && *y < keptTop; };
+    auto atOrBelowKept = [keptBottom](std::optional<int> y) { return y && *y >= keptBottom; };
+    if (aboveKept(yPrev) || aboveKept(yCur) || aboveKept(strokeTop)) {
+        const CRect above(oldX, m_state->m_layout.clientRect.top, newX + 1, keptTop);
         dc.FillRect(&above, &m_state->m_backBrush);
     }
-    if (atOrBelow(yPrev) || atOrBelow(yCur) || atOrBelow(strokeBottom)) {
-        const CRect below(oldX, plotBottom + 1, newX + 1, m_state->m_layout.clientRect.bottom + 1);
+    if (atOrBelowKept(yPrev) || atOrBelowKept(yCur) || atOrBelowKept(strokeBottom)) {
+        const CRect below(oldX, keptBottom + 1, newX + 1, m_state->m_layout.clientRect.bottom + 1);
         dc.FillRect(&below, &m_state->m_backBrush);
     }
 }
