@@ -3,6 +3,7 @@
 
 #include "platform/backend/headless_backend.h"
 
+#include "platform/gfx/damage_apply.h"
 #include "platform/gfx/png_io.h"
 #include "platform/win/win_user.h"
 #include "platform/win/window_system.h"
@@ -409,7 +410,17 @@ int HeadlessBackend::present_count(HWND hwnd) const {
 
 CRect HeadlessBackend::last_damage(HWND hwnd) const {
     auto it = m_windows.find(hwnd);
-    return it != m_windows.end() ? it->second.damage : CRect();
+    return it != m_windows.end() ? it->second.damage.bounds() : CRect();
+}
+
+core::DamageRecord HeadlessBackend::last_damage_record(HWND hwnd) const {
+    auto it = m_windows.find(hwnd);
+    return it != m_windows.end() ? it->second.damage : core::DamageRecord();
+}
+
+gfx::Bitmap HeadlessBackend::shown_copy(HWND hwnd) const {
+    auto it = m_windows.find(hwnd);
+    return it != m_windows.end() ? it->second.shownCopy : gfx::Bitmap();
 }
 
 bool HeadlessBackend::create_window(HWND hwnd, const CRect& screenRect, const std::string& title) {
@@ -499,10 +510,20 @@ void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::
     }
 }
 
-void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap&, const CRect& damage) {
+void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap& image,
+                              const core::DamageRecord& damage) {
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
-        ++it->second.presents;
-        it->second.damage = damage;
+        DesktopWindow& d = it->second;
+        ++d.presents;
+        d.damage = damage;
+        if (!m_keepShown) {
+            return;
+        }
+        if (d.shownCopy.width() != image.width() || d.shownCopy.height() != image.height()) {
+            // A new size starts from nothing the records could have told.
+            d.shownCopy = gfx::Bitmap(image.width(), image.height(), 0);
+        }
+        gfx::apply_damage(d.shownCopy, image, damage);
     }
 }
 
