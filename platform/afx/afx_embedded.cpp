@@ -1,0 +1,242 @@
+// The embedding face: the host's loop, frames and input in terms of the
+// embedded backend and the window system.
+
+#include "platform/afx/afx_embedded.h"
+
+#include "platform/backend/embedded_backend.h"
+#include "platform/core/thread_rule.h"
+#include "platform/core/verify.h"
+#include "platform/gfx/bitmap.h"
+#include "platform/win/win_user.h"
+#include "platform/win/window_system.h"
+
+#include <utility>
+
+namespace {
+
+using quendrel::backend::EmbeddedBackend;
+using quendrel::win::InputEvent;
+
+// Classic message numbers, posted as the desktop would send them.
+constexpr UINT kMouseWheelMessage = 0x020A;
+constexpr UINT kMouseLeaveMessage = 0x02A3;
+
+// The backend in force when it is the embedded one, on the platform's thread.
+EmbeddedBackend* embedded(const char* call) {
+    QUENDREL_UI_THREAD_OR_RETURN(call, nullptr);
+    return dynamic_cast<EmbeddedBackend*>(&quendrel::win::backend());
+}
+
+UINT platform_modifiers(UINT modifiers) {
+    UINT held = 0;
+    if ((modifiers & MOD_SHIFT) != 0) {
+        held |= quendrel::win::kModShift;
+    }
+    if ((modifiers & MOD_CONTROL) != 0) {
+        held |= quendrel::win::kModControl;
+    }
+    if ((modifiers & MOD_ALT) != 0) {
+        held |= quendrel::win::kModAlt;
+    }
+    return held;
+}
+
+WPARAM mouse_key_flags(UINT modifiers) {
+    WPARAM flags = 0;
+    if ((modifiers & MOD_SHIFT) != 0) {
+        flags |= MK_SHIFT;
+    }
+    if ((modifiers & MOD_CONTROL) != 0) {
+        flags |= MK_CONTROL;
+    }
+    return flags;
+}
+
+} // namespace
+
+std::shared_ptr<quendrel::win::Backend> AfxCreateEmbeddedBackend() {
+    return std::make_shared<EmbeddedBackend>();
+}
+
+int AfxGetWakeDescriptor() {
+    EmbeddedBackend* backend = embedded("AfxGetWakeDescriptor");
+    return backend != nullptr ? backend->descriptor() : -1;
+}
+
+int AfxPumpReady() {
+    EmbeddedBackend* backend = embedded("AfxPumpReady");
+    return backend != nullptr ? backend->pump() : -1;
+}
+
+int AfxGetNextTimerDelay() {
+    EmbeddedBackend* backend = embedded("AfxGetNextTimerDelay");
+    return backend != nullptr ? backend->next_timer_delay() : -1;
+}
+
+BEGIN_MESSAGE_MAP(CEmbeddedSurface, CWnd)
+ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CEmbeddedSurface::~CEmbeddedSurface() {
+    if (m_hWnd != nullptr) {
+        DestroyWindow();
+    }
+}
+
+BOOL CEmbeddedSurface::Create(int cx, int cy) {
+    if (embedded("CEmbeddedSurface::Create") == nullptr || cx <= 0 || cy <= 0) {
+        return FALSE;
+    }
+    // No caption and no border: the image is the client area, pixel for pixel.
+    return CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr,
+                    nullptr);
+}
+
+CRect CEmbeddedSurface::GetPaneRect() const {
+    CRect client;
+    if (m_hWnd != nullptr) {
+        ::GetClientRect(m_hWnd, &client);
+    }
+    return client;
+}
+
+BOOL CEmbeddedSurface::GetFrame(CEmbeddedFrame& frame) const {
+    QUENDREL_UI_THREAD_OR_RETURN("CEmbeddedSurface::GetFrame", FALSE);
+    const auto image = quendrel::win::window_image(m_hWnd);
+    if (image == nullptr || image->empty()) {
+        return FALSE;
+    }
+    // Reading the pixels settles a deferred form (a pending copy, rotated
+    // columns) into plain rows, in place.
+    const auto& pixels = std::as_const(*image).pixels();
+    frame.pPixels = pixels.data();
+    frame.nWidth = image->width();
+    frame.nHeight = image->height();
+    frame.nStride = image->width() * static_cast<int>(sizeof(quendrel::gfx::Pixel));
+    return TRUE;
+}
+
+CRect CEmbeddedSurface::TakeDamage() {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::TakeDamage");
+    return backend != nullptr ? backend->take_damage(m_hWnd) : CRect();
+}
+
+BOOL CEmbeddedSurface::IsFrameReady() const {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::IsFrameReady");
+    return backend != nullptr && backend->frame_ready(m_hWnd) ? TRUE : FALSE;
+}
+
+void CEmbeddedSurface::SetFrameCallback(std::function<void()> callback) {
+    if (EmbeddedBackend* backend = embedded("CEmbeddedSurface::SetFrameCallback")) {
+        backend->on_frame(m_hWnd, std::move(callback));
+    }
+}
+
+void CEmbeddedSurface::SendMouseMove(int x, int y, UINT nModifiers) {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendMouseMove");
+    if (backend == nullptr || m_hWnd == nullptr) {
+        return;
+    }
+    InputEvent e;
+    e.kind = InputEvent::Kind::MouseMove;
+    e.window = m_hWnd;
+    e.point = POINT{x, y};
+    e.modifiers = platform_modifiers(nModifiers);
+    backend->queue(e);
+    m_lastPointed = ::WindowFromPoint(POINT{x, y});
+}
+
+void CEmbeddedSurface::SendMouseButton(int x, int y, Button button, BOOL bDown, UINT nModifiers) {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendMouseButton");
+    if (backend == nullptr || m_hWnd == nullptr) {
+        return;
+    }
+    InputEvent e;
+    e.kind = bDown ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
+    e.window = m_hWnd;
+    e.point = POINT{x, y};
+    e.button = static_cast<int>(button);
+    e.modifiers = platform_modifiers(nModifiers);
+    backend->queue(e);
+}
+
+void CEmbeddedSurface::SendMouseWheel(int x, int y, int nDelta, UINT nModifiers) {
+    if (embedded("CEmbeddedSurface::SendMouseWheel") == nullptr || m_hWnd == nullptr) {
+        return;
+    }
+    // The surface lies at the desktop's origin: its pixels are screen points.
+    HWND target = ::WindowFromPoint(POINT{x, y});
+    if (target == nullptr || ::GetAncestor(target, GA_ROOT) != m_hWnd) {
+        return;
+    }
+    const auto delta = static_cast<WORD>(static_cast<short>(nDelta));
+    ::PostMessageA(target, kMouseWheelMessage,
+                   MAKEWPARAM(static_cast<WORD>(mouse_key_flags(nModifiers)), delta),
+                   MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
+}
+
+void CEmbeddedSurface::SendMouseLeave() {
+    if (embedded("CEmbeddedSurface::SendMouseLeave") == nullptr) {
+        return;
+    }
+    if (m_lastPointed != nullptr && ::IsWindow(m_lastPointed)) {
+        ::PostMessageA(m_lastPointed, kMouseLeaveMessage, 0, 0);
+    }
+    m_lastPointed = nullptr;
+}
+
+void CEmbeddedSurface::SendKey(UINT nVirtKey, BOOL bDown, UINT nModifiers) {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendKey");
+    if (backend == nullptr) {
+        return;
+    }
+    InputEvent e;
+    e.kind = bDown ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    e.vk = nVirtKey;
+    e.modifiers = platform_modifiers(nModifiers);
+    backend->queue(e);
+}
+
+void CEmbeddedSurface::SendText(LPCSTR lpszUtf8) {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendText");
+    if (backend == nullptr || lpszUtf8 == nullptr || *lpszUtf8 == '\0') {
+        return;
+    }
+    InputEvent e;
+    e.kind = InputEvent::Kind::Text;
+    e.text = lpszUtf8;
+    backend->queue(e);
+}
+
+void CEmbeddedSurface::SendFocus(BOOL bFocus) {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendFocus");
+    if (backend == nullptr || m_hWnd == nullptr) {
+        return;
+    }
+    if (bFocus) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::Activated;
+        e.window = m_hWnd;
+        backend->queue(e);
+        return;
+    }
+    const HWND focus = ::GetFocus();
+    if (focus != nullptr && ::GetAncestor(focus, GA_ROOT) == m_hWnd) {
+        ::SetFocus(nullptr);
+    }
+}
+
+void CEmbeddedSurface::Resize(int cx, int cy) {
+    if (embedded("CEmbeddedSurface::Resize") == nullptr || m_hWnd == nullptr || cx <= 0 ||
+        cy <= 0) {
+        return;
+    }
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CEmbeddedSurface::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (HWND pane = ::GetDlgItem(m_hWnd, static_cast<int>(AFX_IDW_PANE_FIRST))) {
+        ::MoveWindow(pane, 0, 0, cx, cy, TRUE);
+    }
+}
