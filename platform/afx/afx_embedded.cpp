@@ -7,6 +7,7 @@
 #include "platform/core/thread_rule.h"
 #include "platform/core/verify.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/gfx/png_io.h"
 #include "platform/win/win_user.h"
 #include "platform/win/window_system.h"
 
@@ -77,11 +78,8 @@ BEGIN_MESSAGE_MAP(CEmbeddedSurface, CWnd)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CEmbeddedSurface::~CEmbeddedSurface() {
-    if (m_hWnd != nullptr) {
-        DestroyWindow();
-    }
-}
+// The window goes with the object (CWnd's destructor destroys it).
+CEmbeddedSurface::~CEmbeddedSurface() = default;
 
 BOOL CEmbeddedSurface::Create(int cx, int cy) {
     if (embedded("CEmbeddedSurface::Create") == nullptr || cx <= 0 || cy <= 0) {
@@ -114,6 +112,15 @@ BOOL CEmbeddedSurface::GetFrame(CEmbeddedFrame& frame) const {
     frame.nHeight = image->height();
     frame.nStride = image->width() * static_cast<int>(sizeof(quendrel::gfx::Pixel));
     return TRUE;
+}
+
+BOOL CEmbeddedSurface::SaveImage(LPCSTR lpszPngPath) const {
+    QUENDREL_UI_THREAD_OR_RETURN("CEmbeddedSurface::SaveImage", FALSE);
+    const auto image = quendrel::win::window_image(m_hWnd);
+    return image != nullptr && lpszPngPath != nullptr && !image->empty() &&
+                   quendrel::gfx::write_png(*image, lpszPngPath)
+               ? TRUE
+               : FALSE;
 }
 
 CRect CEmbeddedSurface::TakeDamage() {

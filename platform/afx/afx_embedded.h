@@ -102,6 +102,9 @@ public:
     // repaint there (QWidget::update, gtk_widget_queue_draw), do not draw.
     // An empty function removes it.
     void SetFrameCallback(std::function<void()> callback);
+    // Writes the surface's image as a PNG file; FALSE when there is none or
+    // the file cannot be written.
+    BOOL SaveImage(LPCSTR lpszPngPath) const;
 
     // --- Input and size in (the surface's pixels) ----------------------------------
     // Each is queued and makes the wake descriptor readable; the next

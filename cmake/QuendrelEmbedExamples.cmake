@@ -1,0 +1,4 @@
+# The host adapters of examples/: the chart inside SDL2, Qt 6, GTK 4 and
+# Dear ImGui programs. Each is a project of its own that a user copies; here
+# each is built once, where its toolkit is found, and its test runs it.
+add_subdirectory(examples/embed_sdl)
