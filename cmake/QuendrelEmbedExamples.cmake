@@ -2,3 +2,7 @@
 # Dear ImGui programs. Each is a project of its own that a user copies; here
 # each is built once, where its toolkit is found, and its test runs it.
 add_subdirectory(examples/embed_sdl)
+find_package(Qt6 QUIET COMPONENTS Widgets)
+if(Qt6Widgets_FOUND)
+    add_subdirectory(examples/embed_qt)
+endif()
