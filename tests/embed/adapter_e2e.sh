@@ -52,6 +52,9 @@ app=$!
 window=$(xvfb_find_window "^$title\$" "$app") || fail "no window titled '$title'"
 # Without a window manager the keyboard goes where it is put.
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# The pointer over the middle of the window, where every adapter draws the
+# chart (Dear ImGui forwards input only there).
+xdotool mousemove --window "$window" 320 150
 sleep 0.5 # a few steps of the chart
 
 xdotool key space
