@@ -41,8 +41,8 @@ ON_WM_KEYDOWN()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CLiveChartSurface::CLiveChartSurface(std::string pngPath)
-    : m_pngPath(std::move(pngPath)), m_feed(2) {}
+CLiveChartSurface::CLiveChartSurface(std::string pngPath, bool bFeedFromWorker)
+    : m_pngPath(std::move(pngPath)), m_feedFromWorker(bFeedFromWorker), m_feed(2) {}
 
 CLiveChartSurface::~CLiveChartSurface() {
     // The window first, while the chart and its feed are still whole.
@@ -67,8 +67,10 @@ BOOL CLiveChartSurface::Create(int cx, int cy) {
     m_chart.AddTrace(RGB(255, 160, 0), "Average");
     m_chart.ShowLegend(TRUE);
     m_chart.SetStepInterval(1.0 / CStripChartCtrl::kDefaultFeedStepRate);
-    m_chart.AttachFeed(&m_feed);
-    m_worker = std::thread(Produce, std::ref(m_feed), std::cref(m_stop));
+    if (m_feedFromWorker) {
+        m_chart.AttachFeed(&m_feed);
+        m_worker = std::thread(Produce, std::ref(m_feed), std::cref(m_stop));
+    }
     return TRUE;
 }
 

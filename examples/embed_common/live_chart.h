@@ -17,8 +17,9 @@
 
 class CLiveChartSurface : public CEmbeddedSurface {
 public:
-    // `pngPath`: where P saves the picture.
-    explicit CLiveChartSurface(std::string pngPath);
+    // `pngPath`: where P saves the picture. Without `bFeedFromWorker` no
+    // worker starts: the caller pushes into GetChart() itself (a benchmark).
+    explicit CLiveChartSurface(std::string pngPath, bool bFeedFromWorker = true);
     ~CLiveChartSurface() override;
 
     // The surface, its chart, and the worker that feeds it.
@@ -34,6 +35,7 @@ private:
     void StopWorker();
 
     std::string m_pngPath;
+    bool m_feedFromWorker;
     CSampleFeed m_feed;
     CStripChartCtrl m_chart;
     std::atomic<bool> m_stop{false};

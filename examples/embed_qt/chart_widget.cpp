@@ -80,8 +80,8 @@ CEmbeddedSurface::Button ButtonOf(Qt::MouseButton button) {
 
 } // namespace
 
-QChartWidget::QChartWidget(std::string pngPath, QWidget* parent)
-    : QWidget(parent), m_surface(std::move(pngPath)) {
+QChartWidget::QChartWidget(std::string pngPath, bool feedFromWorker, QWidget* parent)
+    : QWidget(parent), m_surface(std::move(pngPath), feedFromWorker) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // Painted whole from the surface every time: nothing behind it to erase.

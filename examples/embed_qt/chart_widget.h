@@ -14,7 +14,9 @@
 
 class QChartWidget : public QWidget {
 public:
-    QChartWidget(std::string pngPath, QWidget* parent = nullptr);
+    // `feedFromWorker`: see CLiveChartSurface.
+    explicit QChartWidget(std::string pngPath, bool feedFromWorker = true,
+                          QWidget* parent = nullptr);
 
     // Runs the platform's ready work and asks for a repaint of what changed.
     void Pump();

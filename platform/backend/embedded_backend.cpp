@@ -52,23 +52,40 @@ EmbeddedBackend::~EmbeddedBackend() {
 }
 
 void EmbeddedBackend::clear_descriptor() {
-    eventfd_t wakes = 0;
-    eventfd_read(m_wakeFd, &wakes);
-    std::uint64_t expirations = 0;
-    if (read(m_timerFd, &expirations, sizeof expirations) < 0) {
-        expirations = 0; // not expired: nothing to clear
+    // Each read is a system call a step would pay for: the counter is read
+    // only when something was written to it, the timer only once it is due.
+    if (m_wakeWritten.exchange(false, std::memory_order_acq_rel)) {
+        eventfd_t wakes = 0;
+        eventfd_read(m_wakeFd, &wakes);
+    }
+    if (m_armedDueMs >= 0 && now_ms() >= static_cast<std::uint64_t>(m_armedDueMs)) {
+        std::uint64_t expirations = 0;
+        if (read(m_timerFd, &expirations, sizeof expirations) < 0) {
+            expirations = 0; // rounding: not expired yet, it stays armed
+        } else {
+            m_armedDueMs = -1; // a one-shot timer is disarmed by expiring
+        }
     }
 }
 
 void EmbeddedBackend::arm_timer(int delayMs) {
-    itimerspec spec{};
-    if (delayMs == 0) {
-        spec.it_value.tv_nsec = 1; // due now: readable at once (zero would disarm)
-    } else if (delayMs > 0) {
-        spec.it_value.tv_sec = delayMs / 1000;
-        spec.it_value.tv_nsec = static_cast<long>(delayMs % 1000) * 1'000'000;
+    const std::int64_t due =
+        delayMs < 0 ? -1 : static_cast<std::int64_t>(now_ms()) + std::max(delayMs, 0);
+    if (due == m_armedDueMs) {
+        return; // armed for that moment already
     }
-    timerfd_settime(m_timerFd, 0, &spec, nullptr);
+    m_armedDueMs = due;
+    itimerspec spec{};
+    if (due >= 0) {
+        // Absolute, on the clock now_ms counts from; 0 would disarm, so a
+        // timer due now is set for the first nanosecond after the start.
+        const auto at = m_start + std::chrono::milliseconds(due) + std::chrono::nanoseconds(1);
+        const auto sinceEpoch =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
+        spec.it_value.tv_sec = static_cast<time_t>(sinceEpoch / 1'000'000'000);
+        spec.it_value.tv_nsec = static_cast<long>(sinceEpoch % 1'000'000'000);
+    }
+    timerfd_settime(m_timerFd, due >= 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
 }
 
 int EmbeddedBackend::pump() {
@@ -86,7 +103,7 @@ int EmbeddedBackend::next_timer_delay() const {
 
 void EmbeddedBackend::queue(const win::InputEvent& event) {
     m_pending.push_back(event);
-    eventfd_write(m_wakeFd, 1);
+    wake();
 }
 
 CRect EmbeddedBackend::take_damage(HWND hwnd) {
@@ -166,7 +183,6 @@ bool EmbeddedBackend::wait_events(int timeoutMs, std::vector<win::InputEvent>& o
     }
     // Only a loop of the platform's own waits here (a modal dialog's): it
     // sleeps on the same descriptor the host would.
-    arm_timer(timeoutMs);
     pollfd fd{m_epollFd, POLLIN, 0};
     poll(&fd, 1, timeoutMs);
     clear_descriptor();
@@ -186,7 +202,10 @@ std::uint64_t EmbeddedBackend::now_ms() const {
 }
 
 void EmbeddedBackend::wake() {
+    // Written before it is flagged: a pump that misses the flag leaves the
+    // descriptor readable, and the next one reads it.
     eventfd_write(m_wakeFd, 1);
+    m_wakeWritten.store(true, std::memory_order_release);
 }
 
 } // namespace quendrel::backend

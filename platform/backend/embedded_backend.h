@@ -9,6 +9,7 @@
 #include "platform/core/geometry.h"
 #include "platform/win/backend.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -83,6 +84,8 @@ private:
     int m_epollFd = -1;
     int m_wakeFd = -1;
     int m_timerFd = -1;
+    std::atomic<bool> m_wakeWritten{false}; // the counter may be non-zero
+    std::int64_t m_armedDueMs = -1;         // when the timer is set for (now_ms), or -1
     std::chrono::steady_clock::time_point m_start;
     std::vector<win::InputEvent> m_pending;
     std::map<HWND, HostedWindow> m_windows;
