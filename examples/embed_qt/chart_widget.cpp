@@ -97,10 +97,14 @@ QChartWidget::QChartWidget(std::string pngPath, bool feedFromWorker, QWidget* pa
 
 void QChartWidget::Pump() {
     AfxPumpReady();
-    if (m_surface.IsFrameReady()) {
-        const CRect damage = m_surface.TakeDamage();
-        update(QRect(damage.left, damage.top, damage.Width(), damage.Height()));
+    if (!m_surface.IsFrameReady()) {
+        return;
     }
+    // One repaint of all that changed, drawn from the surface's image, which
+    // has scrolled already: cheaper than scrolling Qt's backing store for the
+    // chart's move and painting the strip (bench/embed/qt_adapter_bench).
+    const CRect changed = m_surface.TakeDamage();
+    update(QRect(changed.left, changed.top, changed.Width(), changed.Height()));
 }
 
 void QChartWidget::paintEvent(QPaintEvent* event) {

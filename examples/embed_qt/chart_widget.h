@@ -18,7 +18,7 @@ public:
     explicit QChartWidget(std::string pngPath, bool feedFromWorker = true,
                           QWidget* parent = nullptr);
 
-    // Runs the platform's ready work and asks for a repaint of what changed.
+    // Runs the platform's ready work and brings the widget up to date.
     void Pump();
     CLiveChartSurface& Surface() { return m_surface; }
 

@@ -123,9 +123,34 @@ BOOL CEmbeddedSurface::SaveImage(LPCSTR lpszPngPath) const {
                : FALSE;
 }
 
+CRect CEmbeddedDamage::GetBounds() const {
+    CRect bounds;
+    for (const CMove& move : moves) {
+        bounds = quendrel::core::united(bounds, move.GetTo());
+    }
+    for (const CRect& write : writes) {
+        bounds = quendrel::core::united(bounds, write);
+    }
+    return bounds;
+}
+
+void CEmbeddedSurface::TakeDamage(CEmbeddedDamage& damage) {
+    damage.moves.clear();
+    damage.writes.clear();
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::TakeDamage");
+    if (backend == nullptr) {
+        return;
+    }
+    const quendrel::core::DamageRecord record = backend->take_damage(m_hWnd);
+    for (const auto& move : record.moves()) {
+        damage.moves.push_back(CEmbeddedDamage::CMove{move.from, move.offset});
+    }
+    damage.writes = record.writes();
+}
+
 CRect CEmbeddedSurface::TakeDamage() {
     EmbeddedBackend* backend = embedded("CEmbeddedSurface::TakeDamage");
-    return backend != nullptr ? backend->take_damage(m_hWnd) : CRect();
+    return backend != nullptr ? backend->take_damage(m_hWnd).bounds() : CRect();
 }
 
 BOOL CEmbeddedSurface::IsFrameReady() const {

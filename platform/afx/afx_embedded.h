@@ -23,8 +23,11 @@
 //   4. shows the surface's pixels when a frame is ready (IsFrameReady, or the
 //      callback of SetFrameCallback): GetFrame gives the image in place, rows
 //      of 0x00RRGGBB (QImage::Format_RGB32, CAIRO_FORMAT_RGB24,
-//      SDL_PIXELFORMAT_XRGB8888), and TakeDamage the part that changed since
-//      it last asked, so the host uploads only that.
+//      SDL_PIXELFORMAT_XRGB8888), and TakeDamage how it changed since the
+//      host last asked: blocks the image moved within itself, then the
+//      rectangles written. A host that keeps a copy of the last frame (a
+//      texture, a backing store) makes the moves in its copy and uploads
+//      only the written rectangles; one that does not uploads GetBounds().
 //   5. hands its input in (Send...) in the surface's own pixels, and its size
 //      (Resize). Scaling for a HiDPI screen is the host's: it draws the image
 //      scaled and divides its pointer coordinates.
@@ -39,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace quendrel::win {
 class Backend;
@@ -76,6 +80,29 @@ struct CEmbeddedFrame {
     int nStride = 0; // bytes from one row to the next
 };
 
+// How a surface's image changed since the host last took its damage. To bring
+// a copy of the previous frame up to date: make each move in order, each as
+// a copy that reads its whole source before it writes (an overlapping blit),
+// then copy every written rectangle from the new frame. After a change of
+// size the whole image is one written rectangle.
+struct CEmbeddedDamage {
+    struct CMove {
+        CRect rectFrom;  // the block that moved
+        CPoint ptOffset; // by how much
+        CRect GetTo() const {
+            CRect to = rectFrom;
+            to.OffsetRect(ptOffset);
+            return to;
+        }
+    };
+    std::vector<CMove> moves;
+    std::vector<CRect> writes;
+
+    BOOL IsEmpty() const { return moves.empty() && writes.empty() ? TRUE : FALSE; }
+    // Every pixel that may have changed: where the moves went and the writes.
+    CRect GetBounds() const;
+};
+
 class CEmbeddedSurface : public CWnd {
 public:
     // Mouse buttons for SendMouseButton.
@@ -94,8 +121,10 @@ public:
     // --- Frames -----------------------------------------------------------------
     // The surface's image, settled into plain rows. FALSE before Create.
     BOOL GetFrame(CEmbeddedFrame& frame) const;
-    // The part of the image that changed since the last call (the whole
-    // image the first time), and clears IsFrameReady; empty when nothing did.
+    // How the image changed since the last call (the whole image the first
+    // time), and clears IsFrameReady; empty when nothing changed.
+    void TakeDamage(CEmbeddedDamage& damage);
+    // The same as one rectangle, for a host without a copy of its own.
     CRect TakeDamage();
     BOOL IsFrameReady() const;
     // Called inside AfxPumpReady whenever a new frame is ready: schedule a

@@ -5,6 +5,7 @@
 #include "platform/backend/embedded_backend.h"
 
 #include "platform/core/verify.h"
+#include "platform/gfx/bitmap.h"
 #include "platform/win/window_system.h"
 
 #include <poll.h>
@@ -106,13 +107,15 @@ void EmbeddedBackend::queue(const win::InputEvent& event) {
     wake();
 }
 
-CRect EmbeddedBackend::take_damage(HWND hwnd) {
+core::DamageRecord EmbeddedBackend::take_damage(HWND hwnd) {
     auto it = m_windows.find(hwnd);
     if (it == m_windows.end()) {
-        return CRect();
+        return core::DamageRecord();
     }
     it->second.frameReady = false;
-    return std::exchange(it->second.damage, CRect());
+    core::DamageRecord taken = std::move(it->second.damage);
+    it->second.damage.clear();
+    return taken;
 }
 
 bool EmbeddedBackend::frame_ready(HWND hwnd) const {
@@ -154,19 +157,28 @@ void EmbeddedBackend::show_window(HWND hwnd, bool visible) {
     }
 }
 
-void EmbeddedBackend::present(HWND hwnd, const gfx::Bitmap&, const CRect& damage) {
+void EmbeddedBackend::present(HWND hwnd, const gfx::Bitmap& image,
+                              const core::DamageRecord& damage) {
     auto it = m_windows.find(hwnd);
     if (it == m_windows.end()) {
         return;
     }
     HostedWindow& w = it->second;
     ++w.presents;
-    if (w.damage.IsRectEmpty()) {
-        w.damage = damage;
-    } else if (!damage.IsRectEmpty()) {
-        w.damage =
-            CRect(std::min(w.damage.left, damage.left), std::min(w.damage.top, damage.top),
-                  std::max(w.damage.right, damage.right), std::max(w.damage.bottom, damage.bottom));
+    const CSize size(image.width(), image.height());
+    if (size != w.imageSize) {
+        // The host's copy of another size is of no use: all of it is new.
+        w.imageSize = size;
+        w.damage = core::DamageRecord::written(CRect(CPoint(0, 0), size));
+    } else {
+        // Presents the host has not taken yet join the record in order, as
+        // the moves and writes of one image would.
+        for (const core::DamageRecord::Move& move : damage.moves()) {
+            w.damage.add_move(move.from, move.offset);
+        }
+        for (const CRect& write : damage.writes()) {
+            w.damage.add_write(write);
+        }
     }
     w.frameReady = true;
     if (w.onFrame) {

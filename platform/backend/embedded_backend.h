@@ -6,6 +6,7 @@
 // descriptor that is readable whenever the platform has work: a message
 // posted from any thread, a wake, input the host handed in, a timer due.
 
+#include "platform/core/damage_record.h"
 #include "platform/core/geometry.h"
 #include "platform/win/backend.h"
 
@@ -41,9 +42,11 @@ public:
     void queue(const win::InputEvent& event);
 
     // --- Frames -------------------------------------------------------------------
-    // The union of what changed in `hwnd`'s image since the last take; empty
-    // when nothing did. Taking it clears the window's frame-ready flag.
-    CRect take_damage(HWND hwnd);
+    // How `hwnd`'s image changed since the last take: every present's record
+    // since then, in order, as one; empty when nothing did. After a change of
+    // size it holds the whole image written. Taking it clears the window's
+    // frame-ready flag.
+    core::DamageRecord take_damage(HWND hwnd);
     bool frame_ready(HWND hwnd) const;
     // Called on the platform's thread, inside a pump, when `hwnd` has a new
     // frame; the host schedules a repaint there (it should not paint in it).
@@ -61,7 +64,7 @@ public:
     void raise_window(HWND) override {}
     void set_title(HWND, const std::string&) override {}
     void set_icon(HWND, const gfx::Bitmap&, const std::vector<bool>&) override {}
-    void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) override;
+    void present(HWND hwnd, const gfx::Bitmap& image, const core::DamageRecord& damage) override;
     bool wait_events(int timeoutMs, std::vector<win::InputEvent>& out) override;
     CSize screen_size() const override;
     std::uint64_t now_ms() const override;
@@ -77,7 +80,8 @@ private:
         bool shown = false;
         bool frameReady = false;
         int presents = 0;
-        CRect damage;
+        core::DamageRecord damage; // since the host last took it
+        CSize imageSize;           // of the last present
         std::function<void()> onFrame;
     };
 

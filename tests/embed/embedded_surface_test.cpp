@@ -322,3 +322,83 @@ TEST(EmbeddedSurface, TheLoopCallsRefuseAnotherBackend) {
     CEmbeddedSurface surface;
     EXPECT_FALSE(surface.Create(100, 100));
 }
+
+namespace {
+
+// What a host with a copy of its own does with a damage record: the moves in
+// its copy, each reading its whole source first, then the written rectangles
+// from the new frame.
+void ApplyDamage(Bitmap& copy, const Bitmap& frame, const CEmbeddedDamage& damage) {
+    for (const CEmbeddedDamage::CMove& move : damage.moves) {
+        const Bitmap before = copy;
+        const CRect to = move.GetTo();
+        for (int y = to.top; y < to.bottom; ++y) {
+            for (int x = to.left; x < to.right; ++x) {
+                copy.at(x, y) = before.at(x - move.ptOffset.x, y - move.ptOffset.y);
+            }
+        }
+    }
+    for (const CRect& write : damage.writes) {
+        for (int y = write.top; y < write.bottom; ++y) {
+            for (int x = write.left; x < write.right; ++x) {
+                copy.at(x, y) = frame.at(x, y);
+            }
+        }
+    }
+}
+
+std::int64_t AreaOf(const std::vector<CRect>& rects) {
+    std::int64_t area = 0;
+    for (const CRect& r : rects) {
+        area += std::int64_t{r.Width()} * r.Height();
+    }
+    return area;
+}
+
+} // namespace
+
+TEST(EmbeddedSurface, AHostsCopyKeptByTheRecordsAloneIsTheFrameAndAStepWritesOnlyAStrip) {
+    EmbeddedHost host;
+    CWnd* parent = host.Create(CSize(400, 160));
+    CStripChartCtrl& chart = host.m_chart;
+    chart.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 160), parent, AFX_IDW_PANE_FIRST);
+    chart.AddTrace(RGB(255, 160, 0), "Slow");
+    PushSteps(chart, 0, 150); // the plot is full: every step scrolls it
+    host.Pump();
+    CEmbeddedDamage damage;
+    host.m_surface.TakeDamage(damage);
+    Bitmap copy = host.Image();
+    // Taken after every step, then after three at once, across a resize:
+    // the records of presents not yet taken join in order.
+    const struct {
+        int steps;
+        CSize resizeTo;
+    } rounds[] = {{1, {}}, {1, {}}, {3, {}}, {1, {360, 140}}, {1, {}}, {2, {}}};
+    for (const auto& round : rounds) {
+        const bool resized = round.resizeTo.cx != 0;
+        if (resized) {
+            host.Resize(round.resizeTo);
+            host.Pump();
+        }
+        for (int i = 0; i < round.steps; ++i) {
+            PushSteps(chart, 150 + i, 1);
+            host.Pump();
+        }
+        host.m_surface.TakeDamage(damage);
+        const Bitmap frame = host.Image();
+        if (copy.width() != frame.width() || copy.height() != frame.height()) {
+            ASSERT_TRUE(resized);
+            ASSERT_EQ(damage.writes.size(), 1u);
+            EXPECT_EQ(damage.writes[0], CRect(0, 0, frame.width(), frame.height()));
+            copy = Bitmap(frame.width(), frame.height(), 0);
+        } else if (!resized) {
+            // A scroll moves the plot and writes little beside it.
+            EXPECT_FALSE(damage.moves.empty()) << round.steps << " step(s)";
+            const CRect plot = damage.moves.front().rectFrom;
+            EXPECT_LT(AreaOf(damage.writes) * 4, std::int64_t{plot.Width()} * plot.Height())
+                << round.steps << " step(s)";
+        }
+        ApplyDamage(copy, frame, damage);
+        ASSERT_TRUE(copy == frame) << round.steps << " step(s), resize " << resized;
+    }
+}
