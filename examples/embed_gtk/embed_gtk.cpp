@@ -83,14 +83,14 @@ UINT ModifiersOf(GtkEventController* controller) {
     return ModifiersOf(gtk_event_controller_get_current_event_state(controller));
 }
 
-CEmbeddedSurface::Button ButtonOf(guint button) {
+UINT ButtonOf(guint button) {
     switch (button) {
     case GDK_BUTTON_SECONDARY:
-        return CEmbeddedSurface::buttonRight;
+        return MK_RBUTTON;
     case GDK_BUTTON_MIDDLE:
-        return CEmbeddedSurface::buttonMiddle;
+        return MK_MBUTTON;
     default:
-        return CEmbeddedSurface::buttonLeft;
+        return MK_LBUTTON;
     }
 }
 

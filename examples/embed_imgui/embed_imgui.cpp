@@ -188,10 +188,9 @@ int main(int argc, char** argv) {
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (hovered) {
-                        const auto button =
-                            e.button.button == SDL_BUTTON_RIGHT    ? CEmbeddedSurface::buttonRight
-                            : e.button.button == SDL_BUTTON_MIDDLE ? CEmbeddedSurface::buttonMiddle
-                                                                   : CEmbeddedSurface::buttonLeft;
+                        const auto button = e.button.button == SDL_BUTTON_RIGHT    ? MK_RBUTTON
+                                            : e.button.button == SDL_BUTTON_MIDDLE ? MK_MBUTTON
+                                                                                   : MK_LBUTTON;
                         surface.SendMouseButton(e.button.x - static_cast<int>(drawnAt.x),
                                                 e.button.y - static_cast<int>(drawnAt.y), button,
                                                 e.type == SDL_MOUSEBUTTONDOWN);

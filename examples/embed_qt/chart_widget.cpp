@@ -67,14 +67,14 @@ UINT ModifiersOf(Qt::KeyboardModifiers held) {
            (held.testFlag(Qt::AltModifier) ? MOD_ALT : 0);
 }
 
-CEmbeddedSurface::Button ButtonOf(Qt::MouseButton button) {
+UINT ButtonOf(Qt::MouseButton button) {
     switch (button) {
     case Qt::RightButton:
-        return CEmbeddedSurface::buttonRight;
+        return MK_RBUTTON;
     case Qt::MiddleButton:
-        return CEmbeddedSurface::buttonMiddle;
+        return MK_MBUTTON;
     default:
-        return CEmbeddedSurface::buttonLeft;
+        return MK_LBUTTON;
     }
 }
 

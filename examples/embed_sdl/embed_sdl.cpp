@@ -83,14 +83,14 @@ UINT HeldModifiers() {
     return ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
 }
 
-CEmbeddedSurface::Button ButtonOf(Uint8 button) {
+UINT ButtonOf(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_RIGHT:
-        return CEmbeddedSurface::buttonRight;
+        return MK_RBUTTON;
     case SDL_BUTTON_MIDDLE:
-        return CEmbeddedSurface::buttonMiddle;
+        return MK_MBUTTON;
     default:
-        return CEmbeddedSurface::buttonLeft;
+        return MK_LBUTTON;
     }
 }
 

@@ -178,16 +178,19 @@ void CEmbeddedSurface::SendMouseMove(int x, int y, UINT nModifiers) {
     m_lastPointed = ::WindowFromPoint(POINT{x, y});
 }
 
-void CEmbeddedSurface::SendMouseButton(int x, int y, Button button, BOOL bDown, UINT nModifiers) {
+void CEmbeddedSurface::SendMouseButton(int x, int y, UINT nButton, BOOL bDown, UINT nModifiers) {
     EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendMouseButton");
-    if (backend == nullptr || m_hWnd == nullptr) {
+    const bool known = nButton == MK_LBUTTON || nButton == MK_RBUTTON || nButton == MK_MBUTTON;
+    QUENDREL_VERIFY(known, "CEmbeddedSurface::SendMouseButton: the button is MK_LBUTTON, "
+                           "MK_RBUTTON or MK_MBUTTON");
+    if (backend == nullptr || m_hWnd == nullptr || !known) {
         return;
     }
     InputEvent e;
     e.kind = bDown ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp;
     e.window = m_hWnd;
     e.point = POINT{x, y};
-    e.button = static_cast<int>(button);
+    e.button = nButton == MK_RBUTTON ? 1 : nButton == MK_MBUTTON ? 2 : 0;
     e.modifiers = platform_modifiers(nModifiers);
     backend->queue(e);
 }

@@ -105,9 +105,6 @@ struct CEmbeddedDamage {
 
 class CEmbeddedSurface : public CWnd {
 public:
-    // Mouse buttons for SendMouseButton.
-    enum Button { buttonLeft = 0, buttonRight = 1, buttonMiddle = 2 };
-
     CEmbeddedSurface() = default;
     ~CEmbeddedSurface() override;
 
@@ -139,7 +136,8 @@ public:
     // Each is queued and makes the wake descriptor readable; the next
     // AfxPumpReady delivers it. `nModifiers` are MOD_* held.
     void SendMouseMove(int x, int y, UINT nModifiers = 0);
-    void SendMouseButton(int x, int y, Button button, BOOL bDown, UINT nModifiers = 0);
+    // `nButton` is MK_LBUTTON, MK_RBUTTON or MK_MBUTTON.
+    void SendMouseButton(int x, int y, UINT nButton, BOOL bDown, UINT nModifiers = 0);
     // `nDelta` in the original platform's units: 120 a notch, positive away
     // from the user. Goes to the window under the point.
     void SendMouseWheel(int x, int y, int nDelta, UINT nModifiers = 0);
