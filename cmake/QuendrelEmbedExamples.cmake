@@ -1,6 +1,11 @@
 # The host adapters of examples/: the chart inside SDL2, Qt 6, GTK 4 and
 # Dear ImGui programs. Each is a project of its own that a user copies; here
 # each is built once, where its toolkit is found, and its test runs it.
+# The ThreadSanitizer build runs only the tests that use threads, and the
+# toolkits' own loops are not built for it: the adapters are left out there.
+if(QUENDREL_TSAN)
+    return()
+endif()
 add_subdirectory(examples/embed_sdl)
 find_package(Qt6 QUIET COMPONENTS Widgets)
 if(Qt6Widgets_FOUND)
