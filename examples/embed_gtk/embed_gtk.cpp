@@ -144,6 +144,8 @@ void Connect(ChartView& view) {
                          auto& v = *static_cast<ChartView*>(data);
                          v.surface.Resize(w, h);
                          Pump(v);
+                         std::printf("drawn 0 0 %d %d\n", w, h);
+                         std::fflush(stdout);
                      }),
                      &view);
 
@@ -276,8 +278,6 @@ int main(int argc, char** argv) {
     gtk_window_present(GTK_WINDOW(window));
     gtk_widget_grab_focus(view.area);
     Pump(view);
-    std::printf("drawn 0 0 640 300\n");
-    std::fflush(stdout);
     while (open) {
         g_main_context_iteration(nullptr, TRUE);
     }

@@ -20,6 +20,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -165,7 +166,8 @@ int main(int argc, char** argv) {
         CSize reported;
         bool hovered = false;
         bool focused = false;
-        int framesToDraw = 2; // ImGui settles its layout over a frame or two
+        int framesToDraw = 2;     // ImGui settles its layout over a frame or two
+        bool fitToWindow = false; // the SDL window was sized: the chart's window follows
 
         bool running = true;
         while (running) {
@@ -175,6 +177,9 @@ int main(int argc, char** argv) {
                 framesToDraw = 2;
                 const bool toChart = hovered || focused;
                 switch (e.type) {
+                case SDL_WINDOWEVENT:
+                    fitToWindow = fitToWindow || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+                    break;
                 case SDL_QUIT:
                     running = false;
                     break;
@@ -239,6 +244,15 @@ int main(int argc, char** argv) {
                 ImGui::NewFrame();
                 ImGui::SetNextWindowPos(ImVec2(20, 20), ImGuiCond_FirstUseEver);
                 ImGui::SetNextWindowSize(ImVec2(656, 335), ImGuiCond_FirstUseEver);
+                if (fitToWindow) {
+                    // The chart's ImGui window fills the program's, and the
+                    // chart its ImGui window; the user may size it again.
+                    const ImVec2 display = ImGui::GetIO().DisplaySize;
+                    ImGui::SetNextWindowPos(ImVec2(20, 20));
+                    ImGui::SetNextWindowSize(
+                        ImVec2(std::max(display.x - 40, 64.0f), std::max(display.y - 40, 64.0f)));
+                    fitToWindow = false;
+                }
                 ImGui::Begin("Chart");
                 // The surface takes the size its window offers.
                 const ImVec2 room = ImGui::GetContentRegionAvail();

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cstdio>
+
 namespace {
 
 UINT VirtualKeyOf(int key) {
@@ -122,6 +124,8 @@ void QChartWidget::paintEvent(QPaintEvent* event) {
 void QChartWidget::resizeEvent(QResizeEvent*) {
     m_surface.Resize(width(), height());
     Pump();
+    std::printf("drawn 0 0 %d %d\n", width(), height());
+    std::fflush(stdout);
 }
 
 void QChartWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -21,8 +21,6 @@ int main(int argc, char** argv) {
     }
     QChartWidget chart(PngPathFromArguments(argc, argv));
     chart.setWindowTitle("Quendrel in Qt");
-    chart.show();
-    std::printf("drawn 0 0 %d %d\n", chart.width(), chart.height());
-    std::fflush(stdout);
+    chart.show(); // says where it draws the chart ("drawn X Y W H") at every size
     return app.exec();
 }
