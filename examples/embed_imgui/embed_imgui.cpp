@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
                 ImGui::Image(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture.Name())),
                              ImVec2(static_cast<float>(size.cx), static_cast<float>(size.cy)));
                 hovered = ImGui::IsItemHovered();
+                const bool wasFocused = focused;
                 focused = ImGui::IsWindowFocused();
                 const ImVec2 at = ImGui::GetItemRectMin();
                 ImGui::End();
@@ -281,7 +282,9 @@ int main(int argc, char** argv) {
                                 static_cast<int>(at.y), size.cx, size.cy);
                     std::fflush(stdout);
                 }
-                surface.SendFocus(focused ? TRUE : FALSE);
+                if (focused != wasFocused) {
+                    surface.SendFocus(focused ? TRUE : FALSE);
+                }
                 ImGui::Render();
                 int w = 0;
                 int h = 0;

@@ -196,9 +196,12 @@ void CEmbeddedSurface::SendMouseButton(int x, int y, UINT nButton, BOOL bDown, U
 }
 
 void CEmbeddedSurface::SendMouseWheel(int x, int y, int nDelta, UINT nModifiers) {
-    if (embedded("CEmbeddedSurface::SendMouseWheel") == nullptr || m_hWnd == nullptr) {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendMouseWheel");
+    if (backend == nullptr || m_hWnd == nullptr) {
         return;
     }
+    // Posted, it must come after the input handed in before it.
+    backend->deliver_queued();
     // The surface lies at the desktop's origin: its pixels are screen points.
     HWND target = ::WindowFromPoint(POINT{x, y});
     if (target == nullptr || ::GetAncestor(target, GA_ROOT) != m_hWnd) {
@@ -211,9 +214,11 @@ void CEmbeddedSurface::SendMouseWheel(int x, int y, int nDelta, UINT nModifiers)
 }
 
 void CEmbeddedSurface::SendMouseLeave() {
-    if (embedded("CEmbeddedSurface::SendMouseLeave") == nullptr) {
+    EmbeddedBackend* backend = embedded("CEmbeddedSurface::SendMouseLeave");
+    if (backend == nullptr) {
         return;
     }
+    backend->deliver_queued();
     if (m_lastPointed != nullptr && ::IsWindow(m_lastPointed)) {
         ::PostMessageA(m_lastPointed, kMouseLeaveMessage, 0, 0);
     }

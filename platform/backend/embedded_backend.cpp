@@ -107,6 +107,14 @@ void EmbeddedBackend::queue(const win::InputEvent& event) {
     wake();
 }
 
+void EmbeddedBackend::deliver_queued() {
+    std::vector<win::InputEvent> events;
+    events.swap(m_pending);
+    for (const win::InputEvent& e : events) {
+        win::deliver_input(e);
+    }
+}
+
 core::DamageRecord EmbeddedBackend::take_damage(HWND hwnd) {
     auto it = m_windows.find(hwnd);
     if (it == m_windows.end()) {

@@ -40,6 +40,9 @@ public:
 
     // --- Input the host hands in (window coordinates) -----------------------------
     void queue(const win::InputEvent& event);
+    // Turns the input queued so far into window messages now, so that a
+    // message posted next comes after it.
+    void deliver_queued();
 
     // --- Frames -------------------------------------------------------------------
     // How `hwnd`'s image changed since the last take: every present's record

@@ -402,3 +402,25 @@ TEST(EmbeddedSurface, AHostsCopyKeptByTheRecordsAloneIsTheFrameAndAStepWritesOnl
         ASSERT_TRUE(copy == frame) << round.steps << " step(s), resize " << resized;
     }
 }
+
+TEST(EmbeddedSurface, InputArrivesInTheOrderItWasHandedIn) {
+    EmbeddedHost host;
+    host.Create(CSize(200, 100));
+    CRecordingSurface& surface = host.m_surface;
+    host.Pump();
+    surface.m_heard.clear();
+    // The wheel and the leave travel as posted messages, the rest as the
+    // desktop's input: one order all the same.
+    surface.SendMouseMove(10, 10);
+    surface.SendMouseWheel(10, 10, 120);
+    surface.SendMouseMove(20, 20);
+    surface.SendMouseLeave();
+    AfxPumpReady();
+    std::vector<UINT> order;
+    for (const MSG& m : surface.m_heard) {
+        if (m.message == WM_MOUSEMOVE || m.message == 0x020A || m.message == 0x02A3) {
+            order.push_back(m.message);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{WM_MOUSEMOVE, 0x020A, WM_MOUSEMOVE, 0x02A3}));
+}
