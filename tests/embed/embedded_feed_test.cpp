@@ -6,6 +6,7 @@
 #include "chart/strip_chart_ctrl.h"
 #include "platform/afx/afx_embedded.h"
 #include "platform/afx/afx_platform.h"
+#include "platform/core/last_error.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <utility>
 
 TEST(EmbeddedFeed, AWorkerAtTenKilohertzAndAPollLoopShareOnlyTheFeed) {
     constexpr int kSamples = 8000; // 0.8 s at 10 kHz, ten every millisecond
@@ -69,4 +72,39 @@ TEST(EmbeddedFeed, AWorkerAtTenKilohertzAndAPollLoopShareOnlyTheFeed) {
     EXPECT_EQ(feed.GetRefusedCount(), 0u);
     EXPECT_GT(frames, 10) << checksum;
     chart.AttachFeed(nullptr);
+}
+
+// The loop's calls belong to the platform's thread like every other: from a
+// worker they stop the program naming the call when the checks are built in,
+// and otherwise fail with ERROR_INVALID_THREAD_ID.
+TEST(EmbeddedFeed, TheLoopsCallsAreForThePlatformsThreadOnly) {
+    CPlatform platform(0, nullptr, AfxCreateEmbeddedBackend());
+    const struct {
+        const char* name;
+        int (*call)();
+    } calls[] = {{"AfxPumpReady", AfxPumpReady},
+                 {"AfxGetWakeDescriptor", AfxGetWakeDescriptor},
+                 {"AfxGetNextTimerDelay", AfxGetNextTimerDelay}};
+    for (const auto& c : calls) {
+        auto onWorker = [&] {
+            int result = 0;
+            DWORD error = 0;
+            std::thread worker([&] {
+                SetLastError(ERROR_SUCCESS);
+                result = c.call();
+                error = GetLastError();
+            });
+            worker.join();
+            return std::make_pair(result, error);
+        };
+#if defined(QUENDREL_CHECKS)
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(onWorker(), std::string(c.name) + " called from thread");
+#else
+        const auto [result, error] = onWorker();
+        EXPECT_EQ(result, -1) << c.name;
+        EXPECT_EQ(error, ERROR_INVALID_THREAD_ID) << c.name;
+#endif
+    }
+    EXPECT_NE(AfxGetWakeDescriptor(), -1); // and on its own thread they work
 }
