@@ -42,6 +42,21 @@ UINT platform_modifiers(UINT modifiers) {
     return held;
 }
 
+// The window of `surface` under a point of its image: every surface lies at
+// the desktop's origin, so a look-up on the desktop could find another one.
+HWND window_at(HWND surface, POINT point) {
+    HWND target = surface;
+    for (;;) {
+        POINT local = point;
+        ::ScreenToClient(target, &local);
+        const HWND child = ::ChildWindowFromPoint(target, local);
+        if (child == nullptr || child == target) {
+            return target;
+        }
+        target = child;
+    }
+}
+
 WPARAM mouse_key_flags(UINT modifiers) {
     WPARAM flags = 0;
     if ((modifiers & MOD_SHIFT) != 0) {
@@ -175,7 +190,7 @@ void CEmbeddedSurface::SendMouseMove(int x, int y, UINT nModifiers) {
     e.point = POINT{x, y};
     e.modifiers = platform_modifiers(nModifiers);
     backend->queue(e);
-    m_lastPointed = ::WindowFromPoint(POINT{x, y});
+    m_lastPointed = window_at(m_hWnd, POINT{x, y});
 }
 
 void CEmbeddedSurface::SendMouseButton(int x, int y, UINT nButton, BOOL bDown, UINT nModifiers) {
@@ -203,10 +218,7 @@ void CEmbeddedSurface::SendMouseWheel(int x, int y, int nDelta, UINT nModifiers)
     // Posted, it must come after the input handed in before it.
     backend->deliver_queued();
     // The surface lies at the desktop's origin: its pixels are screen points.
-    HWND target = ::WindowFromPoint(POINT{x, y});
-    if (target == nullptr || ::GetAncestor(target, GA_ROOT) != m_hWnd) {
-        return;
-    }
+    const HWND target = window_at(m_hWnd, POINT{x, y});
     const auto delta = static_cast<WORD>(static_cast<short>(nDelta));
     ::PostMessageA(target, kMouseWheelMessage,
                    MAKEWPARAM(static_cast<WORD>(mouse_key_flags(nModifiers)), delta),

@@ -424,3 +424,29 @@ TEST(EmbeddedSurface, InputArrivesInTheOrderItWasHandedIn) {
     }
     EXPECT_EQ(order, (std::vector<UINT>{WM_MOUSEMOVE, 0x020A, WM_MOUSEMOVE, 0x02A3}));
 }
+
+TEST(EmbeddedSurface, EachSurfaceGetsItsOwnWheelWhereSurfacesOverlap) {
+    EmbeddedHost host;
+    host.Create(CSize(200, 100));
+    // Every surface lies at the desktop's origin; the later one is on top.
+    CRecordingSurface other;
+    ASSERT_TRUE(other.Create(200, 100));
+    host.Pump();
+    CRecordingSurface& surface = host.m_surface;
+    for (CRecordingSurface* target : {&surface, &other}) {
+        surface.m_heard.clear();
+        other.m_heard.clear();
+        target->SendMouseMove(50, 50);
+        target->SendMouseWheel(50, 50, 240);
+        target->SendMouseLeave();
+        AfxPumpReady();
+        for (CRecordingSurface* s : {&surface, &other}) {
+            const auto heard = [&](UINT message) {
+                return std::count_if(s->m_heard.begin(), s->m_heard.end(),
+                                     [&](const MSG& m) { return m.message == message; });
+            };
+            EXPECT_EQ(heard(0x020A), s == target ? 1 : 0);
+            EXPECT_EQ(heard(0x02A3), s == target ? 1 : 0);
+        }
+    }
+}
