@@ -98,6 +98,14 @@ expect libquendrel-dev /usr/lib/x86_64-linux-gnu/libquendrel_main.a
 expect libquendrel-dev /usr/lib/x86_64-linux-gnu/pkgconfig/quendrel.pc
 expect libquendrel-dev /usr/lib/x86_64-linux-gnu/cmake/Quendrel/QuendrelConfig.cmake
 expect libquendrel-dev /usr/include/quendrel/chart/strip_chart_ctrl.h
+expect libquendrel-dev /usr/include/quendrel/platform/afx/afx_embedded.h
+# The host adapters of examples/ stay examples: no toolkit of theirs is
+# asked for by any package.
+for deb in "${debs[@]}"; do
+    if dpkg-deb -f "$deb" Depends | grep -iE 'qt6|gtk|imgui|libgl'; then
+        fail "${deb##*/} depends on a host adapter's toolkit (above)"
+    fi
+done
 programs=(quendrel quendrel-plot)
 for program in "${programs[@]}"; do
     expect quendrel "/usr/bin/$program"
@@ -134,6 +142,19 @@ if grep -E '^([^(]* )?(quendrel|chart_model|std|__gnu_cxx)::' "$scratch/exports"
     grep -vE '^quendrel::(res::register_resources|backend::install_backend_from_environment)\(' ; then
     fail "libquendrel.so.1 exports the internals above"
 fi
+
+step "the embedding face is exported"
+for call in 'CEmbeddedSurface::Create(int, int)' 'AfxPumpReady()' 'AfxGetWakeDescriptor()' \
+    'AfxCreateEmbeddedBackend()'; do
+    grep -qF "$call" "$scratch/exports" || fail "libquendrel.so.1 does not export $call"
+done
+
+step "examples/embed_sdl with find_package"
+cmake -S examples/embed_sdl -B "$scratch/embed_sdl-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    >/dev/null
+cmake --build "$scratch/embed_sdl-cmake" >/dev/null
+ldd "$scratch/embed_sdl-cmake/embed_sdl" | grep -q 'libquendrel\.so\.1 ' ||
+    fail "embed_sdl does not use the installed libquendrel.so.1"
 
 step "examples/two_charts with find_package"
 cmake -S examples/two_charts -B "$scratch/two_charts-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \

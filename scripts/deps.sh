@@ -15,12 +15,14 @@ QUENDREL_BUILD_PACKAGES=(
     fonts-liberation fonts-dejavu-extra
 )
 
-# The tests, benchmarks, fuzzing, the memcheck run and the packaging checks.
+# The tests, benchmarks, fuzzing, the memcheck run and the packaging checks,
+# and the toolkits the host adapters of examples/ are built and run with.
 QUENDREL_TEST_PACKAGES=(
     clang libclang-rt-14-dev clang-tidy python3-yaml
     libgtest-dev googletest libbenchmark-dev libcairo2-dev
     xvfb xdotool imagemagick x11-utils locales-all valgrind iputils-ping
     dpkg-dev file lintian desktop-file-utils python3
+    qt6-base-dev libgtk-4-dev libimgui-dev libgl-dev libgl1-mesa-dri
 )
 
 quendrel_install_missing() {

@@ -4,6 +4,7 @@
 #include "platform/backend/headless_backend.h"
 
 #include "platform/core/verify.h"
+#include "platform/gfx/damage_apply.h"
 #include "platform/gfx/png_io.h"
 #include "platform/win/win_user.h"
 #include "platform/win/window_system.h"
@@ -435,7 +436,17 @@ int HeadlessBackend::present_count(HWND hwnd) const {
 
 CRect HeadlessBackend::last_damage(HWND hwnd) const {
     auto it = m_windows.find(hwnd);
-    return it != m_windows.end() ? it->second.damage : CRect();
+    return it != m_windows.end() ? it->second.damage.bounds() : CRect();
+}
+
+core::DamageRecord HeadlessBackend::last_damage_record(HWND hwnd) const {
+    auto it = m_windows.find(hwnd);
+    return it != m_windows.end() ? it->second.damage : core::DamageRecord();
+}
+
+gfx::Bitmap HeadlessBackend::shown_copy(HWND hwnd) const {
+    auto it = m_windows.find(hwnd);
+    return it != m_windows.end() ? it->second.shownCopy : gfx::Bitmap();
 }
 
 bool HeadlessBackend::create_window(HWND hwnd, const CRect& screenRect, const std::string& title) {
@@ -531,15 +542,20 @@ void HeadlessBackend::set_icon(HWND hwnd, const gfx::Bitmap& pixels,
     }
 }
 
-void HeadlessBackend::present(HWND hwnd, [[maybe_unused]] const gfx::Bitmap& image,
-                              const CRect& damage) {
-    QUENDREL_VERIFY(damage.IsRectEmpty() ||
-                        (damage.left >= 0 && damage.top >= 0 && damage.right <= image.width() &&
-                         damage.bottom <= image.height()),
-                    "Backend::present: the damage lies inside the image");
+void HeadlessBackend::present(HWND hwnd, const gfx::Bitmap& image,
+                              const core::DamageRecord& damage) {
     if (auto it = m_windows.find(hwnd); it != m_windows.end()) {
-        ++it->second.presents;
-        it->second.damage = damage;
+        DesktopWindow& d = it->second;
+        ++d.presents;
+        d.damage = damage;
+        if (!m_keepShown) {
+            return;
+        }
+        if (d.shownCopy.width() != image.width() || d.shownCopy.height() != image.height()) {
+            // A new size starts from nothing the records could have told.
+            d.shownCopy = gfx::Bitmap(image.width(), image.height(), 0);
+        }
+        gfx::apply_damage(d.shownCopy, image, damage);
     }
 }
 

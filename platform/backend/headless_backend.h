@@ -112,8 +112,15 @@ public:
     std::string title(HWND hwnd) const;
     bool has_icon(HWND hwnd) const;
     int present_count(HWND hwnd) const;
-    // The part of the image the last present said had changed.
+    // The part of the image the last present said had changed (every pixel
+    // its record may have changed), and the record itself.
     CRect last_damage(HWND hwnd) const;
+    core::DamageRecord last_damage_record(HWND hwnd) const;
+    // From now on each window keeps a copy of what it was shown, brought up
+    // to date by every present's damage record alone, as a desktop that keeps
+    // its own pixels would be; empty until a first present.
+    void keep_shown_copies() { m_keepShown = true; }
+    gfx::Bitmap shown_copy(HWND hwnd) const;
     int beep_count() const { return m_beeps; }
 
     // --- Backend ---------------------------------------------------------------------
@@ -127,7 +134,7 @@ public:
     void raise_window(HWND hwnd) override;
     void set_title(HWND hwnd, const std::string& title) override;
     void set_icon(HWND hwnd, const gfx::Bitmap& pixels, const std::vector<bool>& opaque) override;
-    void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) override;
+    void present(HWND hwnd, const gfx::Bitmap& image, const core::DamageRecord& damage) override;
     bool wait_events(int timeoutMs, std::vector<win::InputEvent>& out) override;
     CSize screen_size() const override { return m_screen; }
     std::uint64_t now_ms() const override;
@@ -148,7 +155,8 @@ private:
         bool minimized = false;
         bool icon = false;
         int presents = 0;
-        CRect damage;
+        core::DamageRecord damage;
+        gfx::Bitmap shownCopy;
     };
     void queue_mouse(win::InputEvent::Kind kind, POINT screen, int button);
     // The pointer is over desktop window `top` now (null: none of them).
@@ -159,6 +167,7 @@ private:
     std::uint64_t m_now = 0;
     std::uint64_t m_advanceTarget = 0;
     bool m_autoAdvance = false;
+    bool m_keepShown = false;
     std::unique_ptr<StopSignals> m_realClock; // set when running on the real clock
     DesktopFocus m_focus;
     HWND m_keyboard = nullptr;    // the desktop window that has the keyboard

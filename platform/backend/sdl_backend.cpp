@@ -252,9 +252,9 @@ public:
         SDL_FreeSurface(icon);
     }
 
-    void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) override {
+    void present(HWND hwnd, const gfx::Bitmap& image, const core::DamageRecord& damage) override {
         DesktopWindow* d = desktop(hwnd);
-        if (d == nullptr || image.empty() || damage.IsRectEmpty()) {
+        if (d == nullptr || image.empty() || damage.empty()) {
             return;
         }
         // The first frame goes through SDL, so start-up makes no shared
@@ -280,13 +280,29 @@ public:
                 SDL_CreateRGBSurfaceWithFormatFrom(const_cast<gfx::Pixel*>(image.pixels().data()),
                                                    image.width(), image.height(), 32,
                                                    image.width() * 4, SDL_PIXELFORMAT_XRGB8888));
-            // Only the damaged rectangle is copied and sent to the display.
-            SDL_Rect part{damage.left, damage.top, damage.Width(), damage.Height()};
-            if (source != nullptr) {
-                SDL_Rect to = part;
-                SDL_BlitSurface(source.get(), &part, target, &to);
+            // Only what changed is copied and sent to the display: where the
+            // moves went and what was written, each from the image.
+            thread_local std::vector<SDL_Rect> parts;
+            parts.clear();
+            const auto add = [&](const CRect& r) {
+                if (!r.IsRectEmpty()) {
+                    parts.push_back(SDL_Rect{r.left, r.top, r.Width(), r.Height()});
+                }
+            };
+            for (const core::DamageRecord::Move& move : damage.moves()) {
+                add(move.to());
             }
-            SDL_UpdateWindowSurfaceRects(d->window.get(), &part, 1);
+            for (const CRect& write : damage.writes()) {
+                add(write);
+            }
+            for (SDL_Rect& part : parts) {
+                if (source != nullptr) {
+                    SDL_Rect to = part;
+                    SDL_BlitSurface(source.get(), &part, target, &to);
+                }
+            }
+            SDL_UpdateWindowSurfaceRects(d->window.get(), parts.data(),
+                                         static_cast<int>(parts.size()));
             return;
         } else if (target->format->format == SDL_PIXELFORMAT_XRGB8888 &&
                    SDL_LockSurface(target) == 0) {

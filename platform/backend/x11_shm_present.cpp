@@ -144,7 +144,9 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create() {
     return std::unique_ptr<X11ShmPresenter>(new X11ShmPresenter(std::move(impl)));
 }
 
-bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image, const CRect& damage) {
+bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image,
+                              const core::DamageRecord& record) {
+    const CRect damage = record.bounds();
     Impl& impl = *m_impl;
     SharedImage& shared = impl.windows[xwindow];
     if (!shared.usable) {

@@ -10,6 +10,7 @@
 // SDL keeps everything else: events, windows, Wayland, displays without the
 // extension.
 
+#include "platform/core/damage_record.h"
 #include "platform/core/geometry.h"
 #include "platform/gfx/bitmap.h"
 
@@ -27,10 +28,11 @@ public:
     X11ShmPresenter(const X11ShmPresenter&) = delete;
     X11ShmPresenter& operator=(const X11ShmPresenter&) = delete;
 
-    // Puts `damage` of `image` into the X window at the same place. False when
-    // the window cannot be shown this way (its visual is not 32-bit XRGB, or
-    // the segment cannot be made): the caller shows it another way.
-    bool present(Window xwindow, const gfx::Bitmap& image, const CRect& damage);
+    // Brings the X window up to date with `image` as `damage` says it
+    // changed. False when the window cannot be shown this way (its visual is
+    // not 32-bit XRGB, or the segment cannot be made): the caller shows it
+    // another way.
+    bool present(Window xwindow, const gfx::Bitmap& image, const core::DamageRecord& damage);
     // Forgets a window's shared image; call before the window is destroyed.
     void forget(Window xwindow);
 

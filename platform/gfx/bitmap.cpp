@@ -97,6 +97,7 @@ void Bitmap::release_store() {
 
 void Bitmap::fill(Pixel p) {
     // Every pixel is overwritten: nothing deferred needs evaluating first.
+    m_damage.lose();
     m_pending.reset();
     m_wrap = {};
     if (!m_store || m_store.use_count() > 1) {
@@ -183,18 +184,32 @@ void Bitmap::note_untracked() {
     ++s.version;
     s.log.epoch = 0;
     if (s.memo) {
-        forget_composites(*s.memo);
+        s.memo->forget();
     }
+    m_damage.lose();
 }
 
-void Bitmap::note_write(const CRect& area) {
+void Bitmap::note_write_in_store(const CRect& area) {
     Store& s = *m_store;
     ++s.version;
     if (s.log.epoch != 0) {
         s.log.dirty = core::united(s.log.dirty, area);
     }
     if (s.memo) {
-        note_composite_write(*s.memo, area);
+        s.memo->note_write(area);
+    }
+}
+
+void Bitmap::note_write(const CRect& area) {
+    note_write_in_store(area);
+    if (m_damage.record) {
+        m_damage.record->add_write(area);
+    }
+}
+
+void Bitmap::record_damage() {
+    if (!m_damage.record) {
+        m_damage.record = std::make_unique<core::DamageRecord>();
     }
 }
 
@@ -207,6 +222,12 @@ Pixel* Bitmap::write_data() {
 Pixel* Bitmap::write_data(const CRect& area) {
     Pixel* data = writable();
     note_write(area);
+    return data;
+}
+
+Pixel* Bitmap::write_data(const CRect& area, DamageNote) {
+    Pixel* data = writable();
+    note_write_in_store(area);
     return data;
 }
 
@@ -282,6 +303,7 @@ void Bitmap::share(const Bitmap& source) {
         return;
     }
     release_store();
+    m_damage.lose();
     m_store = source.m_store;
     m_wrap = source.m_wrap;
     m_pending = source.m_pending;
@@ -294,12 +316,15 @@ bool Bitmap::can_defer_or(const Bitmap& over) const {
 
 void Bitmap::defer_or(const Bitmap& over) {
     auto composite = std::make_shared<Composite>(Composite{*this, over});
+    m_damage.lose();
     m_store.reset();
     m_wrap = {};
     m_pending = std::move(composite);
 }
 
 void Bitmap::rotate_columns(const CRect& area, int step) {
+    QUENDREL_VERIFY(step != 0 && (step < 0 ? -step : step) < area.Width(),
+                    "Bitmap::rotate_columns: 0 < |step| < the area's width");
     writable();
     const bool sameArea = m_wrap.left == area.left && m_wrap.top == area.top &&
                           m_wrap.right == area.right && m_wrap.bottom == area.bottom;
@@ -316,8 +341,9 @@ void Bitmap::rotate_columns(const CRect& area, int step) {
     Store& s = *m_store;
     ++s.version;
     if (s.memo) {
-        forget_composites(*s.memo);
+        s.memo->forget();
     }
+    m_damage.lose();
     ChangeLog& log = s.log;
     if (log.epoch != 0 && !(log.block == area)) {
         // A log describes the rotation of one block only.

@@ -5,6 +5,7 @@
 // can be shown without conversion. There are no monochrome or palette bitmaps:
 // what the original platform would make monochrome is 32-bit here too.
 
+#include "platform/core/damage_record.h"
 #include "platform/core/geometry.h"
 #include "platform/core/verify.h"
 #include "platform/core/win_types.h"
@@ -51,10 +52,9 @@ template <class T> struct DefaultInitAllocator : std::allocator<T> {
 using PixelBuffer = std::vector<Pixel, DefaultInitAllocator<Pixel>>;
 
 // What a store remembers for copies brought up to date by the pixels that
-// changed (composite_copy.h); it lives and dies with the store.
+// changed (composite_copy.h owns it); it lives and dies with the store, which
+// tells it of every write.
 struct CompositeMemo;
-void forget_composites(CompositeMemo& memo);
-void note_composite_write(CompositeMemo& memo, const CRect& area);
 
 // A bitmap's content may be held in three cheaper forms than its own plain
 // pixels, all invisible to every reader:
@@ -88,13 +88,12 @@ public:
         // Whether row y's columns are stored rotated.
         bool rotates(int y) const { return active() && y >= top && y < bottom; }
         // Where logical column x of a row that rotates is stored.
-        int stored(int x) const {
-            if (x < left || x >= right) {
-                return x;
-            }
-            const int n = right - left;
+        int stored(int x) const { return x < left || x >= right ? x : left + stored_in_block(x); }
+        // The same for a column of the block, counted from its left.
+        int stored_in_block(int x) const {
+            const int width = right - left;
             const int p = x - left + shift;
-            return left + (p >= n ? p - n : p);
+            return p >= width ? p - width : p;
         }
     };
 
@@ -173,12 +172,17 @@ public:
     // inside `area` (logical coordinates); without one they may go anywhere.
     Pixel* write_data();
     Pixel* write_data(const CRect& area);
+    // The same, for a caller that tells the damage record (below) itself how
+    // the writes inside `area` changed the image.
+    enum class DamageNote { ToldByCaller };
+    Pixel* write_data(const CRect& area, DamageNote);
     // The store, evaluated, for reading through column().
     const Pixel* read_data() const;
     // Calls fn(x, pointer, count) for each stored run of logical columns
     // [x0, x1) of row y, left to right; nothing may be pending.
     template <class P, class Fn>
     static void for_each_run(P data, const Bitmap& b, int y, int x0, int x1, Fn&& fn) {
+        QUENDREL_VERIFY(!b.pending(), "Bitmap::for_each_run: nothing is pending");
         P rowData = data + static_cast<std::size_t>(y) * b.m_width;
         const Wrap& w = b.m_wrap;
         if (!w.active() || y < w.top || y >= w.bottom || x1 <= w.left || x0 >= w.right) {
@@ -192,8 +196,7 @@ public:
         const int n = w.right - w.left;
         const int end = x1 < w.right ? x1 : w.right;
         while (x0 < end) {
-            int p = x0 - w.left + w.shift;
-            p = p >= n ? p - n : p;
+            const int p = w.stored_in_block(x0);
             const int count = end - x0 < n - p ? end - x0 : n - p;
             fn(x0, rowData + w.left + p, count);
             x0 += count;
@@ -229,7 +232,37 @@ public:
     const Bitmap& composite_base() const;
     const Bitmap& composite_over() const;
 
+    // --- A window's image: how it changed since its desktop last showed it. ---
+    // Every write from now on is recorded; a write without an area, or any
+    // other change of the whole content, leaves the record lost.
+    void record_damage();
+    // Null unless recording. Its owner clears it once the desktop has it.
+    core::DamageRecord* damage_record() const { return m_damage.record.get(); }
+
 private:
+    // Belongs to the bitmap, not to its content: a copy records nothing, and
+    // content assigned over a recording bitmap is a change it cannot place.
+    struct DamageHolder {
+        std::unique_ptr<core::DamageRecord> record;
+        DamageHolder() = default;
+        DamageHolder(const DamageHolder&) {}
+        DamageHolder(DamageHolder&&) noexcept = default;
+        ~DamageHolder() = default;
+        DamageHolder& operator=(const DamageHolder&) {
+            lose();
+            return *this;
+        }
+        DamageHolder& operator=(DamageHolder&&) noexcept {
+            lose();
+            return *this;
+        }
+        void lose() {
+            if (record) {
+                record->lose();
+            }
+        }
+    };
+
     struct Composite;
     struct Store {
         explicit Store(PixelBuffer&& stored);
@@ -264,6 +297,7 @@ private:
     Pixel* writable();
     void note_untracked();
     void note_write(const CRect& area);
+    void note_write_in_store(const CRect& area);
     void settle() const;
     void evaluate() const;
     void ensure_store() const;
@@ -278,6 +312,7 @@ private:
     mutable std::shared_ptr<Store> m_store;
     mutable Wrap m_wrap;
     mutable std::shared_ptr<const Composite> m_pending;
+    DamageHolder m_damage;
 };
 
 } // namespace quendrel::gfx

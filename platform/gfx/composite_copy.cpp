@@ -166,11 +166,12 @@ void move_rows(Pixel* data, std::size_t stride, const Bitmap& source, CPoint shi
             return flat.edge[edgeRow + static_cast<std::size_t>(x - flat.block.left)];
         };
         for (int x = move.edgeLeft; x < move.left; ++x) {
-            const Pixel b = edge(x);
+            const Pixel basePixel = edge(x);
             const Pixel from = x + move.by < move.left ? edge(x + move.by) : value;
-            row[x] = (from & ~b) == 0
-                         ? b | row[x + move.by]
-                         : b | overData[static_cast<std::size_t>(y) * width + over.column(x, y)];
+            row[x] =
+                (from & ~basePixel) == 0
+                    ? basePixel | row[x + move.by]
+                    : basePixel | overData[static_cast<std::size_t>(y) * width + over.column(x, y)];
         }
         std::memmove(row + move.left, row + move.left + move.by, bytes);
     }
@@ -203,10 +204,10 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
         const bool baseRotates = baseColumns.rotates(y);
         const bool overRotates = overColumns.rotates(y);
         for (int x = l; x < r; ++x) {
-            const Pixel b = x >= flatLeft && x < flatRight
-                                ? value
-                                : baseRow[baseRotates ? baseColumns.stored(x) : x];
-            row[x] = b | overRow[overRotates ? overColumns.stored(x) : x];
+            const Pixel basePixel = x >= flatLeft && x < flatRight
+                                        ? value
+                                        : baseRow[baseRotates ? baseColumns.stored(x) : x];
+            row[x] = basePixel | overRow[overRotates ? overColumns.stored(x) : x];
         }
     };
     thread_local std::vector<int> edges;
@@ -250,9 +251,11 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
 // the restart of the other image's log, except inside `stale` (source
 // coordinates); the base has not changed since. The block's rows move first,
 // then the changed pixels are composed: a tight loop over the rows lets the
-// reads of narrow spans, cold in the images, overlap one another.
+// reads of narrow spans, cold in the images, overlap one another. A damage
+// record is told the move and what was composed, in the destination's
+// coordinates.
 void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& src, CPoint shift,
-            CRect stale) {
+            CRect stale, core::DamageRecord* record) {
     const Bitmap& base = source.composite_base();
     const Bitmap::ChangeLog& log = source.composite_over().change_log();
     thread_local std::vector<CRect> todo;
@@ -270,38 +273,52 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
     if (log.rotation != 0 && !moving.IsRectEmpty()) {
         // The other image's block rotated left by `rotation`, which is a move
         // right by the rest of its width: the shorter move is made.
-        const int n = log.block.Width();
-        const bool leftwards = log.rotation <= n - log.rotation;
-        const int by = leftwards ? log.rotation : n - log.rotation;
+        const int blockWidth = log.block.Width();
+        const bool leftwards = log.rotation <= blockWidth - log.rotation;
+        const int moveColumns = leftwards ? log.rotation : blockWidth - log.rotation;
         CompositeMemo::Flat& flatOfBase = flat_of(base, log.block);
         flat = &flatOfBase;
-        const int cl = std::max(flat->left, static_cast<int>(moving.left));
-        const int cr = std::min(flat->right, static_cast<int>(moving.right));
-        if (cr - cl > by) {
+        const int keptLeft = std::max(flat->left, static_cast<int>(moving.left));
+        const int keptRight = std::min(flat->right, static_cast<int>(moving.right));
+        if (keptRight - keptLeft > moveColumns) {
             // Where the base is flat, the composite's pixels move with the
             // other image's; the columns that wrapped round, those where the
             // base is not flat and the uneven rows are composed afresh.
-            BlockMove move{moving.top, moving.bottom, cl, cl, cr, by, leftwards, flat};
-            if (leftwards && flat->edgeWidth > 0 && cl == flat->left && by < cr - cl) {
+            BlockMove move{moving.top, moving.bottom, keptLeft,  keptLeft,
+                           keptRight,  moveColumns,   leftwards, flat};
+            if (leftwards && flat->edgeWidth > 0 && keptLeft == flat->left &&
+                moveColumns < keptRight - keptLeft) {
                 move.edgeLeft = static_cast<int>(moving.left);
             }
             move_rows(data, stride, source, shift, move);
-            for (const auto& [y, x] : differing_of(base, flatOfBase, cl, cr, by, leftwards)) {
+            if (record != nullptr) {
+                CRect moved(leftwards ? keptLeft + moveColumns : keptLeft, moving.top,
+                            leftwards ? keptRight : keptRight - moveColumns, moving.bottom);
+                moved.OffsetRect(shift);
+                record->add_move(moved, CPoint(leftwards ? -moveColumns : moveColumns, 0));
+                CRect edgeColumns(move.edgeLeft, moving.top, keptLeft, moving.bottom);
+                edgeColumns.OffsetRect(shift);
+                record->add_write(edgeColumns);
+            }
+            for (const auto& [y, x] :
+                 differing_of(base, flatOfBase, keptLeft, keptRight, moveColumns, leftwards)) {
                 if (y >= moving.top && y < moving.bottom) {
                     add(x < 0 ? CRect(moving.left, y, moving.right, y + 1)
                               : CRect(x, y, x + 1, y + 1));
                 }
             }
             for (int y : flat->uneven) {
-                if (move.edgeLeft < cl && y >= moving.top && y < moving.bottom) {
+                if (move.edgeLeft < keptLeft && y >= moving.top && y < moving.bottom) {
                     // The edge columns of uneven rows are not taken from the move.
-                    add(CRect(moving.left, y, cl, y + 1));
+                    add(CRect(moving.left, y, keptLeft, y + 1));
                 }
             }
-            add(CRect(moving.left, moving.top, leftwards ? move.edgeLeft : cl + by, moving.bottom));
-            add(CRect(leftwards ? cr - by : cr, moving.top, moving.right, moving.bottom));
+            add(CRect(moving.left, moving.top, leftwards ? move.edgeLeft : keptLeft + moveColumns,
+                      moving.bottom));
+            add(CRect(leftwards ? keptRight - moveColumns : keptRight, moving.top, moving.right,
+                      moving.bottom));
             // What others wrote has moved too.
-            stale.OffsetRect(leftwards ? -by : by, 0);
+            stale.OffsetRect(leftwards ? -moveColumns : moveColumns, 0);
             add(stale);
         } else {
             add(moving);
@@ -310,17 +327,23 @@ void update(Pixel* data, std::size_t stride, const Bitmap& source, const CRect& 
     if (!todo.empty()) {
         compose(data, stride, source, todo, shift, flat);
     }
+    if (record != nullptr) {
+        for (CRect composed : todo) {
+            composed.OffsetRect(shift);
+            record->add_write(composed);
+        }
+    }
 }
 
 } // namespace
 
-void forget_composites(CompositeMemo& memo) {
-    memo.held.clear();
+void CompositeMemo::forget() {
+    held.clear();
 }
 
-void note_composite_write(CompositeMemo& memo, const CRect& area) {
-    for (CompositeMemo::Held& held : memo.held) {
-        held.stale = core::united(held.stale, core::intersected(held.area, area));
+void CompositeMemo::note_write(const CRect& area) {
+    for (Held& composite : held) {
+        composite.stale = core::united(composite.stale, core::intersected(composite.area, area));
     }
 }
 
@@ -328,10 +351,18 @@ void copy_composite(Bitmap& dest, const CRect& area, const Bitmap& source, CPoin
     if (area.IsRectEmpty()) {
         return;
     }
+    QUENDREL_VERIFY(!dest.pending() && !dest.wrap().active(),
+                    "copy_composite: the destination is plain");
+    QUENDREL_VERIFY(core::intersected(area, CRect(0, 0, dest.width(), dest.height())) == area,
+                    "copy_composite: the area lies inside the destination");
+    QUENDREL_VERIFY(
+        core::intersected(CRect(from, area.Size()), CRect(0, 0, source.width(), source.height())) ==
+            CRect(from, area.Size()),
+        "copy_composite: the area moved to `from` lies inside the source");
     const Bitmap& base = source.composite_base();
     const Bitmap& over = source.composite_over();
     // Owned and plain before anything of its store is looked at.
-    Pixel* data = dest.write_data(CRect());
+    Pixel* data = dest.write_data(CRect(), Bitmap::DamageNote::ToldByCaller);
     const auto stride = static_cast<std::size_t>(dest.width());
     const CPoint shift(area.left - from.x, area.top - from.y);
     const CRect src(from.x, from.y, from.x + area.Width(), from.y + area.Height());
@@ -344,19 +375,23 @@ void copy_composite(Bitmap& dest, const CRect& area, const Bitmap& source, CPoin
                          held->baseVersion == base.store_version() &&
                          held->overId == over.store_id() &&
                          held->overEpoch == over.change_log().epoch;
+    core::DamageRecord* record = dest.damage_record();
     if (current) {
         CRect stale = held->stale;
         stale.OffsetRect(-shift.x, -shift.y);
-        update(data, stride, source, src, shift, stale);
+        update(data, stride, source, src, shift, stale, record);
     } else {
         for (int y = src.top; y < src.bottom; ++y) {
             source.read_row(y, src.left, src.right,
                             data + static_cast<std::size_t>(y + shift.y) * stride + area.left);
         }
+        if (record != nullptr) {
+            record->add_write(area);
+        }
     }
     // Other composites held over the same pixels see the write; this one is
     // now current.
-    dest.write_data(area);
+    dest.write_data(area, Bitmap::DamageNote::ToldByCaller);
     if (held == memo.held.end()) {
         if (memo.held.size() < kHeldPerImage) {
             memo.held.emplace_back();

@@ -21,6 +21,12 @@
 namespace quendrel::gfx {
 
 struct CompositeMemo {
+    // The store was written: without an area anything may have changed, and
+    // every composite held is forgotten; with one, those over it are stale
+    // there.
+    void forget();
+    void note_write(const CRect& area);
+
     // A composite copied into this store (as a destination): `area` holds the
     // composite's pixels from `from` on, as they were when the other image's
     // log restarted at `overEpoch`, except inside `stale` (written since).
@@ -68,7 +74,9 @@ struct CompositeMemo {
 
 // Copies the pixels of the pending `source` from `from` on into `area` of
 // `dest`, which must not be pending nor have its columns rotated; `area` lies
-// inside `dest` and, moved to `from`, inside `source`.
+// inside `dest` and, moved to `from`, inside `source`. A destination that
+// records its damage is told the block moved, if one was, and the rectangles
+// composed again, instead of the whole area.
 void copy_composite(Bitmap& dest, const CRect& area, const Bitmap& source, CPoint from);
 
 } // namespace quendrel::gfx

@@ -5,6 +5,7 @@
 // desktop's input back as InputEvents. Implementations live in
 // platform/backend (SDL2 for real windows, headless for tests).
 
+#include "platform/core/damage_record.h"
 #include "platform/core/geometry.h"
 #include "platform/core/win_types.h"
 #include "platform/win/window_system.h"
@@ -39,9 +40,11 @@ public:
     // empty bitmap removes the icon.
     virtual void set_icon(HWND hwnd, const gfx::Bitmap& pixels,
                           const std::vector<bool>& opaque) = 0;
-    // Shows the composed image, whose size is the window's; only `damage` (in
-    // image coordinates, inside the image) changed since the last present.
-    virtual void present(HWND hwnd, const gfx::Bitmap& image, const CRect& damage) = 0;
+    // Shows the composed image, whose size is the window's. `damage` (in image
+    // coordinates, inside the image, never lost) says how it changed since
+    // the last present: the moves, then the rectangles written
+    // (platform/core/damage_record.h).
+    virtual void present(HWND hwnd, const gfx::Bitmap& image, const core::DamageRecord& damage) = 0;
 
     // Waits up to `timeoutMs` (negative: without limit) for desktop input and
     // appends what arrived. Returns false only when no event can ever arrive

@@ -74,7 +74,8 @@ struct Window {
     bool imageDirty = false;
     // Surfaces were handed out since the last present: only where they draw
     // (imageDamage) does a desktop need the image again, unless imageDirty
-    // says the whole image changed.
+    // says the whole image changed. The image's own damage record says
+    // more exactly what changed there, unless it lost track.
     bool imageDamaged = false;
     CRect imageDamage;
     bool backendWindow = false;

@@ -142,6 +142,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         }
         try {
             image = std::make_shared<quendrel::gfx::Bitmap>(width, height);
+            image->record_damage();
         } catch (const std::bad_alloc&) {
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;

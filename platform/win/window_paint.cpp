@@ -222,11 +222,25 @@ void present_dirty() {
         const bool changed = w != nullptr && (w->imageDirty || w->imageDamaged);
         if (changed && w->backendWindow && (w->style & WS_VISIBLE) != 0) {
             const CRect whole(0, 0, w->image->width(), w->image->height());
-            const CRect damage = w->imageDirty ? whole : core::intersected(w->imageDamage, whole);
+            core::DamageRecord* record = w->image->damage_record();
+            // What the record cannot describe is shown as the rectangle the
+            // surfaces were given, or whole.
+            const bool exact = !w->imageDirty && record != nullptr && !record->lost();
+            core::DamageRecord fallback;
+            if (!exact) {
+                fallback.add_write(w->imageDirty ? whole
+                                                 : core::intersected(w->imageDamage, whole));
+            }
+            const core::DamageRecord& damage = exact ? *record : fallback;
             w->imageDirty = false;
             w->imageDamaged = false;
             w->imageDamage.SetRectEmpty();
             active_backend().present(top, *w->image, damage);
+            if (Window* still = find(top); still != nullptr && still->image != nullptr) {
+                if (core::DamageRecord* shown = still->image->damage_record()) {
+                    shown->clear();
+                }
+            }
         }
     }
 }

@@ -116,6 +116,7 @@ bool resize_image(Window& w) {
     for (int y = 0; y < height; ++y) {
         std::copy(w.image->row(y), w.image->row(y) + width, image->row(y));
     }
+    image->record_damage();
     w.image = std::move(image);
     w.imageDirty = true;
     return true;

@@ -22,7 +22,7 @@ public:
     void raise_window(HWND) override {}
     void set_title(HWND, const std::string&) override {}
     void set_icon(HWND, const gfx::Bitmap&, const std::vector<bool>&) override {}
-    void present(HWND, const gfx::Bitmap&, const CRect&) override {}
+    void present(HWND, const gfx::Bitmap&, const core::DamageRecord&) override {}
     bool wait_events(int timeoutMs, std::vector<InputEvent>&) override { return timeoutMs == 0; }
     CSize screen_size() const override { return {1024, 768}; }
     std::uint64_t now_ms() const override { return 0; }

@@ -371,3 +371,39 @@ TEST_F(LiveChartTest, LabelsThatWouldOverrunLeaveThePlotOneStep) {
         EXPECT_TRUE(PixelsOf(Trace(), kWhite, CRect(0, 0, 300, 11)).empty());
     }
 }
+
+namespace {
+
+// Each step reaches the desktop as the plot's move and the few pixels drawn,
+// and a desktop that keeps its own copy and applies only those ends with the
+// window's picture, through steps one or several to a frame, a setting change
+// and a resize.
+TEST_F(LiveChartTest, ADesktopKeepingItsCopyFollowsStepsByTheirMoves) {
+    m_headless->keep_shown_copies();
+    CreateReferenceChart();
+    const HWND top = m_host->GetSafeHwnd();
+    const Steps steps{Wave(300), {}};
+    int presentsWithMoves = 0;
+    std::size_t next = 0;
+    const auto step = [&](std::size_t count) {
+        steps.PushInto(*m_chart, next, next + count);
+        next += count;
+        m_headless->pump();
+        const quendrel::core::DamageRecord record = m_headless->last_damage_record(top);
+        presentsWithMoves += record.moves().empty() ? 0 : 1;
+        ASSERT_EQ(CountDifferences(m_headless->shown_copy(top), m_headless->snapshot(top)), 0)
+            << "after " << next << " samples";
+    };
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_NO_FATAL_FAILURE(step(1 + i % 3));
+    }
+    m_chart->SetTraceColor(kGreen);
+    ASSERT_NO_FATAL_FAILURE(step(1));
+    m_chart->MoveWindow(10, 10, 256, 86);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NO_FATAL_FAILURE(step(1));
+    }
+    EXPECT_GT(presentsWithMoves, 40);
+}
+
+} // namespace

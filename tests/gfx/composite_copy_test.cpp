@@ -5,6 +5,7 @@
 // window, paints clipped to part of the chart, two charts in one window.
 
 #include "platform/gfx/composite_copy.h"
+#include "platform/gfx/damage_apply.h"
 #include "platform/gfx/raster.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,37 @@ TEST(CompositeCopy, AnySequenceLeavesTheWindowAsComposingEverything) {
                 << "after operation " << op;
         }
     }
+}
+
+// What the copy tells a window's damage record (the block's move, then what
+// it composed), with everything else written into the window, brings a copy
+// of the window's previous frame to the new one exactly.
+TEST(CompositeCopy, TheDamageRecordRebuildsEachFrameFromThePreviousOne) {
+    int framesWithMoves = 0;
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        Charts set(true, 0x000040, 0xC0C0FF);
+        set.window.record_damage();
+        Bitmap shown = set.window;
+        core::DamageRecord& record = *set.window.damage_record();
+        std::mt19937 random(seed);
+        for (int op = 0; op < 400; ++op) {
+            apply(set, random(), true);
+            if (random() % 3 != 0) {
+                continue; // several operations between two frames
+            }
+            if (record.lost()) {
+                shown = set.window;
+            } else {
+                framesWithMoves += record.moves().empty() ? 0 : 1;
+                apply_damage(shown, std::as_const(set.window), record);
+                ASSERT_NO_FATAL_FAILURE(expect_same(shown, std::as_const(set.window)))
+                    << "after operation " << op;
+            }
+            record.clear();
+        }
+    }
+    EXPECT_GT(framesWithMoves, 300) << "steps reached the record as moves";
 }
 
 // The case the mechanism is for: once painted, a window keeps the composite

@@ -1,0 +1,261 @@
+// The chart inside an SDL2 program. SDL owns the window and the loop; the
+// chart's surface is drawn into a streaming texture, of which only the part
+// that changed is uploaded. The loop sleeps in poll() on SDL's X connection
+// and the platform's wake descriptor, until the next timer at most.
+//
+//   embed_sdl [--png PATH]     Space pauses, P saves PATH (chart.png)
+
+#include "live_chart.h"
+
+#include "platform/afx/afx_platform.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <poll.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+UINT VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return static_cast<UINT>('A' + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return static_cast<UINT>('0' + (key - SDLK_0));
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return 0x70 + static_cast<UINT>(key - SDLK_F1); // VK_F1...VK_F12
+    }
+    switch (key) {
+    case SDLK_SPACE:
+        return VK_SPACE;
+    case SDLK_RETURN:
+        return VK_RETURN;
+    case SDLK_ESCAPE:
+        return VK_ESCAPE;
+    case SDLK_BACKSPACE:
+        return VK_BACK;
+    case SDLK_TAB:
+        return VK_TAB;
+    case SDLK_LEFT:
+        return VK_LEFT;
+    case SDLK_RIGHT:
+        return VK_RIGHT;
+    case SDLK_UP:
+        return VK_UP;
+    case SDLK_DOWN:
+        return VK_DOWN;
+    case SDLK_HOME:
+        return VK_HOME;
+    case SDLK_END:
+        return VK_END;
+    case SDLK_PAGEUP:
+        return VK_PRIOR;
+    case SDLK_PAGEDOWN:
+        return VK_NEXT;
+    case SDLK_INSERT:
+        return VK_INSERT;
+    case SDLK_DELETE:
+        return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return VK_MENU;
+    default:
+        return 0;
+    }
+}
+
+UINT ModifiersOf(Uint16 mod) {
+    return ((mod & KMOD_SHIFT) != 0 ? MOD_SHIFT : 0) | ((mod & KMOD_CTRL) != 0 ? MOD_CONTROL : 0) |
+           ((mod & KMOD_ALT) != 0 ? MOD_ALT : 0);
+}
+
+UINT HeldModifiers() {
+    return ModifiersOf(static_cast<Uint16>(SDL_GetModState()));
+}
+
+UINT ButtonOf(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_RIGHT:
+        return MK_RBUTTON;
+    case SDL_BUTTON_MIDDLE:
+        return MK_MBUTTON;
+    default:
+        return MK_LBUTTON;
+    }
+}
+
+// Where SDL reads its window system's events, for poll(); -1 when it is not X11.
+int DisplayDescriptor(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+    return -1;
+}
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "embed_sdl: %s\n", SDL_GetError());
+        return 1;
+    }
+    int width = 640;
+    int height = 300;
+    std::unique_ptr<SDL_Window, SdlDeleter> window(
+        SDL_CreateWindow("Quendrel in SDL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE));
+    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer(
+        window ? SDL_CreateRenderer(window.get(), -1, 0) : nullptr);
+    if (!renderer) {
+        std::fprintf(stderr, "embed_sdl: %s\n", SDL_GetError());
+        return 1;
+    }
+    std::unique_ptr<SDL_Texture, SdlDeleter> texture;
+    auto makeTexture = [&] {
+        // XRGB8888 is the surface's own layout: rows go up unconverted.
+        texture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_XRGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, width, height));
+        std::printf("drawn 0 0 %d %d\n", width, height);
+        std::fflush(stdout);
+    };
+    makeTexture();
+
+    {
+        // The platform belongs to this thread from here to the end of the block.
+        CPlatform platform(argc, argv, AfxCreateEmbeddedBackend());
+        if (!platform.IsReady()) {
+            std::fprintf(stderr, "%s\n", platform.GetError());
+            return 1;
+        }
+        CLiveChartSurface surface(PngPathFromArguments(argc, argv));
+        if (!surface.Create(width, height)) {
+            return 1;
+        }
+        surface.SendFocus(TRUE);
+        SDL_StartTextInput();
+        const int displayFd = DisplayDescriptor(window.get());
+
+        bool running = true;
+        while (running) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                switch (e.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_MOUSEMOTION:
+                    surface.SendMouseMove(e.motion.x, e.motion.y, HeldModifiers());
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    surface.SendMouseButton(e.button.x, e.button.y, ButtonOf(e.button.button),
+                                            e.type == SDL_MOUSEBUTTONDOWN, HeldModifiers());
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    int x = 0;
+                    int y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    surface.SendMouseWheel(x, y, e.wheel.y * 120, HeldModifiers());
+                    break;
+                }
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    if (UINT vk = VirtualKeyOf(e.key.keysym.sym)) {
+                        surface.SendKey(vk, e.type == SDL_KEYDOWN, ModifiersOf(e.key.keysym.mod));
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    surface.SendText(e.text.text);
+                    break;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        width = e.window.data1;
+                        height = e.window.data2;
+                        surface.Resize(width, height);
+                        makeTexture();
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        surface.SendMouseLeave();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        surface.SendFocus(TRUE);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        surface.SendFocus(FALSE);
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        surface.TakeDamage();
+                        break; // below: all again
+                    default:
+                        break;
+                    }
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        CEmbeddedFrame frame;
+                        if (surface.GetFrame(frame)) {
+                            SDL_UpdateTexture(texture.get(), nullptr, frame.pPixels, frame.nStride);
+                            SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+                            SDL_RenderPresent(renderer.get());
+                        }
+                    }
+                    break;
+                default:
+                    break;
+                }
+            }
+            if (!running) {
+                break;
+            }
+            AfxPumpReady();
+            if (surface.IsFrameReady()) {
+                const CRect damage = surface.TakeDamage();
+                CEmbeddedFrame frame;
+                if (!damage.IsRectEmpty() && surface.GetFrame(frame) && frame.nWidth == width &&
+                    frame.nHeight == height) {
+                    const SDL_Rect area{damage.left, damage.top, damage.Width(), damage.Height()};
+                    const auto* first = reinterpret_cast<const Uint8*>(frame.pPixels) +
+                                        damage.top * frame.nStride + damage.left * 4;
+                    SDL_UpdateTexture(texture.get(), &area, first, frame.nStride);
+                    SDL_RenderCopy(renderer.get(), texture.get(), nullptr, nullptr);
+                    SDL_RenderPresent(renderer.get());
+                }
+            }
+            // Events a render read from the connection wait in SDL's queue,
+            // where poll() cannot see them.
+            SDL_PumpEvents();
+            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+                continue;
+            }
+            // Asleep until the desktop or the platform has something, or the
+            // next timer is due; without the X connection's descriptor, a
+            // short timeout stands in for it.
+            pollfd fds[2] = {{AfxGetWakeDescriptor(), POLLIN, 0}, {displayFd, POLLIN, 0}};
+            int timeout = AfxGetNextTimerDelay();
+            if (displayFd == -1 && (timeout < 0 || timeout > 10)) {
+                timeout = 10;
+            }
+            poll(fds, displayFd == -1 ? 1 : 2, timeout);
+        }
+    }
+    SDL_Quit();
+    return 0;
+}
