@@ -3,6 +3,7 @@
 // ThreadSanitizer (label "threads"): the worker touches only the feed, the
 // loop only the platform.
 
+#include "chart/sample_feed.h"
 #include "chart/strip_chart_ctrl.h"
 #include "platform/afx/afx_embedded.h"
 #include "platform/afx/afx_platform.h"

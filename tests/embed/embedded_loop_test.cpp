@@ -2,6 +2,7 @@
 // has work (a post from another thread, a feed's wake, a timer due, input
 // handed in), and one pump after it wakes runs that work.
 
+#include "chart/sample_feed.h"
 #include "chart/strip_chart_ctrl.h"
 #include "platform/afx/afx_embedded.h"
 #include "platform/afx/afx_platform.h"

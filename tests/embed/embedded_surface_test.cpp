@@ -52,6 +52,7 @@ class CRecordingSurface : public CEmbeddedSurface {
 public:
     CStripChartCtrl* m_pChart = nullptr;
     std::vector<MSG> m_heard;
+    bool m_tracking = false;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -60,8 +61,13 @@ protected:
         msg.wParam = wParam;
         msg.lParam = lParam;
         m_heard.push_back(msg);
-        if (message == WM_MOUSEMOVE) {
-            // As a window that shows something on hover: it asks to hear the leave.
+        if (message == WM_MOUSELEAVE) {
+            m_tracking = false;
+        }
+        if (message == WM_MOUSEMOVE && !m_tracking) {
+            // As a window that shows something on hover: it asks to hear the
+            // leave once each time the pointer comes in.
+            m_tracking = true;
             TRACKMOUSEEVENT track{};
             track.cbSize = sizeof(track);
             track.dwFlags = TME_LEAVE;
