@@ -189,6 +189,14 @@ public:
     void ScrollToLive();
 
     // --- Keep what you see (opt-in) ---------------------------------------------------
+    // Every file is written whole or not at all: into a file beside the path
+    // that replaces it only once complete (a failure, or a signal meanwhile,
+    // leaves what was there), and only over a regular file: a device, a FIFO,
+    // a directory, or a link to one, is refused and left as it is. On failure
+    // GetLastError() says what kind (ERROR_BAD_FILE_TYPE, ERROR_DISK_FULL,
+    // ERROR_FILE_TOO_LARGE, ...) and quendrel::core::last_file_error()
+    // (platform/core/whole_file.h) why, in the system's words.
+    //
     // Writes the chart as it is shown (scale with the traces ORed over it) to
     // a PNG file. FALSE when there is nothing drawn yet or the file cannot be written.
     BOOL SaveImage(LPCSTR pngPath) const;
