@@ -157,7 +157,14 @@ public:
     // message); nullptr detaches. The feed's row width should be the trace
     // count (values beyond it are ignored). The feed must outlive the
     // attachment; the chart detaches itself when its window is destroyed.
-    void AttachFeed(CSampleFeed* feed);
+    // Detaching, or attaching another feed, first shows what the old feed
+    // holds for the chart: the rows waiting in it and those gathered for the
+    // step being made become a step (at a rate of 0, a step each), so every
+    // row pushed is shown or refused. A feed has one chart: attaching a feed
+    // that another chart holds returns FALSE, changes nothing, and
+    // GetLastError() gives ERROR_BUSY; attaching the feed the chart already
+    // has does nothing and returns TRUE.
+    BOOL AttachFeed(CSampleFeed* feed);
     // Steps per second for samples from the feed: each step then shows the
     // envelope of the samples it stands for (the segment goes to the step's
     // last value, a vertical stroke covers its minimum to maximum, so a
@@ -165,6 +172,11 @@ public:
     // negative value restores the default, kDefaultFeedStepRate. The step clock
     // is a window timer: periods are whole milliseconds, at least 10. Direct
     // pushes (PushSample, PushSamples) are one step each whatever the rate.
+    // A change of rate makes a step of what was gathered at the old one.
+    // Draining never holds up the message loop: at a rate of 0, rows that keep
+    // coming are taken every 10 ms on the step clock, each a step of the
+    // history, and a run of many is drawn once, so a burst is drawn as fast as
+    // the loop presents and input, paints, timers and quit are served between.
     void SetStepRate(double stepsPerSecond);
     double GetStepRate() const;
 
@@ -181,7 +193,8 @@ public:
     void Freeze(BOOL freeze);
     BOOL IsFrozen() const;
     // While frozen, moves the view `steps` steps back in time (negative:
-    // forward), held between the oldest stored step and the newest.
+    // forward), held between the oldest stored step and the newest (any count,
+    // LLONG_MIN and LLONG_MAX included).
     void ScrollHistory(long long steps);
     // Steps between the newest step in view and the newest stored (0 when live).
     long long GetScrollOffset() const;
@@ -274,6 +287,11 @@ private:
     void WidenToStep(double& low, double& high, std::uint64_t step) const;
     void SetLimitsInForce(double lower, double upper);
     void DrainFeed();
+    void DetachFeed();
+    void FinishGatheredStep();
+    void TakeEnvelopeStep();
+    std::size_t TakeRowsAsSteps();
+    void CatchUpDrawing();
     void OnStepTimer();
     void StartStepTimer();
     void StopStepTimer();
