@@ -131,7 +131,13 @@ public:
     // --- History (opt-in beyond the default) -----------------------------------------
     // Steps kept: 0 (the default) keeps what fits the plot, following its
     // size; otherwise up to kMaxHistoryLength (larger values are held there).
-    // Setting it keeps the newest steps and allocates; pushing never does.
+    // Setting it keeps the newest steps and allocates room for them. Memory
+    // follows the steps that came, not the length: a history longer than
+    // 4,096 steps starts with room for that many and grows fourfold whenever
+    // the steps fill it, so a push allocates only at one of those few growths
+    // (at most eight), and never once the length is reached; a history of at
+    // most 4,096 steps (the default one of any plot narrower than 16,000
+    // pixels) has all its room from the start.
     void SetHistoryLength(std::size_t steps);
     std::size_t GetHistoryLength() const;
     // Steps stored now, and steps made since Create.

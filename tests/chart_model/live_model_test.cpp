@@ -151,6 +151,72 @@ TEST(History, KeepsTheNewestStepsAndNumbersThemFromTheStart) {
     EXPECT_EQ(history.GetValue(0, 11), 1.5);
 }
 
+TEST(History, TakesMemoryAsStepsComeAndKeepsThemAcrossEachGrowth) {
+    constexpr std::size_t length = std::size_t{1} << 16;
+    CChartHistory history;
+    history.AddTrace();
+    history.AddTrace();
+    history.SetCapacity(length);
+    EXPECT_EQ(history.GetAllocatedSteps(), CChartHistory::kFirstAllocation)
+        << "not the whole capacity";
+    CStepEnvelope envelope;
+    envelope.SetTraceCount(2);
+    std::vector<std::size_t> capacities;
+    const std::uint64_t total = length + 1000;
+    for (std::uint64_t s = 0; s < total; ++s) {
+        const double v = static_cast<double>(s);
+        if (s == 100) {
+            // Trace 0's envelope starts before the first growth.
+            const double rows[] = {v - 0.5, kNaN, v, kNaN};
+            envelope.Reset();
+            envelope.Add(rows, 2, 2);
+            history.Append(envelope.GetStep());
+        } else {
+            const double row[] = {v, -v};
+            history.AppendValues(row, 2);
+        }
+        if (capacities.empty() || capacities.back() != history.GetAllocatedSteps()) {
+            capacities.push_back(history.GetAllocatedSteps());
+        }
+    }
+    EXPECT_EQ(capacities, (std::vector<std::size_t>{4096, 16384, length}))
+        << "fourfold, up to the capacity";
+    EXPECT_EQ(history.GetStoredCount(), length);
+    EXPECT_EQ(history.GetFirst(), total - length);
+    for (std::uint64_t s = history.GetFirst(); s < total; s += 997) {
+        EXPECT_EQ(history.GetValue(0, s), static_cast<double>(s));
+        EXPECT_EQ(history.GetValue(1, s), -static_cast<double>(s));
+        EXPECT_EQ(history.GetMin(0, s), static_cast<double>(s));
+    }
+
+    // Shorter and longer again: the newest kept, and room only for them.
+    history.SetCapacity(1000);
+    EXPECT_EQ(history.GetAllocatedSteps(), 1000u);
+    history.SetCapacity(length);
+    EXPECT_EQ(history.GetAllocatedSteps(), CChartHistory::kFirstAllocation);
+    EXPECT_EQ(history.GetValue(1, total - 1), -static_cast<double>(total - 1));
+    EXPECT_EQ(history.GetFirst(), total - 1000);
+}
+
+TEST(History, AnEnvelopeStartedBeforeAGrowthIsKept) {
+    CChartHistory history;
+    history.AddTrace();
+    history.SetCapacity(std::size_t{1} << 20);
+    CStepEnvelope envelope;
+    envelope.SetTraceCount(1);
+    const double rows[] = {3.0, -7.0, 5.0};
+    envelope.Add(rows, 3, 1);
+    history.Append(envelope.GetStep());
+    for (std::size_t s = 1; s < CChartHistory::kFirstAllocation + 1; ++s) {
+        const double v = 1.0;
+        history.AppendValues(&v, 1);
+    }
+    ASSERT_GT(history.GetAllocatedSteps(), CChartHistory::kFirstAllocation);
+    EXPECT_EQ(history.GetMin(0, 0), -7.0);
+    EXPECT_EQ(history.GetMax(0, 0), 5.0);
+    EXPECT_EQ(history.GetValue(0, 0), 5.0);
+}
+
 TEST(History, KeepsAnEnvelopeOnlyForTracesWhoseStepsStoodForSeveralSamples) {
     CChartHistory history;
     history.AddTrace();
