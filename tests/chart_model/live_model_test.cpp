@@ -105,13 +105,31 @@ TEST(TimeAxis, SpanReadsInAUnitThatKeepsTheNumberBelowAThousand) {
         double seconds;
         const char* label;
     } cases[] = {
-        {63, 0.004, "252 ms"},    {63, 0.1, "6.3 s"},    {100, 0.01, "1 s"},
-        {63, 1.0, "63 s"},        {999, 1.0, "999 s"},   {1000, 1.0, "16.7 min"},
-        {88, 60.0, "88 min"},     {1, 0.0001, "0.1 ms"}, {63, 1.0 / 60.0, "1.05 s"},
-        {600, 100.0, "1000 min"}, {0, 0.5, "0 ms"},
+        {63, 0.004, "252 ms"},
+        {63, 0.1, "6.3 s"},
+        {100, 0.01, "1 s"},
+        {63, 1.0, "63 s"},
+        {999, 1.0, "999 s"},
+        {1000, 1.0, "16.7 min"},
+        {88, 60.0, "88 min"},
+        {1, 0.0001, "0.1 ms"},
+        {63, 1.0 / 60.0, "1.05 s"},
+        {0, 0.5, "0 ms"},
+        {1, 0.00001, "0.01 ms"},
+        // Beyond 999 min, hours and days; beyond 999 days and below 0.01 ms an
+        // exponent, never a long number or "0 ms".
+        {600, 100.0, "16.7 h"},
+        {72, 1e12, "8.3e8 d"},
+        {1, 86400.0 * 999.0, "999 d"},
+        {72, 1e300, "8.3e296 d"},
+        {75, 1e-12, "7.5e-11 s"},
+        {1 << 26, 1.7e308, "1.3e311 d"},
+        {1, 5e-324, "4.9e-324 s"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TimeSpanLabel(c.steps, c.seconds), c.label) << c.steps << " x " << c.seconds;
+        const CString label = TimeSpanLabel(c.steps, c.seconds);
+        EXPECT_EQ(label, c.label) << c.steps << " x " << c.seconds;
+        EXPECT_LE(label.GetLength(), 10) << label.str();
     }
 }
 
