@@ -128,6 +128,23 @@ WholeFile::~WholeFile() {
     if (!m_committed && !m_tempName.empty()) {
         ::unlink(m_tempName.c_str());
     }
+    release_signals();
+}
+
+void WholeFile::hold_signals() {
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        sigaddset(&stopping, signal);
+    }
+    m_holdingSignals = pthread_sigmask(SIG_BLOCK, &stopping, &m_previousSignals) == 0;
+}
+
+void WholeFile::release_signals() {
+    if (m_holdingSignals) {
+        pthread_sigmask(SIG_SETMASK, &m_previousSignals, nullptr);
+        m_holdingSignals = false;
+    }
 }
 
 void WholeFile::report(const char* what, int errorNumber) {
@@ -200,6 +217,9 @@ bool WholeFile::open_named() {
             ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_descriptor >= 0) {
             m_tempName = std::move(name);
+            // A named file would outlast a signal that ends the process, so
+            // the signals that stop a program wait until it is gone or in place.
+            hold_signals();
             return true;
         }
         if (errno != EEXIST) {
@@ -307,6 +327,7 @@ bool WholeFile::commit() {
         ::fsync(directory);
         ::close(directory);
     }
+    release_signals();
     g_lastFileError.clear();
     return true;
 }

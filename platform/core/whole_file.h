@@ -10,7 +10,9 @@
 // Where the file system allows it, the file of ours has no name until it is
 // complete, so a process killed while writing leaves nothing behind; its name
 // and the rename over the target happen with signals blocked. Elsewhere it is
-// a hidden file named after the target, removed on failure.
+// a hidden file named after the target, removed on failure, and SIGTERM,
+// SIGINT, SIGHUP and SIGQUIT wait on the writing thread until it is removed
+// or in place.
 //
 // A failure sets the thread's last error (ERROR_BAD_FILE_TYPE for a target
 // that is not a regular file, ERROR_DISK_FULL, ERROR_FILE_TOO_LARGE, ...),
@@ -19,6 +21,7 @@
 //
 // Threads: a WholeFile is for one thread; last_file_error is per thread.
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -52,6 +55,8 @@ private:
     bool open_unnamed();
     bool open_named();
     bool give_name(std::string& name);
+    void hold_signals();
+    void release_signals();
     void report(const char* what, int errorNumber);
 
     std::string m_path;   // as given
@@ -63,6 +68,8 @@ private:
     std::FILE* m_stream = nullptr;
     bool m_unnamed = false;
     bool m_committed = false;
+    bool m_holdingSignals = false;
+    sigset_t m_previousSignals{};
     int m_errorNumber = 0;
 };
 
