@@ -188,9 +188,11 @@ public:
 
     // --- Time axis (opt-in) ---------------------------------------------------------
     // Seconds between steps. When positive, the horizontal labels read as time:
-    // "0" on the left and, on the right, the span the plot covers in ms, s or
-    // min, chosen so that the number is 1...999 ("250 ms", "4.2 s", "12 min").
-    // 0 (the default) labels the number of steps across the plot.
+    // "0" on the left and, on the right, the span the plot covers in ms, s,
+    // min, h or d, chosen so that the number is 1...999 ("250 ms", "4.2 s",
+    // "12 min", "16.7 h"); below 0.01 ms and beyond 999 days with a short
+    // exponent ("7.5e-11 s", "8.3e8 d"), so the label of any interval fits
+    // beside the title. 0 (the default) labels the number of steps across the plot.
     void SetStepInterval(double seconds);
 
     // --- Pause and look back (opt-in) --------------------------------------------------
