@@ -15,10 +15,15 @@ void CChartHistory::SetCapacity(std::size_t steps) {
     if (steps == m_capacity) {
         return;
     }
-    // Copy the newest steps that fit into stores of the new length, keeping
-    // each at the slot its number gives.
-    const std::size_t keep = std::min(m_stored, steps);
-    const std::uint64_t first = m_appended - keep;
+    m_stored = std::min(m_stored, steps);
+    m_capacity = steps;
+    Reallocate(std::min(steps, std::max(m_stored, kFirstAllocation)));
+}
+
+void CChartHistory::Reallocate(std::size_t steps) {
+    // Copy the newest steps kept into stores of the new room, each at the
+    // slot its number gives.
+    const std::uint64_t first = m_appended - m_stored;
     auto moved = [&](const auto& from, auto fill) {
         std::decay_t<decltype(from)> to(steps, fill);
         for (std::uint64_t s = first; s < m_appended; ++s) {
@@ -34,13 +39,12 @@ void CChartHistory::SetCapacity(std::size_t steps) {
             trace.maxs = moved(trace.maxs, kGap);
         }
     }
-    m_capacity = steps;
-    m_stored = keep;
+    m_allocated = steps;
 }
 
 void CChartHistory::AddTrace() {
     Trace trace;
-    trace.values.assign(m_capacity, kGap);
+    trace.values.assign(m_allocated, kGap);
     m_traces.push_back(std::move(trace));
 }
 
@@ -56,6 +60,9 @@ void CChartHistory::StartEnvelope(Trace& trace) {
 }
 
 void CChartHistory::Append(const Step& step) {
+    if (m_stored == m_allocated && m_allocated < m_capacity) [[unlikely]] {
+        Reallocate(std::min(m_capacity, m_allocated * 4));
+    }
     const std::size_t slot = Slot(m_appended);
     const bool several = step.samples > 1;
     m_samples[slot] = step.samples;
@@ -79,7 +86,7 @@ void CChartHistory::Append(const Step& step) {
         }
     }
     ++m_appended;
-    m_stored = std::min(m_stored + 1, m_capacity);
+    m_stored = std::min(m_stored + 1, m_allocated);
 }
 
 void CChartHistory::AppendValues(const double* values, int count) {

@@ -8,8 +8,14 @@
 // maximum of the samples the step stood for, once some step of that trace has
 // stood for more than one; and, per step, how many samples it stood for.
 // Steps are numbered from 0 since the history was made; the stored ones are
-// GetFirst() ... GetAppendedCount() - 1. Memory is taken by SetCapacity, AddTrace and the
-// first envelope of a trace; Append allocates nothing.
+// GetFirst() ... GetAppendedCount() - 1.
+//
+// Memory follows the steps that came, not the capacity: a history of more
+// steps starts with room for kFirstAllocation steps (or its capacity, when
+// smaller) and grows fourfold whenever the steps fill that room, up to its
+// capacity, so 2^26 steps are reached in eight growths. Append allocates only
+// then (and when a trace's first envelope starts); once the capacity is reached
+// it never does. SetCapacity and AddTrace allocate what the steps kept need.
 //
 // CStepEnvelope gathers the samples of one step as they are drained from a
 // feed: per trace the last value and the minimum and maximum of its non-NaN
@@ -38,11 +44,16 @@ class CChartHistory {
 public:
     using Step = CChartStep;
 
+    // Steps of room a history of more steps starts with.
+    static constexpr std::size_t kFirstAllocation = 4096;
+
     CChartHistory() = default;
 
     // Keeps the newest `steps` steps (at least 1); allocates.
     void SetCapacity(std::size_t steps);
     std::size_t GetCapacity() const { return m_capacity; }
+    // Steps there is memory for now (stored <= allocated <= capacity).
+    std::size_t GetAllocatedSteps() const { return m_allocated; }
     // Adds a trace whose earlier steps are gaps; allocates.
     void AddTrace();
     int GetTraceCount() const { return static_cast<int>(m_traces.size()); }
@@ -74,7 +85,7 @@ private:
         std::vector<double> maxs;
     };
     std::size_t Slot(std::uint64_t step) const {
-        return static_cast<std::size_t>(step % m_capacity);
+        return static_cast<std::size_t>(step % m_allocated);
     }
     std::size_t StoredSlot(std::uint64_t step) const {
         QUENDREL_VERIFY(Holds(step), "CChartHistory: a step read is one of those stored");
@@ -86,8 +97,11 @@ private:
         return static_cast<std::size_t>(trace);
     }
     void StartEnvelope(Trace& trace);
+    // Lays the stored steps out again in room for `steps` steps.
+    void Reallocate(std::size_t steps);
 
     std::size_t m_capacity = 1;
+    std::size_t m_allocated = 1;
     std::size_t m_stored = 0;
     std::uint64_t m_appended = 0;
     std::vector<std::uint32_t> m_samples = std::vector<std::uint32_t>(1, 0);

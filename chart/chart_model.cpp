@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <utility>
@@ -167,22 +168,57 @@ Layout ComputeChartLayout(const LayoutInput& input) {
     return layout;
 }
 
+namespace {
+
+// A number in a short exponent form, two significant digits: "7.5e-11", "1e9".
+std::string ShortExponent(long double number) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.1Le", number);
+    std::string text(digits);
+    const std::size_t e = text.find('e');
+    std::string mantissa = text.substr(0, e);
+    if (mantissa.size() > 2 && mantissa.compare(mantissa.size() - 2, 2, ".0") == 0) {
+        mantissa.resize(mantissa.size() - 2);
+    }
+    const int exponent = std::atoi(text.c_str() + e + 1);
+    return mantissa + "e" + std::to_string(exponent);
+}
+
+} // namespace
+
 CString TimeSpanLabel(int steps, double secondsPerStep) {
-    const double seconds = static_cast<double>(steps) * secondsPerStep;
+    // In extended precision, so that no step count times any interval overflows.
+    const long double seconds =
+        static_cast<long double>(steps) * static_cast<long double>(secondsPerStep);
     struct Unit {
         const char* name;
-        double perSecond;
+        long double perSecond;
     };
-    static constexpr Unit units[] = {{"ms", 1000.0}, {"s", 1.0}, {"min", 1.0 / 60.0}};
+    static constexpr Unit units[] = {{"ms", 1000.0L},
+                                     {"s", 1.0L},
+                                     {"min", 1.0L / 60.0L},
+                                     {"h", 1.0L / 3600.0L},
+                                     {"d", 1.0L / 86400.0L}};
+    CString label;
+    // Spans shorter than a hundredth of a millisecond would read "0 ms", and
+    // spans beyond 999 days would need ever more digits: both get an exponent.
+    if (seconds != 0.0L && std::fabs(seconds) * 1000.0L < 0.005L) {
+        label.Format("%s s", ShortExponent(seconds).c_str());
+        return label;
+    }
+    if (std::fabs(seconds * units[4].perSecond) >= 999.5L) {
+        label.Format("%s d", ShortExponent(seconds * units[4].perSecond).c_str());
+        return label;
+    }
     // The first unit whose number, rounded to what is shown, stays below 1000.
     const Unit* unit = &units[0];
     for (const Unit& u : units) {
         unit = &u;
-        if (std::fabs(seconds * u.perSecond) < 999.5) {
+        if (std::fabs(seconds * u.perSecond) < 999.5L) {
             break;
         }
     }
-    const double number = seconds * unit->perSecond;
+    const double number = static_cast<double>(seconds * unit->perSecond);
     const double magnitude = std::fabs(number);
     const int decimals = magnitude >= 99.95 ? 0 : magnitude >= 9.995 ? 1 : 2;
     char digits[64];
@@ -197,7 +233,6 @@ CString TimeSpanLabel(int steps, double secondsPerStep) {
             text.pop_back();
         }
     }
-    CString label;
     label.Format("%s %s", text.c_str(), unit->name);
     return label;
 }

@@ -171,9 +171,12 @@ CString StartLabel();
 CString SampleCountLabel(int plotWidth, int stepPixels);
 
 // The right-hand label of a time axis: the time `steps` steps of
-// `secondsPerStep` cover, in ms, s or min, chosen so that the number is 1...999
-// where one of them can (below 1 ms in ms, beyond 999 min in min), with up to
-// three significant digits and the unit: "250 ms", "4.2 s", "12 min".
+// `secondsPerStep` cover, in ms, s, min, h or d, chosen so that the number is
+// 1...999 where one of them can, with up to three significant digits and the
+// unit: "250 ms", "4.2 s", "12 min", "16.7 h", "41.7 d". Below a hundredth of
+// a millisecond it reads in seconds with an exponent ("7.5e-11 s"), beyond
+// 999 days in days with one ("8.7e8 d"), so no label is longer than ten
+// characters and none reads "0 ms" for a span that is not 0.
 CString TimeSpanLabel(int steps, double secondsPerStep);
 
 // Limits rounded outwards to multiples of a round step (1, 2 or 5 x 10^n, the

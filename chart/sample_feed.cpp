@@ -264,3 +264,19 @@ void CSampleFeed::SetWake(WakeFn fn, std::uintptr_t target) {
     m_wakeFn.store(fn, std::memory_order_release);
     m_wakeTarget.store(target, std::memory_order_release);
 }
+
+bool CSampleFeed::ClaimConsumer(const void* consumer) {
+    const void* held = nullptr;
+    return consumer != nullptr &&
+           (m_consumer.compare_exchange_strong(held, consumer, std::memory_order_acq_rel) ||
+            held == consumer);
+}
+
+void CSampleFeed::ReleaseConsumer(const void* consumer) {
+    // Only the holder lets go, and its wake is cleared before the feed is free,
+    // so the next consumer's wake is never cleared.
+    if (consumer != nullptr && m_consumer.load(std::memory_order_acquire) == consumer) {
+        SetWake(nullptr, 0);
+        m_consumer.store(nullptr, std::memory_order_release);
+    }
+}

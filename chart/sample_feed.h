@@ -18,9 +18,16 @@
 // drained everything and goes idle (ArmWake), and checks once more for rows
 // that came in meanwhile.
 //
+// One consumer: a feed is drained by one consumer at a time, which claims it
+// first (ClaimConsumer) and lets go when done (ReleaseConsumer). A chart
+// claims its feed in AttachFeed, so a second chart's AttachFeed of the same
+// feed fails until the first detaches; letting go clears the wake only of the
+// consumer that held it.
+//
 // Threads: Push, OpenProducer, GetRefusedCount, GetPushedCount and
 // GetTakenCount are for any thread; a CProducer is for one thread at a time.
-// Drain, HasRows, ArmWake and SetWake are for the one consumer thread. A
+// ClaimConsumer and ReleaseConsumer are for any thread; Drain, HasRows,
+// ArmWake and SetWake are for the consumer that holds the feed, on one thread. A
 // thread that pushes through Push keeps its ring for the feed's life; a
 // CProducer gives its ring back when it is destroyed.
 // The feed must outlive the chart it is attached to (or be detached first with
@@ -126,6 +133,13 @@ public:
     // Sets the function the next wake calls and its target (0: none). While no
     // target is set a wake is spent without a call; ArmWake re-arms it.
     void SetWake(WakeFn fn, std::uintptr_t target);
+    // Makes `consumer` (any non-null token, such as the consumer's address) the
+    // feed's one consumer. True when the feed had none or already had this one;
+    // false, changing nothing, while another holds it.
+    bool ClaimConsumer(const void* consumer);
+    // Frees the feed and clears its wake, when `consumer` holds it; otherwise
+    // does nothing, so another consumer's wake is never cleared.
+    void ReleaseConsumer(const void* consumer);
 
 private:
     struct Ring {
@@ -184,6 +198,7 @@ private:
     alignas(64) std::atomic<bool> m_wakeSent{false}; // a wake went out since ArmWake
     std::atomic<WakeFn> m_wakeFn{nullptr};
     std::atomic<std::uintptr_t> m_wakeTarget{0};
+    std::atomic<const void*> m_consumer{nullptr};
 };
 
 // --- Inline paths: the push and the drain ---------------------------------------

@@ -5,6 +5,7 @@
 #include "chart/strip_chart_state.h"
 
 #include "platform/afx/afx_ui_thread.h"
+#include "platform/core/last_error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,7 +59,7 @@ CStripChartCtrl::CStripChartCtrl() : m_state(std::make_unique<CState>()) {
 
 CStripChartCtrl::~CStripChartCtrl() {
     if (m_state->m_feed != nullptr) {
-        m_state->m_feed->SetWake(nullptr, 0);
+        m_state->m_feed->ReleaseConsumer(this);
     }
 }
 
@@ -310,7 +311,13 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
     const std::uint64_t newest = m_state->m_history.GetAppendedCount() - 1;
     WidenToStep(m_state->m_seenLow, m_state->m_seenHigh, newest);
     if (!m_state->m_frozen) {
-        if (m_state->m_scaleMode != scaleFixed && ApplyScaleMode(Narrowing::allowed)) {
+        const bool limitsChanged =
+            m_state->m_scaleMode != scaleFixed && ApplyScaleMode(Narrowing::allowed);
+        if (m_state->m_deferDrawing) {
+            // Drawn once, from the history, when the run of steps ends.
+            m_state->m_traceBehind = true;
+            m_state->m_scaleBehind = m_state->m_scaleBehind || limitsChanged;
+        } else if (limitsChanged) {
             RebuildDisplay(TraceOnRebuild::redrawFromHistory);
         } else {
             ScrollTrace();
@@ -321,6 +328,24 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
         m_state->m_traces[static_cast<std::size_t>(t)].previous =
             m_state->m_history.GetValue(t, newest);
     }
+    if (GetSafeHwnd() && !m_state->m_frozen && !m_state->m_deferDrawing) {
+        InvalidateRect(nullptr, TRUE);
+    }
+}
+
+void CStripChartCtrl::CatchUpDrawing() {
+    m_state->m_deferDrawing = false;
+    if (!m_state->m_traceBehind) {
+        return;
+    }
+    // The redraw from the history gives the pixels the steps drawn one by one
+    // would have.
+    if (m_state->m_scaleBehind) {
+        RebuildDisplay(TraceOnRebuild::redrawFromHistory);
+    } else {
+        RedrawTraceFromHistory();
+    }
+    m_state->m_traceBehind = m_state->m_scaleBehind = false;
     if (GetSafeHwnd() && !m_state->m_frozen) {
         InvalidateRect(nullptr, TRUE);
     }
@@ -474,8 +499,14 @@ void CStripChartCtrl::ScrollHistory(long long steps) {
     const long long lowest = static_cast<long long>(
         std::min(m_state->m_history.GetFirst() + 1, m_state->m_history.GetAppendedCount()));
     const long long highest = static_cast<long long>(m_state->m_history.GetAppendedCount());
-    const long long moved = steps > 0 ? (end - lowest < steps ? lowest : end - steps)
-                                      : (highest - end < -steps ? highest : end - steps);
+    // Compared with the room left before moving, so that no count of steps,
+    // however large either way, overflows.
+    long long moved = end;
+    if (steps > 0) {
+        moved = steps >= end - lowest ? lowest : end - steps;
+    } else if (steps < 0) {
+        moved = steps <= end - highest ? highest : end - steps;
+    }
     m_state->m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
     if (m_state->m_traceImage.GetSafeHdc()) {
         RedrawTraceFromHistory();
@@ -511,15 +542,59 @@ void CStripChartCtrl::SetStepInterval(double seconds) {
 
 // --- The feed ------------------------------------------------------------------------------------
 
-void CStripChartCtrl::AttachFeed(CSampleFeed* feed) {
-    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::AttachFeed");
-    if (m_state->m_feed != nullptr) {
-        m_state->m_feed->SetWake(nullptr, 0);
+BOOL CStripChartCtrl::AttachFeed(CSampleFeed* feed) {
+    AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::AttachFeed", FALSE);
+    if (feed != nullptr && feed == m_state->m_feed) {
+        return TRUE;
     }
-    StopStepTimer();
-    m_state->m_envelope.Reset();
+    if (feed != nullptr && !feed->ClaimConsumer(this)) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    DetachFeed();
     m_state->m_feed = feed;
     ConnectFeed();
+    return TRUE;
+}
+
+void CStripChartCtrl::DetachFeed() {
+    if (m_state->m_feed == nullptr) {
+        return;
+    }
+    // What the feed holds for us now is shown, as a step of its own.
+    FinishGatheredStep();
+    StopStepTimer();
+    m_state->m_envelope.Reset();
+    m_state->m_feed->ReleaseConsumer(this);
+    m_state->m_feed = nullptr;
+}
+
+void CStripChartCtrl::FinishGatheredStep() {
+    // Before the first rebuild nothing is taken: the rows wait in the feed.
+    if (m_state->m_feed == nullptr || !m_state->m_traceImage.GetSafeHdc()) {
+        return;
+    }
+    if (FeedStepRate() == 0.0) {
+        TakeRowsAsSteps();
+        return;
+    }
+    const int width = m_state->m_feed->GetValuesPerRow();
+    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
+        m_state->m_envelope.Add(rows, count, width);
+    });
+    TakeEnvelopeStep();
+}
+
+void CStripChartCtrl::TakeEnvelopeStep() {
+    if (m_state->m_envelope.IsEmpty()) {
+        return;
+    }
+    const CChartStep step = m_state->m_envelope.GetStep();
+    if (m_state->m_traceImage.GetSafeHdc()) {
+        m_state->m_lastSample = step.values[0];
+    }
+    TakeStep(step);
+    m_state->m_envelope.Reset();
 }
 
 void CStripChartCtrl::ConnectFeed() {
@@ -534,10 +609,20 @@ void CStripChartCtrl::ConnectFeed() {
 
 void CStripChartCtrl::SetStepRate(double stepsPerSecond) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetStepRate");
-    m_state->m_stepRate = std::isnan(stepsPerSecond) ? -1.0 : stepsPerSecond;
-    if (m_state->m_stepTimerRunning) {
+    const double given = std::isnan(stepsPerSecond) ? -1.0 : stepsPerSecond;
+    const double before = FeedStepRate();
+    const bool changed = (given < 0.0 ? kDefaultFeedStepRate : given) != before;
+    if (changed) {
+        // What was gathered at the old rate is a step of its own.
+        FinishGatheredStep();
+    }
+    m_state->m_stepRate = given;
+    if (changed && m_state->m_feed != nullptr && GetSafeHwnd()) {
+        // Taken up again at the new rate, as when the chart goes idle.
         StopStepTimer();
-        StartStepTimer();
+        if (m_state->m_feed->ArmWake()) {
+            DrainFeed();
+        }
     }
 }
 
@@ -560,23 +645,13 @@ void CStripChartCtrl::DrainFeed() {
     }
     const int width = m_state->m_feed->GetValuesPerRow();
     if (FeedStepRate() == 0.0) {
-        // One step per sample.
-        m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const double* row = rows + i * static_cast<std::size_t>(width);
-                if (m_state->m_traceImage.GetSafeHdc()) {
-                    m_state->m_lastSample = row[0];
-                }
-                CChartStep step;
-                step.values = row;
-                step.traces = std::min(width, GetTraceCount());
-                TakeStep(step);
-            }
-        });
-        // Rows that came in meanwhile wait for the next message, so that
-        // paints and input are not held up behind a fast producer.
-        if (m_state->m_feed->ArmWake()) {
-            PostMessage(kFeedWakeMessage);
+        TakeRowsAsSteps();
+        // Rows that came meanwhile are taken on the step clock, not by posting
+        // again: the loop serves posted messages before input, quit, paints
+        // and timers, so a fast producer would hold it for as long as it
+        // pushes. The wake stays unarmed while the clock runs.
+        if (m_state->m_feed->HasRows() || m_state->m_feed->ArmWake()) {
+            StartStepTimer();
         }
         return;
     }
@@ -594,9 +669,42 @@ void CStripChartCtrl::OnTimer(UINT_PTR nIDEvent) {
     }
 }
 
+std::size_t CStripChartCtrl::TakeRowsAsSteps() {
+    // One step per row. Beyond the first few of a run, the steps go into the
+    // history undrawn and the picture catches up once at the end, so a burst
+    // costs one redraw however many rows it holds.
+    constexpr std::size_t drawnOneByOne = 4;
+    const int width = m_state->m_feed->GetValuesPerRow();
+    std::size_t taken = 0;
+    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i, ++taken) {
+            const double* row = rows + i * static_cast<std::size_t>(width);
+            if (m_state->m_traceImage.GetSafeHdc()) {
+                m_state->m_lastSample = row[0];
+            }
+            CChartStep step;
+            step.values = row;
+            step.traces = std::min(width, GetTraceCount());
+            m_state->m_deferDrawing = taken >= drawnOneByOne;
+            TakeStep(step);
+        }
+    });
+    CatchUpDrawing();
+    return taken;
+}
+
 void CStripChartCtrl::OnStepTimer() {
     if (m_state->m_feed == nullptr) {
         StopStepTimer();
+        return;
+    }
+    if (FeedStepRate() == 0.0) {
+        if (TakeRowsAsSteps() == 0) {
+            StopStepTimer();
+            if (m_state->m_feed->ArmWake()) {
+                DrainFeed();
+            }
+        }
         return;
     }
     const int width = m_state->m_feed->GetValuesPerRow();
@@ -611,19 +719,17 @@ void CStripChartCtrl::OnStepTimer() {
         }
         return;
     }
-    const CChartStep step = m_state->m_envelope.GetStep();
-    if (m_state->m_traceImage.GetSafeHdc()) {
-        m_state->m_lastSample = step.values[0];
-    }
-    TakeStep(step);
-    m_state->m_envelope.Reset();
+    TakeEnvelopeStep();
 }
 
 void CStripChartCtrl::StartStepTimer() {
     if (m_state->m_stepTimerRunning || !GetSafeHwnd()) {
         return;
     }
-    const double ms = std::max(kShortestStepMs, std::round(1000.0 / FeedStepRate()));
+    // At a rate of 0 the clock only takes up rows that keep coming.
+    const double rate = FeedStepRate();
+    const double ms =
+        rate == 0.0 ? kShortestStepMs : std::max(kShortestStepMs, std::round(1000.0 / rate));
     SetTimer(kStepTimer, static_cast<UINT>(std::min(ms, 1e9)));
     m_state->m_stepTimerRunning = true;
 }

@@ -131,7 +131,13 @@ public:
     // --- History (opt-in beyond the default) -----------------------------------------
     // Steps kept: 0 (the default) keeps what fits the plot, following its
     // size; otherwise up to kMaxHistoryLength (larger values are held there).
-    // Setting it keeps the newest steps and allocates; pushing never does.
+    // Setting it keeps the newest steps and allocates room for them. Memory
+    // follows the steps that came, not the length: a history longer than
+    // 4,096 steps starts with room for that many and grows fourfold whenever
+    // the steps fill it, so a push allocates only at one of those few growths
+    // (at most eight), and never once the length is reached; a history of at
+    // most 4,096 steps (the default one of any plot narrower than 16,000
+    // pixels) has all its room from the start.
     void SetHistoryLength(std::size_t steps);
     std::size_t GetHistoryLength() const;
     // Steps stored now, and steps made since Create.
@@ -157,7 +163,14 @@ public:
     // message); nullptr detaches. The feed's row width should be the trace
     // count (values beyond it are ignored). The feed must outlive the
     // attachment; the chart detaches itself when its window is destroyed.
-    void AttachFeed(CSampleFeed* feed);
+    // Detaching, or attaching another feed, first shows what the old feed
+    // holds for the chart: the rows waiting in it and those gathered for the
+    // step being made become a step (at a rate of 0, a step each), so every
+    // row pushed is shown or refused. A feed has one chart: attaching a feed
+    // that another chart holds returns FALSE, changes nothing, and
+    // GetLastError() gives ERROR_BUSY; attaching the feed the chart already
+    // has does nothing and returns TRUE.
+    BOOL AttachFeed(CSampleFeed* feed);
     // Steps per second for samples from the feed: each step then shows the
     // envelope of the samples it stands for (the segment goes to the step's
     // last value, a vertical stroke covers its minimum to maximum, so a
@@ -165,14 +178,21 @@ public:
     // negative value restores the default, kDefaultFeedStepRate. The step clock
     // is a window timer: periods are whole milliseconds, at least 10. Direct
     // pushes (PushSample, PushSamples) are one step each whatever the rate.
+    // A change of rate makes a step of what was gathered at the old one.
+    // Draining never holds up the message loop: at a rate of 0, rows that keep
+    // coming are taken every 10 ms on the step clock, each a step of the
+    // history, and a run of many is drawn once, so a burst is drawn as fast as
+    // the loop presents and input, paints, timers and quit are served between.
     void SetStepRate(double stepsPerSecond);
     double GetStepRate() const;
 
     // --- Time axis (opt-in) ---------------------------------------------------------
     // Seconds between steps. When positive, the horizontal labels read as time:
-    // "0" on the left and, on the right, the span the plot covers in ms, s or
-    // min, chosen so that the number is 1...999 ("250 ms", "4.2 s", "12 min").
-    // 0 (the default) labels the number of steps across the plot.
+    // "0" on the left and, on the right, the span the plot covers in ms, s,
+    // min, h or d, chosen so that the number is 1...999 ("250 ms", "4.2 s",
+    // "12 min", "16.7 h"); below 0.01 ms and beyond 999 days with a short
+    // exponent ("7.5e-11 s", "8.3e8 d"), so the label of any interval fits
+    // beside the title. 0 (the default) labels the number of steps across the plot.
     void SetStepInterval(double seconds);
 
     // --- Pause and look back (opt-in) --------------------------------------------------
@@ -181,7 +201,8 @@ public:
     void Freeze(BOOL freeze);
     BOOL IsFrozen() const;
     // While frozen, moves the view `steps` steps back in time (negative:
-    // forward), held between the oldest stored step and the newest.
+    // forward), held between the oldest stored step and the newest (any count,
+    // LLONG_MIN and LLONG_MAX included).
     void ScrollHistory(long long steps);
     // Steps between the newest step in view and the newest stored (0 when live).
     long long GetScrollOffset() const;
@@ -189,6 +210,14 @@ public:
     void ScrollToLive();
 
     // --- Keep what you see (opt-in) ---------------------------------------------------
+    // Every file is written whole or not at all: into a file beside the path
+    // that replaces it only once complete (a failure, or a signal meanwhile,
+    // leaves what was there), and only over a regular file: a device, a FIFO,
+    // a directory, or a link to one, is refused and left as it is. On failure
+    // GetLastError() says what kind (ERROR_BAD_FILE_TYPE, ERROR_DISK_FULL,
+    // ERROR_FILE_TOO_LARGE, ...) and quendrel::core::last_file_error()
+    // (platform/core/whole_file.h) why, in the system's words.
+    //
     // Writes the chart as it is shown (scale with the traces ORed over it) to
     // a PNG file. FALSE when there is nothing drawn yet or the file cannot be written.
     BOOL SaveImage(LPCSTR pngPath) const;
@@ -266,6 +295,11 @@ private:
     void WidenToStep(double& low, double& high, std::uint64_t step) const;
     void SetLimitsInForce(double lower, double upper);
     void DrainFeed();
+    void DetachFeed();
+    void FinishGatheredStep();
+    void TakeEnvelopeStep();
+    std::size_t TakeRowsAsSteps();
+    void CatchUpDrawing();
     void OnStepTimer();
     void StartStepTimer();
     void StopStepTimer();

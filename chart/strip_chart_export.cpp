@@ -2,22 +2,18 @@
 
 #include "chart/strip_chart_state.h"
 #include "platform/afx/afx_ui_thread.h"
+#include "platform/core/whole_file.h"
 #include "platform/gfx/png_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // A field as CSV has it: quoted, with quotes doubled, when it holds a comma,
 // a quote or a line break.
@@ -101,8 +97,10 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
     if (csvPath == nullptr) {
         return FALSE;
     }
-    File file(std::fopen(csvPath, "wb"));
-    if (!file) {
+    // Written whole or not at all: a cut CSV would read as a complete one.
+    quendrel::core::WholeFile file(csvPath);
+    std::FILE* out = file.stream();
+    if (out == nullptr) {
         return FALSE;
     }
     const int traces = GetTraceCount();
@@ -120,7 +118,7 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
         }
     }
     line += "\n";
-    bool written = std::fputs(line.c_str(), file.get()) >= 0;
+    bool written = std::fputs(line.c_str(), out) >= 0;
     for (std::uint64_t s = m_state->m_history.GetFirst();
          written && s < m_state->m_history.GetAppendedCount(); ++s) {
         line.clear();
@@ -137,8 +135,10 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
             }
         }
         line += '\n';
-        written = std::fputs(line.c_str(), file.get()) >= 0;
+        written = std::fputs(line.c_str(), out) >= 0;
     }
-    const bool closed = std::fclose(file.release()) == 0;
-    return written && closed ? TRUE : FALSE;
+    if (!written) {
+        file.fail(errno);
+    }
+    return file.commit() ? TRUE : FALSE;
 }

@@ -11,7 +11,7 @@ namespace quendrel::core {
 
 namespace {
 
-constexpr std::string_view kRoomNames[] = {"gdi", "win", "res", "dlg"};
+constexpr std::string_view kRoomNames[] = {"gdi", "win", "res", "dlg", "file"};
 
 unsigned parse_rooms(const char* value) {
     if (value == nullptr) {

@@ -2,7 +2,7 @@
 // Where the platform approximates or refuses (a dashed pen drawn solid, a
 // stale handle, an unknown resource), it says so on stderr when asked to:
 // QUENDREL_DEBUG names the rooms to hear from, comma-separated (gdi, win,
-// res, dlg, or all), and is read once, at the first message. A line reads
+// res, dlg, file, or all), and is read once, at the first message. A line reads
 //     quendrel[gdi]: dashed pen drawn solid
 // With the variable unset a message costs one well-predicted branch.
 
@@ -10,7 +10,7 @@
 
 namespace quendrel::core {
 
-enum class DebugRoom : unsigned { Gdi, Win, Res, Dlg };
+enum class DebugRoom : unsigned { Gdi, Win, Res, Dlg, File };
 
 namespace detail {
 // The rooms switched on, one bit each; kDebugUnread until the variable has

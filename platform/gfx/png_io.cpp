@@ -1,9 +1,11 @@
 #include "platform/gfx/png_io.h"
 
+#include "platform/core/whole_file.h"
 #include "platform/gfx/gdi.h"
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -26,9 +28,20 @@ bool write_png(const Bitmap& bitmap, const std::string& path) {
     image.width = static_cast<png_uint_32>(bitmap.width());
     image.height = static_cast<png_uint_32>(bitmap.height());
     image.format = PNG_FORMAT_RGB;
-    const int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    // Not png_image_write_to_file: on a failure it removes whatever is at the
+    // path, a device node or a good earlier file alike.
+    core::WholeFile file(path);
+    std::FILE* stream = file.stream();
+    if (stream == nullptr) {
+        return false;
+    }
+    errno = 0;
+    const int ok = png_image_write_to_stdio(&image, stream, 0, rgb.data(), 0, nullptr);
+    if (ok == 0) {
+        file.fail(errno);
+    }
     png_image_free(&image);
-    return ok != 0;
+    return file.commit();
 }
 
 bool write_png(HDC dc, const std::string& path) {

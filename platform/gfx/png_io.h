@@ -9,6 +9,9 @@
 
 namespace quendrel::gfx {
 
+// Written whole or not at all, and only over a regular file (see
+// platform/core/whole_file.h): false, with the reason in the last error and
+// core::last_file_error(), when the file cannot be written.
 bool write_png(const Bitmap& bitmap, const std::string& path);
 // The pixels of the bitmap selected into a memory surface, of a target
 // surface's whole target, or of a bitmap handle.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <thread>
 
 namespace {
@@ -42,7 +43,12 @@ const ChartCall kChartCalls[] = {
          return true;
      }},
     {"AddTrace", [](CStripChartCtrl& c) { return c.AddTrace(RGB(1, 2, 3), "worker") == -1; }},
-    {"SaveImage", [](CStripChartCtrl& c) { return c.SaveImage("/dev/null") == FALSE; }},
+    // A regular file the call could write, so that only the thread rule refuses it.
+    {"SaveImage",
+     [](CStripChartCtrl& c) {
+         const std::string path = ::testing::TempDir() + "thread_rule.png";
+         return c.SaveImage(path.c_str()) == FALSE;
+     }},
 };
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "platform/win/window_system.h"
 
 #include <array>
+#include <cstdio>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 using quendrel::gfx::live_objects;
 using quendrel::gfx::ObjectKind;
@@ -211,7 +213,9 @@ TEST_F(ChartTest, ChartsWithTracesAndALegendLeaveNoDrawingObjectAlive) {
         const double row[] = {1.0, -1.0};
         chart.PushSamples(row, 2);
         chart.MoveWindow(0, 0, 206, 86);
-        ASSERT_TRUE(chart.SaveImage("/dev/null"));
+        const std::string path = ::testing::TempDir() + "objects_alive.png";
+        ASSERT_TRUE(chart.SaveImage(path.c_str()));
+        std::remove(path.c_str());
         m_headless->pump();
     }
     EXPECT_EQ(LiveCounts::Now(), before);

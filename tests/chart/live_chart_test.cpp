@@ -300,6 +300,11 @@ TEST_F(LiveChartTest, FrozenViewScrollsBackAndResumesLive) {
     EXPECT_EQ(m_chart->GetScrollOffset(), 0);
     m_chart->ScrollHistory(100000); // back, held at the oldest
     EXPECT_EQ(m_chart->GetScrollOffset(), 299);
+    // The ends of the count saturate rather than overflow.
+    m_chart->ScrollHistory(std::numeric_limits<long long>::min());
+    EXPECT_EQ(m_chart->GetScrollOffset(), 0);
+    m_chart->ScrollHistory(std::numeric_limits<long long>::max());
+    EXPECT_EQ(m_chart->GetScrollOffset(), 299);
 
     m_chart->ScrollToLive();
     EXPECT_FALSE(m_chart->IsFrozen());

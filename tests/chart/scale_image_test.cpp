@@ -133,3 +133,18 @@ TEST_F(ChartTest, EveryRebuildLeavesTheTraceBlank) {
         EXPECT_EQ(PixelsOf(Trace(), back, CRect(0, 0, 300, 100)).size(), 300u * 100u);
     }
 }
+
+TEST_F(ChartTest, TimeLabelsOfAnyIntervalStayClearOfTheTitle) {
+    CreateReferenceChart();
+    const CRect title = InkBox(Scale(), kScale, CRect(60, 78, 258, 100));
+    ASSERT_FALSE(title.IsRectEmpty());
+    // Without the title, what is right of the plot's middle is the label alone.
+    m_chart->SetHorizontalTitle("");
+    for (double interval : {0.004, 100.0, 1e12, 1e300, 1.7e308, 1e-12, 5e-324}) {
+        m_chart->SetStepInterval(interval);
+        const CRect label = InkBox(Scale(), kScale, CRect(164, 78, 300, 100));
+        ASSERT_FALSE(label.IsRectEmpty()) << interval;
+        EXPECT_GT(label.left, title.right + 2) << interval;
+        EXPECT_LE(label.right, 290) << interval;
+    }
+}

@@ -105,13 +105,31 @@ TEST(TimeAxis, SpanReadsInAUnitThatKeepsTheNumberBelowAThousand) {
         double seconds;
         const char* label;
     } cases[] = {
-        {63, 0.004, "252 ms"},    {63, 0.1, "6.3 s"},    {100, 0.01, "1 s"},
-        {63, 1.0, "63 s"},        {999, 1.0, "999 s"},   {1000, 1.0, "16.7 min"},
-        {88, 60.0, "88 min"},     {1, 0.0001, "0.1 ms"}, {63, 1.0 / 60.0, "1.05 s"},
-        {600, 100.0, "1000 min"}, {0, 0.5, "0 ms"},
+        {63, 0.004, "252 ms"},
+        {63, 0.1, "6.3 s"},
+        {100, 0.01, "1 s"},
+        {63, 1.0, "63 s"},
+        {999, 1.0, "999 s"},
+        {1000, 1.0, "16.7 min"},
+        {88, 60.0, "88 min"},
+        {1, 0.0001, "0.1 ms"},
+        {63, 1.0 / 60.0, "1.05 s"},
+        {0, 0.5, "0 ms"},
+        {1, 0.00001, "0.01 ms"},
+        // Beyond 999 min, hours and days; beyond 999 days and below 0.01 ms an
+        // exponent, never a long number or "0 ms".
+        {600, 100.0, "16.7 h"},
+        {72, 1e12, "8.3e8 d"},
+        {1, 86400.0 * 999.0, "999 d"},
+        {72, 1e300, "8.3e296 d"},
+        {75, 1e-12, "7.5e-11 s"},
+        {1 << 26, 1.7e308, "1.3e311 d"},
+        {1, 5e-324, "4.9e-324 s"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TimeSpanLabel(c.steps, c.seconds), c.label) << c.steps << " x " << c.seconds;
+        const CString label = TimeSpanLabel(c.steps, c.seconds);
+        EXPECT_EQ(label, c.label) << c.steps << " x " << c.seconds;
+        EXPECT_LE(label.GetLength(), 10) << label.str();
     }
 }
 
@@ -149,6 +167,72 @@ TEST(History, KeepsTheNewestStepsAndNumbersThemFromTheStart) {
     EXPECT_EQ(history.GetValue(1, 10), 2.5);
     EXPECT_TRUE(std::isnan(history.GetValue(1, 11)));
     EXPECT_EQ(history.GetValue(0, 11), 1.5);
+}
+
+TEST(History, TakesMemoryAsStepsComeAndKeepsThemAcrossEachGrowth) {
+    constexpr std::size_t length = std::size_t{1} << 16;
+    CChartHistory history;
+    history.AddTrace();
+    history.AddTrace();
+    history.SetCapacity(length);
+    EXPECT_EQ(history.GetAllocatedSteps(), CChartHistory::kFirstAllocation)
+        << "not the whole capacity";
+    CStepEnvelope envelope;
+    envelope.SetTraceCount(2);
+    std::vector<std::size_t> capacities;
+    const std::uint64_t total = length + 1000;
+    for (std::uint64_t s = 0; s < total; ++s) {
+        const double v = static_cast<double>(s);
+        if (s == 100) {
+            // Trace 0's envelope starts before the first growth.
+            const double rows[] = {v - 0.5, kNaN, v, kNaN};
+            envelope.Reset();
+            envelope.Add(rows, 2, 2);
+            history.Append(envelope.GetStep());
+        } else {
+            const double row[] = {v, -v};
+            history.AppendValues(row, 2);
+        }
+        if (capacities.empty() || capacities.back() != history.GetAllocatedSteps()) {
+            capacities.push_back(history.GetAllocatedSteps());
+        }
+    }
+    EXPECT_EQ(capacities, (std::vector<std::size_t>{4096, 16384, length}))
+        << "fourfold, up to the capacity";
+    EXPECT_EQ(history.GetStoredCount(), length);
+    EXPECT_EQ(history.GetFirst(), total - length);
+    for (std::uint64_t s = history.GetFirst(); s < total; s += 997) {
+        EXPECT_EQ(history.GetValue(0, s), static_cast<double>(s));
+        EXPECT_EQ(history.GetValue(1, s), -static_cast<double>(s));
+        EXPECT_EQ(history.GetMin(0, s), static_cast<double>(s));
+    }
+
+    // Shorter and longer again: the newest kept, and room only for them.
+    history.SetCapacity(1000);
+    EXPECT_EQ(history.GetAllocatedSteps(), 1000u);
+    history.SetCapacity(length);
+    EXPECT_EQ(history.GetAllocatedSteps(), CChartHistory::kFirstAllocation);
+    EXPECT_EQ(history.GetValue(1, total - 1), -static_cast<double>(total - 1));
+    EXPECT_EQ(history.GetFirst(), total - 1000);
+}
+
+TEST(History, AnEnvelopeStartedBeforeAGrowthIsKept) {
+    CChartHistory history;
+    history.AddTrace();
+    history.SetCapacity(std::size_t{1} << 20);
+    CStepEnvelope envelope;
+    envelope.SetTraceCount(1);
+    const double rows[] = {3.0, -7.0, 5.0};
+    envelope.Add(rows, 3, 1);
+    history.Append(envelope.GetStep());
+    for (std::size_t s = 1; s < CChartHistory::kFirstAllocation + 1; ++s) {
+        const double v = 1.0;
+        history.AppendValues(&v, 1);
+    }
+    ASSERT_GT(history.GetAllocatedSteps(), CChartHistory::kFirstAllocation);
+    EXPECT_EQ(history.GetMin(0, 0), -7.0);
+    EXPECT_EQ(history.GetMax(0, 0), 5.0);
+    EXPECT_EQ(history.GetValue(0, 0), 5.0);
 }
 
 TEST(History, KeepsAnEnvelopeOnlyForTracesWhoseStepsStoodForSeveralSamples) {
