@@ -137,6 +137,16 @@ CFileHandle Connect(ListenAddress::Protocol protocol, int port, bool v6 = false)
     return socket;
 }
 
+// Connects a TCP socket made before to `port` on 127.0.0.1.
+void ConnectOverIpv4(const CFileHandle& socket, int port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0)
+        << std::strerror(errno);
+}
+
 void Send(const CFileHandle& socket, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t sent = ::send(socket.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -314,17 +324,13 @@ TEST(NetworkInput, OutOfDescriptorsItWaitsWithoutSpinningAndServesThoseConnected
     Send(served, "a=1\n");
     ASSERT_EQ(sink.WaitFor(1), (std::vector<std::string>{"a=1"}));
     // Made now, connected once no descriptor is left for the input to take it.
-    CFileHandle waiting(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    ASSERT_TRUE(waiting.IsOpen());
+    const CFileHandle waiting(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const CFileHandle late(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(waiting.IsOpen() && late.IsOpen());
     {
         const CFullDescriptorTable full;
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(static_cast<std::uint16_t>(input.GetPort()));
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         // The kernel completes the connection; only accepting it wants a descriptor.
-        ASSERT_EQ(::connect(waiting.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0)
-            << std::strerror(errno);
+        ConnectOverIpv4(waiting, input.GetPort());
         Send(waiting, "b=1\n");
         const std::vector<std::string> said = notes.WaitFor(1);
         EXPECT_EQ(said.size(), 1u);
@@ -346,7 +352,15 @@ TEST(NetworkInput, OutOfDescriptorsItWaitsWithoutSpinningAndServesThoseConnected
         served = CFileHandle();
         EXPECT_EQ(sink.WaitFor(3), (std::vector<std::string>{"a=1", "a=2", "b=1"}));
     }
-    EXPECT_EQ(notes.WaitFor(1).size(), 1u);
+    // A new shortage is said again; when descriptors come back with no
+    // client leaving, the back-off still takes the client waiting.
+    {
+        const CFullDescriptorTable full;
+        ConnectOverIpv4(late, input.GetPort());
+        Send(late, "c=1\n");
+        EXPECT_EQ(notes.WaitFor(2).size(), 2u);
+    }
+    EXPECT_EQ(sink.WaitFor(4).back(), "c=1");
     EXPECT_FALSE(sink.Ended());
 }
 
