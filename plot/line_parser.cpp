@@ -199,6 +199,21 @@ std::string_view WithoutLeadingTime(std::string_view line) {
     return text.substr(next);
 }
 
+// Whether `fields` (the line past any leading time) starts with sar's
+// `Average:`, the first field of the summary lines it prints at its end. sar
+// prints the word in the C (and English) locales; other locales translate it,
+// and their summary lines are read as rows with a leading label.
+bool StartsWithAverageLabel(std::string_view fields) {
+    constexpr std::string_view kLabel = "Average:";
+    std::size_t at = 0;
+    while (at < fields.size() && KindOf(fields[at]) == kSoft) {
+        ++at;
+    }
+    const std::string_view text = fields.substr(at);
+    return text.starts_with(kLabel) &&
+           (text.size() == kLabel.size() || KindOf(text[kLabel.size()]) != kToken);
+}
+
 constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
@@ -529,6 +544,13 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
     }
     // A leading time of day is a label, unless a header named it as a column.
     const std::string_view fields = m_timeIsColumn ? line : WithoutLeadingTime(line);
+    if (fields.size() != line.size()) {
+        m_timeLabelsLines = true;
+    } else if (m_timeLabelsLines && StartsWithAverageLabel(fields)) {
+        // Among lines labelled by their time, as sar prints them, `Average:`
+        // starts a summary of what came before, not a reading of its own.
+        return {};
+    }
     const FieldTally tally = ClassifyFields(fields);
     const auto of = [&](FieldKind kind) { return tally[static_cast<std::size_t>(kind)]; };
     m_lineRepeatsHeader = !m_headerPossible && tally[kFieldTotal] > 0 &&

@@ -7,8 +7,12 @@
 // columns such as vmstat's `---swap--` before it name nothing, and the same
 // header again later is passed over); a leading `label:` names nothing, nor
 // does a leading time of day (`14:05:09`, `02:05:09 PM`, as sar prints it)
-// unless the header named it as a column. Traces are added as they first
-// appear and keep their index for the parser's whole life.
+// unless the header named it as a column. Among lines labelled so, a line
+// that starts with `Average:` is sar's closing summary and is passed over,
+// neither read nor counted as skipped (sar prints that word in the C locale,
+// and translates it in some others, where the line reads as a labelled row).
+// Traces are added as they first appear and keep their index for the
+// parser's whole life.
 //
 // Numbers are read with std::from_chars, so the locale never changes them. A
 // unit stuck to a number (`12.3ms`) is dropped; `nan` and empty fields are
@@ -126,6 +130,7 @@ private:
     int m_nameHint;                 // where the search for the next name starts
     bool m_headerPossible;          // until the first line with readings
     bool m_timeIsColumn = false;    // a header named the leading time as a column
+    bool m_timeLabelsLines = false; // a line has started with a time of day as its label
     bool m_lineRepeatsHeader = false;
     std::vector<std::string> m_headerNames;
     bool m_lastSkipped;

@@ -1,7 +1,9 @@
 #include "plot/network_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -20,6 +22,34 @@ constexpr int kReceiveBuffer = 4 * 1024 * 1024;
 
 // Datagrams taken in a row before the wake descriptor is looked at again.
 constexpr int kDatagramsPerRound = 256;
+
+// Errors of accept that belong to the one connection it tried, which is gone
+// from the queue with them (aborted, refused by a firewall, or a network
+// error already pending on it), or to a call a signal broke off: the next is
+// tried at once.
+bool IsTransientAcceptError(int error) {
+    switch (error) {
+    case EINTR:
+    case ECONNABORTED:
+    case EPERM:
+    case EPROTO:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENONET:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENOPROTOOPT:
+    case EOPNOTSUPP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Errors of accept that say the listening socket itself cannot be used.
+bool IsBrokenListenerError(int error) {
+    return error == EBADF || error == EINVAL || error == ENOTSOCK || error == EFAULT;
+}
 
 std::optional<int> PortNumber(std::string_view text) {
     int port = 0;
@@ -151,6 +181,11 @@ bool CNetworkInput::Open(const ListenAddress& address, std::string& error) {
 }
 
 void CNetworkInput::Start(CInputSink& sink, std::size_t maxLine) {
+    if (!m_note) {
+        m_note = [](const std::string& text) {
+            std::fprintf(stderr, "quendrel-plot: %s\n", text.c_str());
+        };
+    }
     m_thread = std::thread([this, &sink, maxLine] { Run(sink, maxLine); });
 }
 
@@ -162,22 +197,67 @@ void CNetworkInput::Stop() {
     }
 }
 
+CNetworkInput::AcceptOutcome CNetworkInput::AcceptWaiting(Clients& clients, std::size_t maxLine,
+                                                          int& error) {
+    // A bound on the tries, so that even an error taken for transient that
+    // keeps coming back goes through the wait, not round this loop for ever.
+    for (int tries = 0; tries < 4 * kMaxClients; ++tries) {
+        CFileHandle accepted(
+            ::accept4(m_socket.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!accepted.IsOpen()) {
+            error = errno;
+            if (error == EAGAIN || error == EWOULDBLOCK) {
+                return AcceptOutcome::Drained;
+            }
+            if (IsTransientAcceptError(error)) {
+                continue;
+            }
+            // Out of descriptors (EMFILE, ENFILE), buffers or memory, or an
+            // error unknown here: the client stays queued, so trying again
+            // before something changes would only fail again.
+            return IsBrokenListenerError(error) ? AcceptOutcome::Broken
+                                                : AcceptOutcome::NoResources;
+        }
+        if (clients.size() < static_cast<std::size_t>(kMaxClients)) {
+            clients.push_back(std::make_unique<Client>(std::move(accepted), maxLine));
+        }
+    }
+    return AcceptOutcome::Drained;
+}
+
 void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
+    using Clock = std::chrono::steady_clock;
     const bool tcp = m_protocol == ListenAddress::Protocol::Tcp;
     std::vector<char> buffer(256 * 1024);
-    std::chrono::steady_clock::time_point arrival;
+    Clock::time_point arrival;
     const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
     CLineSplitter datagramLines(maxLine);
-    std::vector<std::unique_ptr<Client>> clients;
+    Clients clients;
     std::vector<pollfd> waits;
+    // While a new client cannot be taken for want of descriptors, the
+    // listening socket stays readable, so watching it would end every wait at
+    // once: it is left out until a client leaves (giving one back) or the
+    // back-off has passed. The shortage is said once, not at every try.
+    bool acceptPaused = false;
+    Clock::time_point acceptRetryAt;
+    bool shortageSaid = false;
     for (;;) {
         waits.clear();
         waits.push_back({m_wakeRead.Get(), POLLIN, 0});
-        waits.push_back({m_socket.Get(), POLLIN, 0});
+        // A negative descriptor is passed over by poll.
+        waits.push_back({acceptPaused ? -1 : m_socket.Get(), POLLIN, 0});
         for (const auto& client : clients) {
             waits.push_back({client->socket.Get(), POLLIN, 0});
         }
-        if (::poll(waits.data(), waits.size(), -1) < 0) {
+        int timeout = -1;
+        if (acceptPaused) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(acceptRetryAt - Clock::now());
+            timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+        }
+        const int ready = ::poll(waits.data(), waits.size(), timeout);
+        m_wakeCount.fetch_add(1, std::memory_order_relaxed);
+        if (ready < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -191,6 +271,9 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
             sink.OnEnd("the listening socket failed");
             return;
         }
+        if (acceptPaused && Clock::now() >= acceptRetryAt) {
+            acceptPaused = false; // the back-off is over: try again
+        }
         // Each client that has sent something is read once a round, so a
         // busy one cannot shut the others out; its whole lines go on whole.
         for (std::size_t i = clients.size(); i-- > 0;) {
@@ -200,29 +283,40 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
             Client& client = *clients[i];
             const ssize_t count = ::recv(client.socket.Get(), buffer.data(), buffer.size(), 0);
             if (count > 0) {
-                arrival = std::chrono::steady_clock::now();
+                arrival = Clock::now();
                 client.lines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)),
                                   line);
             } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
-                // Gone: its last line ends with it; the input goes on.
-                arrival = std::chrono::steady_clock::now();
+                // Gone: its last line ends with it; the input goes on, and
+                // its descriptor may be the one a waiting client needs.
+                arrival = Clock::now();
                 client.lines.Finish(line);
                 clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+                acceptPaused = false;
             }
         }
         if (!waits[1].revents) {
             continue;
         }
         if (tcp) {
-            for (;;) {
-                CFileHandle accepted(
-                    ::accept4(m_socket.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-                if (!accepted.IsOpen()) {
-                    break; // none waiting, or a client that left before it was taken
+            int error = 0;
+            switch (AcceptWaiting(clients, maxLine, error)) {
+            case AcceptOutcome::Drained:
+                shortageSaid = false; // a later shortage is news again
+                break;
+            case AcceptOutcome::NoResources:
+                acceptPaused = true;
+                acceptRetryAt = Clock::now() + kAcceptBackOff;
+                if (!shortageSaid) {
+                    shortageSaid = true;
+                    m_note(std::string("cannot take a new TCP client: ") + std::strerror(error) +
+                           "; new clients wait until a descriptor is free, and those connected "
+                           "are still read");
                 }
-                if (clients.size() < static_cast<std::size_t>(kMaxClients)) {
-                    clients.push_back(std::make_unique<Client>(std::move(accepted), maxLine));
-                }
+                break;
+            case AcceptOutcome::Broken:
+                sink.OnEnd(std::string("accepting TCP clients failed: ") + std::strerror(error));
+                return;
             }
             continue;
         }
@@ -232,7 +326,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                 break;
             }
             // A datagram's last line ends with it, newline or not.
-            arrival = std::chrono::steady_clock::now();
+            arrival = Clock::now();
             datagramLines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)),
                                line);
             datagramLines.Finish(line);

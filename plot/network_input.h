@@ -7,16 +7,24 @@
 // leaves ends only its own last line, and the input goes on for the next.
 // Binding happens on the caller's thread, so an address that cannot be used
 // is reported before any window appears. Nothing listens beyond loopback
-// unless the address says so.
+// unless the address says so. When the process runs out of descriptors, new
+// TCP clients wait in the kernel's queue (said once) while those connected
+// are still served.
 
 #include "plot/file_handle.h"
 #include "plot/input_reader.h"
 #include "plot/line_splitter.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 // Where --listen listens: `udp:[HOST:]PORT` or `tcp:[HOST:]PORT`, HOST a
 // name, an IPv4 address or an IPv6 address in brackets.
@@ -38,6 +46,13 @@ class CNetworkInput {
 public:
     // TCP clients served at once; one more is turned away.
     static constexpr int kMaxClients = 64;
+    // How long new TCP clients wait, when there was no descriptor for the
+    // last, before one is tried again (a client leaving tries at once).
+    static constexpr std::chrono::milliseconds kAcceptBackOff{250};
+
+    // Where the input says what the user should know and no line carries,
+    // such as TCP clients left waiting; by default a line on standard error.
+    using NoteHandler = std::function<void(const std::string&)>;
 
     CNetworkInput() = default;
     ~CNetworkInput(); // stops and joins the thread
@@ -59,14 +74,35 @@ public:
     // Ends the thread (the sink hears no more after this returns).
     void Stop();
 
+    // Replaces where notes go. Set before Start; called on the input's thread.
+    void SetNoteHandler(NoteHandler handler) { m_note = std::move(handler); }
+
+    // Any thread: how many times the input's thread has woken from its wait.
+    // A thread that only waits wakes for what arrives and little else; one
+    // that spins makes this run away.
+    std::uint64_t GetWakeCount() const { return m_wakeCount.load(std::memory_order_relaxed); }
+
 private:
     struct Client;
+    using Clients = std::vector<std::unique_ptr<Client>>;
+    // What taking the waiting TCP clients came to.
+    enum class AcceptOutcome {
+        Drained,     // none is left waiting
+        NoResources, // the process (or system) has no descriptor or memory for the next
+        Broken,      // the listening socket itself is unusable
+    };
+
     void Run(CInputSink& sink, std::size_t maxLine);
+    // Takes every client waiting to connect, until none is left or one
+    // cannot be taken; `error` is the errno of the last that could not.
+    AcceptOutcome AcceptWaiting(Clients& clients, std::size_t maxLine, int& error);
 
     ListenAddress::Protocol m_protocol = ListenAddress::Protocol::Tcp;
     int m_port = 0;
     CFileHandle m_socket;   // the listening TCP socket, or the UDP one
     CFileHandle m_wakeRead; // Stop writes a byte to m_wakeWrite to end the wait
     CFileHandle m_wakeWrite;
+    NoteHandler m_note;
+    std::atomic<std::uint64_t> m_wakeCount{0};
     std::thread m_thread;
 };

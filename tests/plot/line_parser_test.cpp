@@ -112,6 +112,15 @@ const LineCase kLineCases[] = {
       {"12:3 6", "2=6 [skipped]"},      // not a time: a token of its own
       {"12:30:05x 6", "2=6 [skipped]"}, // nor is this
       {"am 7", "2=7 [skipped]"}}},      // AM/PM only after a time
+    {"sar's closing Average lines, among lines labelled by time, are passed over",
+     {{"02:18:32 PM CPU %user %idle", "[header]"},
+      {"02:18:33 PM all 15.29 81.58", "%user=15.29 %idle=81.58 [skipped]"},
+      {"Average:        all      4.46     94.26", ""},
+      {"Average:  IFACE rxpck/s", ""}, // the summary's own header, as sar -n DEV prints
+      {"  Average:", ""},
+      {"Averages: all 1 2", "%user=1 %idle=2 [skipped]"}}}, // another word
+    {"Average: is only a label where no time labels the lines",
+     {{"Average: 5 6", "1=5 2=6"}, {"12:00:01 7", "1=7"}, {"Average: 8", ""}}},
     {"a header that names the leading time keeps it a column",
      {{"time,volts", "[header]"}, {"12:30:05,7", "volts=7 [skipped]"}}},
     {"a header after lines that read nothing",
@@ -248,12 +257,12 @@ const CapturedCase kCapturedCases[] = {
      kSarOutput,
      {"CPU", "%user", "%nice", "%system", "%iowait", "%steal", "%idle"},
      "%user=15.29 %nice=0 %system=3.14 %iowait=0 %steal=0 %idle=81.58 [skipped]",
-     6},
+     5}, // its closing Average line is a summary, not a row
     {"sar -u 1 in the C locale",
      kSarOutputInTheCLocale,
      {"CPU", "%user", "%nice", "%system", "%iowait", "%steal", "%idle"},
      "%user=15.3 %nice=0 %system=3.19 %iowait=0 %steal=0 %idle=81.5 [skipped]",
-     4},
+     3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CapturedOutput, testing::ValuesIn(kCapturedCases));

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <netinet/in.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <thread>
 #include <vector>
@@ -49,6 +55,65 @@ private:
     std::string m_why;
 };
 
+// Keeps what an input notes, for the test to look at.
+class CRecordingNotes {
+public:
+    CNetworkInput::NoteHandler Handler() {
+        return [this](const std::string& text) {
+            std::lock_guard lock(m_mutex);
+            m_notes.push_back(text);
+            m_changed.notify_all();
+        };
+    }
+    // The notes once there are `count` of them (or what came within 10 s).
+    std::vector<std::string> WaitFor(std::size_t count) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, 10s, [&] { return m_notes.size() >= count; });
+        return m_notes;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_notes;
+};
+
+// Fills this process's descriptor table for as long as it lives, as a
+// process that has run out of descriptors has it: the soft limit is lowered
+// to just above the highest descriptor open and every free one below it is
+// taken. The limit comes back when it goes.
+class CFullDescriptorTable {
+public:
+    CFullDescriptorTable() {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &m_saved), 0);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(entry.path().filename().string()));
+        }
+        rlimit lowered = m_saved;
+        lowered.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, static_cast<rlim_t>(highest) + 8);
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0) << std::strerror(errno);
+        for (;;) {
+            CFileHandle taken(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+            if (!taken.IsOpen()) {
+                EXPECT_EQ(errno, EMFILE) << std::strerror(errno);
+                break;
+            }
+            m_taken.push_back(std::move(taken));
+        }
+    }
+    ~CFullDescriptorTable() {
+        m_taken.clear();
+        ::setrlimit(RLIMIT_NOFILE, &m_saved);
+    }
+    CFullDescriptorTable(const CFullDescriptorTable&) = delete;
+    CFullDescriptorTable& operator=(const CFullDescriptorTable&) = delete;
+
+private:
+    rlimit m_saved{};
+    std::vector<CFileHandle> m_taken;
+};
+
 // A socket of a client on loopback, connected (TCP) or aimed (UDP) at `port`.
 CFileHandle Connect(ListenAddress::Protocol protocol, int port, bool v6 = false) {
     CFileHandle socket(::socket(v6 ? AF_INET6 : AF_INET,
@@ -70,6 +135,16 @@ CFileHandle Connect(ListenAddress::Protocol protocol, int port, bool v6 = false)
     }
     EXPECT_EQ(result, 0) << std::strerror(errno);
     return socket;
+}
+
+// Connects a TCP socket made before to `port` on 127.0.0.1.
+void ConnectOverIpv4(const CFileHandle& socket, int port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to), 0)
+        << std::strerror(errno);
 }
 
 void Send(const CFileHandle& socket, std::string_view bytes) {
@@ -235,6 +310,58 @@ TEST(NetworkInput, TcpOverIpv6Loopback) {
     CFileHandle client = Connect(ListenAddress::Protocol::Tcp, input.GetPort(), true);
     Send(client, "x=1\n");
     EXPECT_EQ(sink.WaitFor(1), (std::vector<std::string>{"x=1"}));
+}
+
+TEST(NetworkInput, OutOfDescriptorsItWaitsWithoutSpinningAndServesThoseConnected) {
+    CNetworkInput input;
+    std::string error;
+    ASSERT_TRUE(input.Open(Loopback(ListenAddress::Protocol::Tcp), error)) << error;
+    CRecordingNotes notes;
+    input.SetNoteHandler(notes.Handler());
+    CRecordingSink sink;
+    input.Start(sink);
+    CFileHandle served = Connect(ListenAddress::Protocol::Tcp, input.GetPort());
+    Send(served, "a=1\n");
+    ASSERT_EQ(sink.WaitFor(1), (std::vector<std::string>{"a=1"}));
+    // Made now, connected once no descriptor is left for the input to take it.
+    const CFileHandle waiting(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const CFileHandle late(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(waiting.IsOpen() && late.IsOpen());
+    {
+        const CFullDescriptorTable full;
+        // The kernel completes the connection; only accepting it wants a descriptor.
+        ConnectOverIpv4(waiting, input.GetPort());
+        Send(waiting, "b=1\n");
+        const std::vector<std::string> said = notes.WaitFor(1);
+        EXPECT_EQ(said.size(), 1u);
+        for (const std::string& note : said) {
+            EXPECT_NE(note.find("Too many open files"), std::string::npos) << note;
+        }
+
+        // Over a few back-offs the thread wakes a few times, not once per
+        // failed accept, and says the shortage no more.
+        const std::uint64_t wakesBefore = input.GetWakeCount();
+        std::this_thread::sleep_for(4 * CNetworkInput::kAcceptBackOff);
+        EXPECT_LE(input.GetWakeCount() - wakesBefore, 20u);
+        EXPECT_EQ(notes.WaitFor(1).size(), 1u);
+
+        // The client connected before is still read.
+        Send(served, "a=2\n");
+        EXPECT_EQ(sink.WaitFor(2), (std::vector<std::string>{"a=1", "a=2"}));
+        // It leaves, giving back the descriptor the waiting client needs.
+        served = CFileHandle();
+        EXPECT_EQ(sink.WaitFor(3), (std::vector<std::string>{"a=1", "a=2", "b=1"}));
+    }
+    // A new shortage is said again; when descriptors come back with no
+    // client leaving, the back-off still takes the client waiting.
+    {
+        const CFullDescriptorTable full;
+        ConnectOverIpv4(late, input.GetPort());
+        Send(late, "c=1\n");
+        EXPECT_EQ(notes.WaitFor(2).size(), 2u);
+    }
+    EXPECT_EQ(sink.WaitFor(4).back(), "c=1");
+    EXPECT_FALSE(sink.Ended());
 }
 
 TEST(NetworkInput, APortInUseIsSaidInOneLine) {
