@@ -43,6 +43,10 @@ ON_WM_DESTROY()
 ON_MESSAGE(kFeedWakeMessage, OnFeedWake)
 END_MESSAGE_MAP()
 
+int CStripChartCtrl::StepsAcross(int plotWidth) {
+    return chart_model::StepsAcross(plotWidth);
+}
+
 CStripChartCtrl::CStripChartCtrl() : m_state(std::make_unique<CState>()) {
     // Everything a step needs is made here, so that pushing allocates nothing.
     m_state->m_history.AddTrace();

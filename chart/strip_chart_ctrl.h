@@ -64,6 +64,10 @@ public:
     // The step rate a chart fed from a CSampleFeed uses unless SetStepRate says otherwise.
     static constexpr double kDefaultFeedStepRate = 60.0;
 
+    // Whole steps a plot `plotWidth` pixels wide shows (each step takes four
+    // pixels); for a caller that sizes a history or a page to the plot.
+    static int StepsAcross(int plotWidth);
+
     // Settings as the classic control has them: limits -10...10 with 3
     // decimals, titles "Samples" and "Y units", black background, scale
     // 0xFFFF00, trace 0 white. No window exists until Create.

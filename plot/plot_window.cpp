@@ -1,6 +1,5 @@
 #include "plot/plot_window.h"
 
-#include "chart/chart_model.h"
 #include "platform/afx/dialog/afx_menu.h"
 #include "platform/res/win_resources.h"
 #include "plot/input_reader.h"
@@ -227,7 +226,7 @@ CStripChartCtrl* CPlotWindow::AddChart() {
         chart->AttachFeed(m_feeds.back().get());
     } else {
         const auto rows = static_cast<std::size_t>(
-            kTailPlotWidths * std::max(1, chart_model::StepsAcross(m_options.width)));
+            kTailPlotWidths * std::max(1, CStripChartCtrl::StepsAcross(m_options.width)));
         auto tail = std::make_unique<CTailOutlet>(width, rows);
         m_tails.push_back(tail.get());
         m_outlets.push_back(std::move(tail));
@@ -472,7 +471,7 @@ BOOL CPlotWindow::PreTranslateMessage(MSG* pMsg) {
 int CPlotWindow::VisibleSteps() const {
     CRect client;
     m_charts.front()->GetClientRect(&client);
-    return std::max(1, chart_model::StepsAcross(client.Width()));
+    return std::max(1, CStripChartCtrl::StepsAcross(client.Width()));
 }
 
 void CPlotWindow::HandleKey(UINT vk) {
