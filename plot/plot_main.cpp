@@ -11,8 +11,10 @@
 #include "plot/plot_options.h"
 #include "plot/plot_window.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -23,6 +25,19 @@ namespace {
 int CannotStart(const CPlatform& platform) {
     std::fprintf(stderr, "%s\n", platform.GetError());
     return platform.GetExitCode();
+}
+
+// A script that asks for the help or the version into a full disk or a closed
+// descriptor learns that it got nothing.
+int PrintToStandardOutput(const std::string& text, const char* what) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    if (!written || std::ferror(stdout)) {
+        std::fprintf(stderr, "quendrel-plot: cannot write %s: %s\n", what,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return 1;
+    }
+    return 0;
 }
 
 int RenderPng(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
@@ -44,8 +59,13 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
     if (!why.empty()) {
         std::fprintf(stderr, "quendrel-plot: %s: %s\n", options.source.c_str(), why.c_str());
     }
-    if (!window.SaveChartsImage(options.pngPath)) {
-        std::fprintf(stderr, "quendrel-plot: cannot write '%s'\n", options.pngPath.c_str());
+    // A script learns what the picture holds, an empty one above all.
+    std::fprintf(stderr, "quendrel-plot: %s\n",
+                 FormatSummary(window.GetSession().GetCounts()).c_str());
+    std::string failure;
+    if (!window.SaveChartsImage(options.pngPath, &failure)) {
+        std::fprintf(stderr, "quendrel-plot: cannot write '%s': %s\n", options.pngPath.c_str(),
+                     failure.c_str());
         return 1;
     }
     return 0;
@@ -83,11 +103,9 @@ int main(int argc, char** argv) {
     const PlotCommand command = ParsePlotCommand(argc, argv);
     switch (command.action) {
     case PlotCommand::Action::Help:
-        std::fputs(PlotHelpText().c_str(), stdout);
-        return 0;
+        return PrintToStandardOutput(PlotHelpText(), "the help");
     case PlotCommand::Action::Version:
-        std::fputs(PlotVersionText().c_str(), stdout);
-        return 0;
+        return PrintToStandardOutput(PlotVersionText(), "the version");
     case PlotCommand::Action::Error:
         std::fprintf(stderr,
                      "quendrel-plot: %s\nTry 'quendrel-plot --help' for more information.\n",

@@ -2,17 +2,23 @@
 
 #include "platform/afx/dialog/afx_menu.h"
 #include "platform/res/win_resources.h"
+#include "plot/file_handle.h"
+#include "plot/held_signals.h"
 #include "plot/input_reader.h"
 #include "plot/plot_about_box.h"
 #include "plot/plot_caption.h"
 #include "plot/plot_resource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,8 +38,6 @@ constexpr auto kNoteTime = std::chrono::seconds(3);
 
 // Rows each feed holds: at 1,000 lines a second, several seconds of them.
 constexpr std::size_t kFeedCapacity = 16384;
-// Steps kept for looking back unless --history says otherwise.
-constexpr std::size_t kDefaultHistory = 100000;
 
 // Trace colours after those --colors gives: bright on the default navy.
 constexpr COLORREF kPalette[] = {
@@ -173,8 +177,7 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart) {
     // Every setting first, then what depends on the size: the same calls in
     // the same order for the window and for --png give the same pixels.
     chart.SetKeepTraceOnChange(TRUE);
-    chart.SetHistoryLength(m_options.history ? static_cast<std::size_t>(*m_options.history)
-                                             : kDefaultHistory);
+    chart.SetHistoryLength(static_cast<std::size_t>(m_options.history));
     chart.SetBackColor(m_options.backColor);
     chart.SetScaleColor(m_options.scaleColor);
     chart.SetHorizontalTitle(m_options.title.c_str());
@@ -191,8 +194,9 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart) {
     if (m_live) {
         // With --interval each line is a step of that length; otherwise the
         // chart steps at its own rate and shows each step's envelope.
-        const int rate = m_options.stepRate ? *m_options.stepRate : (m_options.interval ? 0 : -1);
-        chart.SetStepRate(rate < 0 ? -1.0 : static_cast<double>(rate));
+        const int rate = m_options.stepRate ? *m_options.stepRate
+                                            : (m_options.interval ? 0 : plot_defaults::kStepRate);
+        chart.SetStepRate(static_cast<double>(rate));
     }
 }
 
@@ -215,8 +219,36 @@ CStripChartCtrl& CPlotWindow::AddChart() {
         m_outlets.push_back(std::move(tail));
     }
     m_charts.push_back(std::move(chart));
+    FitClientToChartArea();
     LayoutCharts();
     return *m_charts.back();
+}
+
+void CPlotWindow::FitClientToChartArea() {
+    // The charts' sunken edges are theirs: the window grows by them, so that
+    // what the charts show (and a saved picture holds) is the size asked for.
+    // A window the user has sized keeps its size.
+    CStripChartCtrl& chart = *m_charts.front();
+    CRect client;
+    GetClientRect(&client);
+    if (!chart.GetSafeHwnd() || (m_askedClient.cx > 0 && client.Size() != m_askedClient)) {
+        return;
+    }
+    CRect outer;
+    chart.GetWindowRect(&outer);
+    CRect inner;
+    chart.GetClientRect(&inner);
+    const int count = static_cast<int>(m_charts.size());
+    const CSize wanted(m_options.width + outer.Width() - inner.Width(),
+                       m_options.height + (outer.Height() - inner.Height()) * count);
+    if (client.Size() != wanted) {
+        CRect frame(CPoint(0, 0), wanted);
+        ::AdjustWindowRectEx(&frame, kOverlappedWindow, FALSE, 0);
+        SetWindowPos(nullptr, 0, 0, frame.Width(), frame.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetClientRect(&client);
+    }
+    m_askedClient = client.Size();
 }
 
 CRect CPlotWindow::ChartRect(int index, int count) const {
@@ -519,58 +551,107 @@ void CPlotWindow::ScrollAll(long long steps) {
 
 // --- Keeping what is shown ------------------------------------------------------------
 
-bool CPlotWindow::SaveChartsImage(const std::string& path) const {
+namespace {
+
+// Why the last call failed, in the system's words.
+std::string SystemErrorText(int error, const char* otherwise) {
+    return error != 0 ? std::string(std::strerror(error)) : std::string(otherwise);
+}
+
+// A CSV of no traces: the empty header a chart with no data has, written
+// whole or not at all (beside the target first, then renamed over it).
+bool WriteEmptyExport(const std::string& path) {
+    std::string temporary = path + ".XXXXXX";
+    const CFileHandle file(::mkstemp(temporary.data()));
+    if (!file.IsOpen()) {
+        return false;
+    }
+    const bool written = ::write(file.Get(), "\n", 1) == 1 && ::fsync(file.Get()) == 0 &&
+                         ::fchmod(file.Get(), 0644) == 0;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CPlotWindow::SaveChartsImage(const std::string& path, std::string* why) const {
+    // A signal that ends the program waits until the file is whole.
+    const CHeldSignals held;
     // Stacked charts go into one picture, one under the other.
     std::vector<const CStripChartCtrl*> charts;
     for (const auto& chart : m_charts) {
         charts.push_back(chart.get());
     }
-    return CStripChartCtrl::SaveStackedImage(path.c_str(), charts.data(),
-                                             static_cast<int>(charts.size())) != FALSE;
+    errno = 0;
+    if (CStripChartCtrl::SaveStackedImage(path.c_str(), charts.data(),
+                                          static_cast<int>(charts.size()))) {
+        return true;
+    }
+    if (why) {
+        *why = SystemErrorText(errno, "the picture could not be made");
+    }
+    return false;
 }
 
-std::vector<std::string> CPlotWindow::ExportChartsHistory(const std::string& path) const {
+std::vector<std::string> CPlotWindow::ExportChartsHistory(const std::string& path,
+                                                          std::string* why) const {
+    const CHeldSignals held;
     std::vector<std::string> written;
-    if (m_charts.size() == 1) {
-        if (m_charts.front()->ExportHistory(path.c_str())) {
-            written.push_back(path);
+    const auto exportOne = [&](const CStripChartCtrl& chart, const std::string& name) {
+        errno = 0;
+        // With no trace yet the chart's own header would name a trace the
+        // caption does not count.
+        const bool done =
+            m_traceCount == 0 ? WriteEmptyExport(name) : chart.ExportHistory(name.c_str()) != FALSE;
+        if (done) {
+            written.push_back(name);
+        } else if (why && why->empty()) {
+            *why = SystemErrorText(errno, "the history could not be written");
         }
+        return done;
+    };
+    if (m_charts.size() == 1) {
+        exportOne(*m_charts.front(), path);
         return written;
     }
     const std::filesystem::path base(path);
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
         std::filesystem::path one = base;
         one.replace_extension();
-        const std::string name =
-            one.string() + "-" + std::to_string(i + 1) + base.extension().string();
-        if (m_charts[i]->ExportHistory(name.c_str())) {
-            written.push_back(name);
-        }
+        exportOne(*m_charts[i],
+                  one.string() + "-" + std::to_string(i + 1) + base.extension().string());
     }
     return written;
 }
 
 void CPlotWindow::SaveNow() {
     const std::string path = TimestampedName(".png");
-    if (SaveChartsImage(path)) {
+    std::string why;
+    if (SaveChartsImage(path, &why)) {
         std::fprintf(stderr, "quendrel-plot: saved %s\n", path.c_str());
         ShowNote("saved " + path);
     } else {
-        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", path.c_str());
-        ShowNote("cannot write " + path);
+        std::fprintf(stderr, "quendrel-plot: cannot write %s: %s\n", path.c_str(), why.c_str());
+        ShowNote("cannot write " + path + ": " + why);
     }
 }
 
 void CPlotWindow::ExportNow() {
     const std::string path = TimestampedName(".csv");
-    const std::vector<std::string> written = ExportChartsHistory(path);
-    if (written.empty()) {
-        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", path.c_str());
-        ShowNote("cannot write " + path);
-        return;
-    }
+    std::string why;
+    const std::vector<std::string> written = ExportChartsHistory(path, &why);
     for (const std::string& one : written) {
         std::fprintf(stderr, "quendrel-plot: exported %s\n", one.c_str());
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "quendrel-plot: cannot write %s: %s\n", path.c_str(), why.c_str());
+        ShowNote("cannot write " + path + ": " + why);
+        return;
     }
     ShowNote("exported " + written.front());
 }

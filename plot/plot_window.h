@@ -59,10 +59,15 @@ public:
     static constexpr int kTailPlotWidths = 4;
 
     // The chart area as PNG (the charts one above the other when stacked).
-    bool SaveChartsImage(const std::string& path) const;
+    // On failure `why`, when given, gets the reason in the system's words.
+    // SIGTERM, SIGINT and SIGHUP wait while a file is written.
+    bool SaveChartsImage(const std::string& path, std::string* why = nullptr) const;
     // The history as CSV: one file, or one per chart when stacked (the trace
-    // index before the extension). Returns the paths written.
-    std::vector<std::string> ExportChartsHistory(const std::string& path) const;
+    // index before the extension); with no trace yet, an empty header, as the
+    // caption counts. Returns the paths written; `why` as above, for the
+    // first that failed.
+    std::vector<std::string> ExportChartsHistory(const std::string& path,
+                                                 std::string* why = nullptr) const;
 
     int GetChartCount() const { return static_cast<int>(m_charts.size()); }
     CStripChartCtrl& GetChart(int index) { return *m_charts[static_cast<std::size_t>(index)]; }
@@ -104,6 +109,7 @@ private:
     CStripChartCtrl& AddChart();
     void SetUpChart(CStripChartCtrl& chart);
     void LayoutCharts();
+    void FitClientToChartArea();
     CRect ChartRect(int index, int count) const;
     COLORREF ColorOf(int trace) const;
     int VisibleSteps() const;
@@ -123,6 +129,7 @@ private:
     std::string m_caption;
     int m_drainedChecks = 0;
     std::chrono::steady_clock::time_point m_lastNudge;
+    CSize m_askedClient; // the client area last sized to the chart area
 
     std::vector<std::unique_ptr<CSampleFeed>> m_feeds;
     std::vector<std::unique_ptr<CPlotSession::COutlet>> m_outlets;

@@ -162,7 +162,10 @@ TEST_P(PlotPictureCases, PngEqualsTheWindowAtTheEndOfInput) {
     Close();
     const auto png = RenderPng(options);
     ASSERT_TRUE(live && png);
-    EXPECT_EQ(live->width(), 394);
+    // --size is the chart area: the picture, stacked charts' edges and all
+    // left outside it (it used to lose the charts' 6 pixels of edges).
+    EXPECT_EQ(live->width(), options.width);
+    EXPECT_EQ(live->height(), options.height);
     EXPECT_EQ(*live, *png);
 }
 
@@ -172,6 +175,31 @@ INSTANTIATE_TEST_SUITE_P(Table, PlotPictureCases,
                                                      false},
                                          PictureCase{"stacked", 700, true, false},
                                          PictureCase{"fixed limits", 900, false, true}));
+
+// The largest chart areas --size accepts, at its extreme shapes, fit a
+// window's image with the frame and 32 stacked charts' edges around them,
+// and the picture is the chart area exactly.
+class PlotLargestSizeCases : public PlotWindowTest, public testing::WithParamInterface<CSize> {};
+
+TEST_P(PlotLargestSizeCases, OpenAndDrawTheWholeChartArea) {
+    std::string line;
+    for (int column = 1; column <= CStripChartCtrl::kMaxTraces; ++column) {
+        line += std::to_string(column) + " ";
+    }
+    PlotOptions options;
+    options.source = WriteInput(line + "\n" + line + "\n");
+    options.stacked = true;
+    options.width = GetParam().cx;
+    options.height = GetParam().cy;
+    ASSERT_LE(std::int64_t{options.width} * options.height, plot_defaults::kMaxAreaPixels);
+    const auto png = RenderPng(options);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), options.width);
+    EXPECT_EQ(png->height(), options.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(WidestTallestSquarest, PlotLargestSizeCases,
+                         testing::Values(CSize(8000, 1875), CSize(1875, 8000), CSize(3872, 3872)));
 
 TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     PlotOptions options;
@@ -321,13 +349,13 @@ TEST_P(PlotResizeCases, ChartsFollowTheWindowsSize) {
     m_headless->pump();
     CRect client;
     m_window->GetClientRect(&client);
-    EXPECT_EQ(client.Width(), 740);
+    EXPECT_EQ(client.Width(), 746); // 640 of chart area, its edges, and the 100 dragged
     int top = 0;
     for (int c = 0; c < 2; ++c) {
         CRect rect;
         m_window->GetChart(c).GetWindowRect(&rect);
         m_window->ScreenToClient(&rect);
-        EXPECT_EQ(rect, CRect(0, top, 740, (c + 1) * client.Height() / 2)) << "chart " << c;
+        EXPECT_EQ(rect, CRect(0, top, 746, (c + 1) * client.Height() / 2)) << "chart " << c;
         top = rect.bottom;
         EXPECT_EQ(m_window->GetChart(c).GetTraceName(0), CString(c == 0 ? "a" : "b"));
     }
