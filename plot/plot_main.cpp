@@ -64,8 +64,7 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
                  FormatSummary(window.GetSession().GetCounts()).c_str());
     std::string failure;
     if (!window.SaveChartsImage(options.pngPath, &failure)) {
-        std::fprintf(stderr, "quendrel-plot: cannot write '%s': %s\n", options.pngPath.c_str(),
-                     failure.c_str());
+        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", failure.c_str());
         return 1;
     }
     return 0;

@@ -3,6 +3,9 @@
 #include "platform/afx/dialog/afx_menu.h"
 #include "platform/res/win_resources.h"
 #include "plot/file_handle.h"
+#if __has_include("platform/core/whole_file.h")
+#include "platform/core/whole_file.h"
+#endif
 #include "plot/held_signals.h"
 #include "plot/input_reader.h"
 #include "plot/plot_about_box.h"
@@ -553,9 +556,16 @@ void CPlotWindow::ScrollAll(long long steps) {
 
 namespace {
 
-// Why the last call failed, in the system's words.
-std::string SystemErrorText(int error, const char* otherwise) {
-    return error != 0 ? std::string(std::strerror(error)) : std::string(otherwise);
+// Why writing `path` failed, in the system's words: the chart's writers keep
+// the reason where the platform's whole-file writer is built in, and leave
+// errno otherwise.
+std::string WriteFailure(const std::string& path, int error, const char* otherwise) {
+#if __has_include("platform/core/whole_file.h")
+    if (!quendrel::core::last_file_error().empty()) {
+        return quendrel::core::last_file_error();
+    }
+#endif
+    return path + ": " + (error != 0 ? std::string(std::strerror(error)) : std::string(otherwise));
 }
 
 // A CSV of no traces: the empty header a chart with no data has, written
@@ -593,7 +603,7 @@ bool CPlotWindow::SaveChartsImage(const std::string& path, std::string* why) con
         return true;
     }
     if (why) {
-        *why = SystemErrorText(errno, "the picture could not be made");
+        *why = WriteFailure(path, errno, "the picture could not be made");
     }
     return false;
 }
@@ -611,7 +621,7 @@ std::vector<std::string> CPlotWindow::ExportChartsHistory(const std::string& pat
         if (done) {
             written.push_back(name);
         } else if (why && why->empty()) {
-            *why = SystemErrorText(errno, "the history could not be written");
+            *why = WriteFailure(name, errno, "the history could not be written");
         }
         return done;
     };
@@ -636,8 +646,8 @@ void CPlotWindow::SaveNow() {
         std::fprintf(stderr, "quendrel-plot: saved %s\n", path.c_str());
         ShowNote("saved " + path);
     } else {
-        std::fprintf(stderr, "quendrel-plot: cannot write %s: %s\n", path.c_str(), why.c_str());
-        ShowNote("cannot write " + path + ": " + why);
+        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", why.c_str());
+        ShowNote("cannot write " + why);
     }
 }
 
@@ -649,8 +659,8 @@ void CPlotWindow::ExportNow() {
         std::fprintf(stderr, "quendrel-plot: exported %s\n", one.c_str());
     }
     if (!why.empty()) {
-        std::fprintf(stderr, "quendrel-plot: cannot write %s: %s\n", path.c_str(), why.c_str());
-        ShowNote("cannot write " + path + ": " + why);
+        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", why.c_str());
+        ShowNote("cannot write " + why);
         return;
     }
     ShowNote("exported " + written.front());

@@ -59,7 +59,8 @@ public:
     static constexpr int kTailPlotWidths = 4;
 
     // The chart area as PNG (the charts one above the other when stacked).
-    // On failure `why`, when given, gets the reason in the system's words.
+    // On failure `why`, when given, gets the path and the reason in the
+    // system's words ("x.png: No space left on device").
     // SIGTERM, SIGINT and SIGHUP wait while a file is written.
     bool SaveChartsImage(const std::string& path, std::string* why = nullptr) const;
     // The history as CSV: one file, or one per chart when stacked (the trace

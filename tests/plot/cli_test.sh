@@ -63,7 +63,7 @@ expect 0 0 1 --exit-at-end --png "$work/null.png" /dev/null
 grep -qx "quendrel-plot: no numbers were read (0 lines)" "$work/err" || fail "/dev/null: $(cat "$work/err")"
 # A save that fails says why, in the system's words.
 expect 1 0 2 --exit-at-end --png "$work/no/such/folder.png" "$work/three"
-grep -q "cannot write '$work/no/such/folder.png': No such file or directory" "$work/err" ||
+grep -q "cannot write $work/no/such/folder.png: .*No such file or directory" "$work/err" ||
     fail "a failed --png: $(cat "$work/err")"
 # A backend that does not exist is named once, with the choices, and ends the
 # program with status 2, as for the demonstration.

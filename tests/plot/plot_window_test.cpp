@@ -2,11 +2,13 @@
 #include "platform/backend/headless_backend.h"
 #include "platform/gfx/png_io.h"
 #include "platform/win/window_system.h"
+#include "plot/file_handle.h"
 #include "plot/input_reader.h"
 #include "plot/plot_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -326,6 +328,58 @@ TEST_P(PlotQuitCases, EndTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EscapeCtrlQAndCloseBox, PlotQuitCases, testing::Values(0, 1, 2));
+
+// The same while standard input is a pipe that went quiet after a line: the
+// window ends at once, the reader with it, though the pipe stays open (its
+// descriptor is blocking, as a shell's pipe is).
+class PlotQuitQuietInputCases : public PlotWindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlotQuitQuietInputCases, EndsAtOnce) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    CFileHandle readEnd(ends[0]);
+    CFileHandle writeEnd(ends[1]);
+    CFileHandle savedInput(::dup(STDIN_FILENO));
+    ASSERT_EQ(::dup2(readEnd.Get(), STDIN_FILENO), STDIN_FILENO);
+    OpenPlatform();
+    m_reader = std::make_unique<CInputReader>();
+    std::string error;
+    const bool opened = m_reader->Open("-", true, error);
+    ::dup2(savedInput.Get(), STDIN_FILENO);
+    ASSERT_TRUE(opened) << error;
+    PlotOptions options;
+    m_window = std::make_unique<CPlotWindow>(options, "test", true);
+    ASSERT_TRUE(m_window->CreatePlot(true));
+    m_window->SetReader(m_reader.get());
+    m_reader->SetBatchInterval(m_window->ReaderGatherLimit());
+    m_reader->Start(m_window->GetSession());
+    ASSERT_EQ(::write(writeEnd.Get(), "1\n", 2), 2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_window->GetSession().GetCounts().lines < 1) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        m_headless->pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The trace is made and the reader goes back to the pipe, which is quiet.
+    while (m_window->GetChart(0).GetSampleCount() < 1) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        m_headless->advance(17);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const HWND hwnd = m_window->GetSafeHwnd();
+    const auto start = std::chrono::steady_clock::now();
+    if (GetParam()) {
+        m_headless->key_press(VK_ESCAPE);
+    } else {
+        m_headless->desktop_close(hwnd);
+    }
+    m_headless->pump();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndCloseBox, PlotQuitQuietInputCases, testing::Bool());
 
 // The window is sized by the program (MoveWindow) or as a person does it,
 // by dragging its bottom-right corner.
