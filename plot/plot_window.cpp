@@ -53,6 +53,26 @@ constexpr UINT ControlOf(char letter) {
     return static_cast<UINT>(letter - 'A' + 1);
 }
 
+// The keys, as the window menu lists them: each item does what its key does
+// (a virtual key, or the control character of a Ctrl+letter).
+struct KeyCommand {
+    UINT command;
+    const char* text;
+    UINT virtualKey;
+    UINT controlChar;
+};
+constexpr KeyCommand kKeyCommands[] = {
+    {IDM_PLOT_PAUSE, "&Pause or resume\tSpace", VK_SPACE, 0},
+    {IDM_PLOT_BACK, "&Back\tLeft", VK_LEFT, 0},
+    {IDM_PLOT_FORWARD, "&Forward\tRight", VK_RIGHT, 0},
+    {IDM_PLOT_PAGE_BACK, "A plot width back\tPage Up", VK_PRIOR, 0},
+    {IDM_PLOT_PAGE_FORWARD, "A plot width forward\tPage Down", VK_NEXT, 0},
+    {IDM_PLOT_OLDEST, "&Oldest steps\tHome", VK_HOME, 0},
+    {IDM_PLOT_LIVE, "&Live\tEnd", VK_END, 0},
+    {IDM_PLOT_SAVE, "&Save the picture\tCtrl+S", 0, ControlOf('S')},
+    {IDM_PLOT_EXPORT, "&Export the history\tCtrl+E", 0, ControlOf('E')},
+};
+
 // "quendrel-plot-20261222-074501.png" in the current folder, not yet taken.
 std::string TimestampedName(const char* extension) {
     const std::time_t now = std::time(nullptr);
@@ -153,6 +173,10 @@ BOOL CPlotWindow::CreatePlot(bool visible) {
         return FALSE;
     }
     if (CMenu* menu = GetSystemMenu(FALSE)) {
+        menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+        for (const KeyCommand& key : kKeyCommands) {
+            menu->AppendMenu(MF_STRING, key.command, key.text);
+        }
         menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
         menu->AppendMenu(MF_STRING, IDM_PLOT_ABOUT, "&About quendrel-plot...");
     }
@@ -402,6 +426,16 @@ void CPlotWindow::OnSysCommand(UINT nID, LPARAM /*lParam*/) {
         about.DoModal();
         return;
     }
+    for (const KeyCommand& key : kKeyCommands) {
+        if ((nID & 0xFFF0) == key.command) {
+            if (key.virtualKey != 0) {
+                HandleKey(key.virtualKey);
+            } else {
+                HandleControlChar(key.controlChar);
+            }
+            return;
+        }
+    }
     Default();
 }
 
@@ -488,7 +522,6 @@ int CPlotWindow::VisibleSteps() const {
 void CPlotWindow::HandleKey(UINT vk) {
     const long long page = std::max(1, VisibleSteps() - 2);
     const long long small = std::max(1, VisibleSteps() / 8);
-    constexpr long long kFar = std::numeric_limits<long long>::max() / 4;
     switch (vk) {
     case VK_SPACE:
         TogglePause();
@@ -497,24 +530,24 @@ void CPlotWindow::HandleKey(UINT vk) {
         Quit();
         break;
     case VK_LEFT:
-        ScrollAll(small);
+        LookBack(small);
         break;
     case VK_RIGHT:
-        ScrollAll(-small);
+        LookBack(-small);
         break;
     case VK_PRIOR:
     case VK_UP:
-        ScrollAll(page);
+        LookBack(page);
         break;
     case VK_NEXT:
     case VK_DOWN:
-        ScrollAll(-page);
+        LookBack(-page);
         break;
     case VK_HOME:
-        ScrollAll(kFar);
+        LookBack(std::numeric_limits<long long>::max());
         break;
     case VK_END:
-        ScrollAll(-kFar);
+        GoLive();
         break;
     default:
         break;
@@ -532,23 +565,49 @@ void CPlotWindow::HandleControlChar(UINT ch) {
 }
 
 void CPlotWindow::TogglePause() {
-    m_paused = !m_paused;
+    if (m_paused) {
+        GoLive();
+    } else {
+        Pause();
+    }
+}
+
+void CPlotWindow::Pause() {
+    if (m_paused) {
+        return;
+    }
+    m_paused = true;
     for (const auto& chart : m_charts) {
-        if (m_paused) {
-            chart->Freeze(TRUE);
-        } else {
-            chart->ScrollToLive();
-        }
+        chart->Freeze(TRUE);
     }
     UpdateCaption();
 }
 
-void CPlotWindow::ScrollAll(long long steps) {
+void CPlotWindow::GoLive() {
     if (!m_paused) {
         return;
     }
+    m_paused = false;
     for (const auto& chart : m_charts) {
-        chart->ScrollHistory(steps);
+        chart->ScrollToLive();
+    }
+    UpdateCaption();
+}
+
+void CPlotWindow::LookBack(long long steps) {
+    // Looking through the history pauses a live chart. The view goes no
+    // further back than the oldest plot width of steps, which fills the plot.
+    Pause();
+    for (const auto& chart : m_charts) {
+        const long long stored = static_cast<long long>(chart->GetHistoryCount());
+        const long long oldest = std::max(0LL, stored - VisibleSteps());
+        const long long now = chart->GetScrollOffset();
+        const long long wanted =
+            steps > 0 ? now + std::min(steps, oldest - std::min(now, oldest)) : now + steps;
+        const long long target = std::clamp(wanted, 0LL, std::max(now, oldest));
+        if (target != now) {
+            chart->ScrollHistory(target - now);
+        }
     }
 }
 

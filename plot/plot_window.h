@@ -100,7 +100,10 @@ private:
     void HandleKey(UINT vk);
     void HandleControlChar(UINT ch);
     void TogglePause();
-    void ScrollAll(long long steps);
+    void Pause();
+    void GoLive();
+    // Moves the view `steps` back (negative: forward), pausing first.
+    void LookBack(long long steps);
     void SaveNow();
     void ExportNow();
     void ShowNote(const std::string& note);

@@ -1,9 +1,11 @@
 #include "platform/afx/afx_platform.h"
+#include "platform/afx/dialog/afx_menu.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/gfx/png_io.h"
 #include "platform/win/window_system.h"
 #include "plot/file_handle.h"
 #include "plot/input_reader.h"
+#include "plot/plot_resource.h"
 #include "plot/plot_window.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -211,34 +214,50 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     CStripChartCtrl& chart = m_window->GetChart(0);
     using quendrel::win::kModControl;
 
-    m_headless->key_press(VK_LEFT); // not paused: nothing moves
-    m_headless->pump();
-    EXPECT_EQ(chart.GetScrollOffset(), 0);
-
-    chart.SetFocus(); // keys reach the window whichever chart has the focus
-    m_headless->key_press(VK_SPACE);
-    m_headless->pump();
-    EXPECT_TRUE(chart.IsFrozen());
-    m_window->SetFocus();
-    EXPECT_NE(m_window->CaptionText().find("(paused)"), std::string::npos);
+    // Left while live pauses and looks back (it used to do nothing until
+    // Space paused the chart: a live chart ignored the keys that move).
     m_headless->key_press(VK_LEFT);
     m_headless->pump();
+    EXPECT_TRUE(chart.IsFrozen());
+    EXPECT_NE(m_window->CaptionText().find("(paused)"), std::string::npos);
     const long long small = chart.GetScrollOffset();
     EXPECT_GT(small, 0);
+    chart.SetFocus(); // keys reach the window whichever chart has the focus
     m_headless->key_press(VK_PRIOR);
     m_headless->pump();
     EXPECT_GT(chart.GetScrollOffset(), small);
-    const long long page = chart.GetScrollOffset();
+    m_window->SetFocus();
+    // Home shows the oldest plot width of steps, filling the plot (it used
+    // to put the oldest step at the right edge, the plot empty left of it).
     m_headless->key_press(VK_HOME);
     m_headless->pump();
     const long long oldest = chart.GetScrollOffset();
-    EXPECT_GT(oldest, page);
-    m_headless->key_press(VK_PRIOR); // held at the oldest step
+    EXPECT_LT(oldest, static_cast<long long>(chart.GetHistoryCount()) - 100);
+    const auto picture = SaveLive();
+    ASSERT_TRUE(picture);
+    const auto tracePixels = [&](int fromPercent, int toPercent) {
+        int count = 0;
+        for (int y = 0; y < picture->height(); ++y) {
+            for (int x = picture->width() * fromPercent / 100;
+                 x < picture->width() * toPercent / 100; ++x) {
+                count += picture->at(x, y) == quendrel::gfx::pixel_from_colorref(RGB(255, 255, 64));
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(tracePixels(20, 30), 0) << "the plot's left part is empty";
+    EXPECT_GT(tracePixels(90, 100), 0);
+    m_headless->key_press(VK_PRIOR); // held at the oldest plot width
+    m_headless->key_press(VK_LEFT);
     m_headless->pump();
     EXPECT_EQ(chart.GetScrollOffset(), oldest);
-    m_headless->key_press(VK_END);
+    m_headless->key_press(VK_END); // live again
     m_headless->pump();
     EXPECT_EQ(chart.GetScrollOffset(), 0);
+    EXPECT_FALSE(chart.IsFrozen());
+    m_headless->key_press(VK_SPACE);
+    m_headless->pump();
+    EXPECT_TRUE(chart.IsFrozen());
 
     m_headless->key_press('S', kModControl);
     m_headless->key_press('E', kModControl);
@@ -261,6 +280,67 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     m_headless->key_press(VK_ESCAPE);
     m_headless->pump();
     EXPECT_FALSE(::IsWindow(m_window->GetSafeHwnd()));
+}
+
+// Ctrl+E before any number came writes the header the caption counts (no
+// trace, where the chart's own would name one), and a save with nowhere to
+// go says why in the system's words.
+TEST_F(PlotWindowTest, ExportWithNoDataAndSavesThatFail) {
+    PlotOptions options;
+    options.source = WriteInput("");
+    RunLive(options, 0);
+    EXPECT_NE(m_window->CaptionText().find("0 traces"), std::string::npos);
+    m_headless->key_press('E', quendrel::win::kModControl);
+    m_headless->pump();
+    std::vector<fs::path> exported;
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        if (entry.path().extension() == ".csv") {
+            exported.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(exported.size(), 1u);
+    std::ifstream csv(exported.front());
+    const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\n");
+
+    const fs::path gone = m_dir / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone); // the current folder is no more
+    for (const char letter : {'S', 'E'}) {
+        m_headless->key_press(letter, quendrel::win::kModControl);
+        m_headless->pump();
+        const std::string caption = m_window->CaptionText();
+        EXPECT_NE(caption.find("cannot write ./quendrel-plot-"), std::string::npos) << caption;
+        EXPECT_NE(caption.find("No such file or directory"), std::string::npos) << caption;
+    }
+    fs::current_path(m_dir);
+}
+
+// The window menu lists the keys, and each of its items does what its key does.
+TEST_F(PlotWindowTest, TheWindowMenuListsTheKeysAndActsOnThem) {
+    PlotOptions options;
+    options.source = WriteInput(Sines(500, false));
+    options.stepRate = 0;
+    RunLive(options, 500);
+    CMenu* menu = m_window->GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    std::string items;
+    for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString text;
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        items += text.str() + "\n";
+    }
+    for (const char* key : {"\tSpace", "\tLeft", "\tRight", "\tPage Up", "\tPage Down", "\tHome",
+                            "\tEnd", "\tCtrl+S", "\tCtrl+E"}) {
+        EXPECT_NE(items.find(key), std::string::npos) << key << " in\n" << items;
+    }
+    CStripChartCtrl& chart = m_window->GetChart(0);
+    m_window->SendMessage(WM_SYSCOMMAND, IDM_PLOT_PAGE_BACK, 0);
+    EXPECT_TRUE(chart.IsFrozen());
+    EXPECT_GT(chart.GetScrollOffset(), 0);
+    m_window->SendMessage(WM_SYSCOMMAND, IDM_PLOT_LIVE, 0);
+    EXPECT_FALSE(chart.IsFrozen());
 }
 
 // A reader that gathers a trickle until it is asked is asked by the window's
