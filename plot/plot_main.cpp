@@ -20,6 +20,9 @@
 
 namespace {
 
+// What the platform's messages for this program begin with.
+constexpr const char* kProgramName = "quendrel-plot";
+
 // The platform's one line says why (no display, an unknown QUENDREL_BACKEND),
 // and its status is the program's.
 int CannotStart(const CPlatform& platform) {
@@ -44,7 +47,8 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
               CInputReader& reader) {
     // A desktop large enough for the window and its frame.
     CPlatform platform(argc, argv,
-                       AfxCreateHeadlessBackend(CSize(options.width + 256, options.height + 256)));
+                       AfxCreateHeadlessBackend(CSize(options.width + 256, options.height + 256)),
+                       kProgramName);
     if (!platform.IsReady()) {
         return CannotStart(platform);
     }
@@ -72,7 +76,7 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
 
 int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
                CInputReader& reader) {
-    CPlatform platform(argc, argv);
+    CPlatform platform(argc, argv, kProgramName);
     if (!platform.IsReady()) {
         return CannotStart(platform);
     }
@@ -123,6 +127,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string sourceName = DescribeSource(options.source);
-    return options.pngPath.empty() ? ShowWindow(argc, argv, options, sourceName, reader)
-                                   : RenderPng(argc, argv, options, sourceName, reader);
+    if (!options.pngPath.empty()) {
+        return RenderPng(argc, argv, options, sourceName, reader);
+    }
+    return ShowWindow(argc, argv,
+                      WindowOptionsForSource(options, reader.GetKind() == CInputReader::Kind::File),
+                      sourceName, reader);
 }

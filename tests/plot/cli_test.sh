@@ -68,6 +68,9 @@ grep -q "cannot write $work/no/such/folder.png: .*No such file or directory" "$w
 # A backend that does not exist is named once, with the choices, and ends the
 # program with status 2, as for the demonstration.
 QUENDREL_BACKEND=bogus expect 2 0 1 "$work/numbers"
-grep -q '^quendrel: unknown QUENDREL_BACKEND="bogus": the choices are' "$work/err" ||
+grep -q '^quendrel-plot: unknown QUENDREL_BACKEND="bogus": the choices are' "$work/err" ||
     fail "an unknown backend: $(cat "$work/err")"
+# The platform's other messages name the program too: no display to open.
+QUENDREL_BACKEND=sdl DISPLAY= WAYLAND_DISPLAY= expect 1 0 1 "$work/numbers"
+grep -q '^quendrel-plot: cannot open a window: ' "$work/err" || fail "no display: $(cat "$work/err")"
 echo "PASS"
