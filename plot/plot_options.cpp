@@ -337,6 +337,13 @@ PlotCommand ParsePlotCommand(int argc, char** argv) {
     return command;
 }
 
+PlotOptions WindowOptionsForSource(PlotOptions options, bool sourceIsFile) {
+    if (sourceIsFile && !options.stepRate) {
+        options.stepRate = 0;
+    }
+    return options;
+}
+
 std::string PlotHelpText() {
     const std::string history = std::to_string(plot_defaults::kHistory);
     const std::string maxHistory = FormatThousands(plot_defaults::kMaxHistory);

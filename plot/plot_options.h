@@ -71,6 +71,11 @@ struct PlotCommand {
 
 PlotCommand ParsePlotCommand(int argc, char** argv);
 
+// The options a window uses for its source: a regular file has no timing of
+// its own to keep (every line of it is there at once), so it is drawn a step
+// a line, as --png draws it, unless --step-rate says otherwise.
+PlotOptions WindowOptionsForSource(PlotOptions options, bool sourceIsFile);
+
 // The text --help and --version print.
 std::string PlotHelpText();
 std::string PlotVersionText();

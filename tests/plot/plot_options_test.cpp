@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -104,6 +105,23 @@ TEST(PlotOptions, TheHelpStatesTheDefaultsAndLimits) {
     EXPECT_EQ(defaults.height, 360);
     EXPECT_EQ(Parse({"--history=10000000"}).action, PlotCommand::Action::Run);
     EXPECT_EQ(Parse({"--size=8000x1875"}).action, PlotCommand::Action::Run);
+}
+
+// A file is drawn a step a line in the window (it used to be squeezed into a
+// stroke: all of it arrives within one step); --step-rate still decides.
+TEST(PlotOptions, AFileIsDrawnAStepALineUnlessTheStepRateIsGiven) {
+    struct Case {
+        std::vector<std::string> words;
+        bool file;
+        std::optional<int> stepRate;
+    };
+    for (const Case& c :
+         {Case{{}, true, 0}, Case{{}, false, std::nullopt}, Case{{"--step-rate=30"}, true, 30},
+          Case{{"--step-rate=line"}, false, 0}}) {
+        const PlotCommand command = Parse(c.words);
+        ASSERT_EQ(command.action, PlotCommand::Action::Run) << command.error;
+        EXPECT_EQ(WindowOptionsForSource(command.options, c.file).stepRate, c.stepRate);
+    }
 }
 
 TEST(PlotOptions, HelpAndVersion) {
