@@ -13,6 +13,7 @@
 #include "plot/plot_resource.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,9 @@ constexpr UINT kCaptionMs = 1000; // counts once a second: each change redraws t
 constexpr UINT_PTR kExitTimer = 2;
 constexpr UINT kExitCheckMs = 50;
 constexpr auto kNoteTime = std::chrono::seconds(3);
+// An input that has given all it will within this long after the start is a
+// backlog, drawn again one step per line at its end.
+constexpr auto kBacklogTime = std::chrono::seconds(1);
 
 // Rows each feed holds: at 1,000 lines a second, several seconds of them.
 constexpr std::size_t kFeedCapacity = 16384;
@@ -90,14 +95,75 @@ std::string TimestampedName(const char* extension) {
 
 } // namespace
 
-// Hands rows from the session to one feed.
+// What came within the first second, for drawing again one step per row
+// when that was the whole input (a backlog has no timing to keep): the
+// newest rows, as many as the history holds, kept as they came. Past the
+// first second it lets go of them and keeps nothing more.
+class CPlotWindow::CBacklog {
+public:
+    CBacklog(std::chrono::steady_clock::time_point until, std::size_t capacity)
+        : m_until(until), m_capacity(capacity) {}
+    // The reader's thread.
+    void Keep(const double* values, int count) {
+        if (!m_keeping.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const std::lock_guard lock(m_mutex);
+        if (std::chrono::steady_clock::now() > m_until) {
+            m_keeping.store(false, std::memory_order_relaxed);
+            m_rows = {};
+            return;
+        }
+        Row row(values, values + count);
+        if (m_rows.size() < m_capacity) {
+            m_rows.push_back(std::move(row));
+        } else {
+            m_rows[m_next] = std::move(row);
+            m_next = m_next + 1 == m_capacity ? 0 : m_next + 1;
+        }
+    }
+    // The UI thread, once the input has ended: whether every row came
+    // within the first second, and each row kept, oldest first.
+    template <typename Each> bool ForEachRow(Each&& each) const {
+        const std::lock_guard lock(m_mutex);
+        if (!m_keeping.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        for (std::size_t n = 0; n < m_rows.size(); ++n) {
+            const Row& row = m_rows[(m_next + n) % m_rows.size()];
+            each(row.data(), static_cast<int>(row.size()));
+        }
+        return true;
+    }
+    bool IsKeeping() const { return m_keeping.load(std::memory_order_relaxed); }
+
+private:
+    using Row = std::vector<double>;
+    const std::chrono::steady_clock::time_point m_until;
+    const std::size_t m_capacity;
+    std::atomic<bool> m_keeping{true};
+    mutable std::mutex m_mutex;
+    std::vector<Row> m_rows; // under m_mutex; a ring once full
+    std::size_t m_next = 0;  // the oldest row once full
+};
+
+// Hands rows from the session to one feed, and to the backlog while it keeps.
 class CPlotWindow::CFeedOutlet : public CPlotSession::COutlet {
 public:
-    explicit CFeedOutlet(CSampleFeed& feed) : m_feed(feed) {}
-    bool Push(const double* values, int count) override { return m_feed.Push(values, count); }
+    CFeedOutlet(CSampleFeed& feed, CBacklog* backlog) : m_feed(feed), m_backlog(backlog) {}
+    bool Push(const double* values, int count) override {
+        if (!m_feed.Push(values, count)) {
+            return false;
+        }
+        if (m_backlog) {
+            m_backlog->Keep(values, count);
+        }
+        return true;
+    }
 
 private:
     CSampleFeed& m_feed;
+    CBacklog* m_backlog; // null when the charts step a line each anyway
 };
 
 // Keeps the newest rows for --png, as many as `capacity`; a row holds the
@@ -139,6 +205,7 @@ private:
 
 CPlotWindow::CPlotWindow(const PlotOptions& options, std::string sourceName, bool live)
     : m_options(options), m_sourceName(std::move(sourceName)), m_live(live),
+      m_backlogUntil(std::chrono::steady_clock::now() + kBacklogTime),
       m_session(options, CStripChartCtrl::kMaxTraces, *this) {}
 
 CPlotWindow::~CPlotWindow() {
@@ -236,7 +303,13 @@ CStripChartCtrl& CPlotWindow::AddChart() {
     const int width = m_options.stacked ? 1 : CStripChartCtrl::kMaxTraces;
     if (m_live) {
         m_feeds.push_back(std::make_unique<CSampleFeed>(width, kFeedCapacity, 1));
-        m_outlets.push_back(std::make_unique<CFeedOutlet>(*m_feeds.back()));
+        CBacklog* backlog = nullptr;
+        if (StepsAtARate()) {
+            m_backlogs.push_back(std::make_unique<CBacklog>(
+                m_backlogUntil, static_cast<std::size_t>(m_options.history)));
+            backlog = m_backlogs.back().get();
+        }
+        m_outlets.push_back(std::make_unique<CFeedOutlet>(*m_feeds.back(), backlog));
         chart->AttachFeed(m_feeds.back().get());
     } else {
         const auto rows =
@@ -375,6 +448,7 @@ LRESULT CPlotWindow::OnInputEndedMessage(WPARAM, LPARAM) {
         return 0;
     }
     m_endSeen = true;
+    RedrawBacklog();
     const std::string why = m_session.GetEndReason();
     if (!why.empty()) {
         std::fprintf(stderr, "quendrel-plot: %s: %s\n", m_options.source.c_str(), why.c_str());
@@ -398,7 +472,57 @@ BOOL CPlotWindow::OnEraseBkgnd(CDC* /*pDC*/) {
     return TRUE;
 }
 
+bool CPlotWindow::StepsAtARate() const {
+    return m_live && !m_options.stepRate && !m_options.interval;
+}
+
+void CPlotWindow::RedrawBacklog() {
+    // Every line came within the first second: the charts, which drew them
+    // as a few steps, are made afresh and given one step per line.
+    if (m_backlogs.empty() || m_backlogs.size() != m_charts.size()) {
+        return;
+    }
+    for (const auto& backlog : m_backlogs) {
+        if (!backlog->IsKeeping()) {
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < m_charts.size(); ++i) {
+        CStripChartCtrl& old = *m_charts[i];
+        auto fresh = std::make_unique<CStripChartCtrl>();
+        SetUpChart(*fresh);
+        CRect rect;
+        old.GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        if (!fresh->Create(WS_CHILD | WS_VISIBLE, rect, this,
+                           static_cast<UINT>(old.GetDlgCtrlID()))) {
+            return;
+        }
+        for (int trace = 0; trace < old.GetTraceCount(); ++trace) {
+            if (trace == 0) {
+                fresh->SetTraceName(0, old.GetTraceName(0));
+                fresh->SetTraceColor(0, old.GetTraceColor(0));
+            } else {
+                fresh->AddTrace(old.GetTraceColor(trace), old.GetTraceName(trace));
+            }
+        }
+        fresh->ShowLegend(m_traceCount > 0 ? TRUE : FALSE);
+        m_backlogs[i]->ForEachRow(
+            [&](const double* values, int count) { fresh->PushSamples(values, count); });
+        if (m_paused) {
+            fresh->Freeze(TRUE);
+        }
+        old.DestroyWindow(); // and lets go of its feed, which the reader has left
+        m_charts[i] = std::move(fresh);
+    }
+    m_backlogs.clear();
+    m_redrawn = true;
+}
+
 bool CPlotWindow::FeedsDrained() const {
+    if (m_redrawn) {
+        return true; // every row was drawn again from the backlog
+    }
     for (const auto& feed : m_feeds) {
         if (feed->GetTakenCount() != feed->GetPushedCount()) {
             return false;

@@ -90,6 +90,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    class CBacklog;
     class CFeedOutlet;
     class CTailOutlet;
 
@@ -118,6 +119,9 @@ private:
     COLORREF ColorOf(int trace) const;
     int VisibleSteps() const;
     bool FeedsDrained() const;
+    // The charts step at a rate of their own (not a line each).
+    bool StepsAtARate() const;
+    void RedrawBacklog();
     std::chrono::duration<double, std::milli> StepPeriod() const; // zero: a step per line
     void NudgeReaderOncePerStep();
 
@@ -134,6 +138,10 @@ private:
     int m_drainedChecks = 0;
     std::chrono::steady_clock::time_point m_lastNudge;
     CSize m_askedClient; // the client area last sized to the chart area
+
+    std::chrono::steady_clock::time_point m_backlogUntil;
+    std::vector<std::unique_ptr<CBacklog>> m_backlogs; // one per chart, while they keep
+    bool m_redrawn = false;                            // the charts were drawn from them
 
     std::vector<std::unique_ptr<CSampleFeed>> m_feeds;
     std::vector<std::unique_ptr<CPlotSession::COutlet>> m_outlets;

@@ -317,6 +317,61 @@ TEST_F(PlotWindowTest, ExportWithNoDataAndSavesThatFail) {
     fs::current_path(m_dir);
 }
 
+// An input that gives everything it will within the first second (`cat file |`)
+// is drawn again one step per line at its end: it used to stay a few steps of
+// envelopes, one stroke at the right edge. One that takes longer keeps the
+// steps it was drawn in, and --step-rate decides when given.
+TEST_F(PlotWindowTest, ABacklogIsDrawnAgainAStepALine) {
+    struct Case {
+        const char* what;
+        std::optional<int> stepRate;
+        std::chrono::milliseconds pause; // before the last lines
+        bool redrawn;
+    };
+    for (const Case& c :
+         {Case{"all at once", std::nullopt, std::chrono::milliseconds(0), true},
+          Case{"over longer than a second", std::nullopt, std::chrono::milliseconds(1300), false},
+          Case{"at a rate given", 30, std::chrono::milliseconds(0), false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string fifo = (m_dir / "fifo").string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        PlotOptions options;
+        options.source = fifo;
+        options.stepRate = c.stepRate;
+        OpenPlatform();
+        m_reader = std::make_unique<CInputReader>();
+        std::string error;
+        ASSERT_TRUE(m_reader->Open(fifo, false, error)) << error;
+        m_window = std::make_unique<CPlotWindow>(options, "test", true);
+        ASSERT_TRUE(m_window->CreatePlot(true));
+        m_window->SetReader(m_reader.get());
+        m_reader->Start(m_window->GetSession());
+        std::thread writer([&] {
+            std::ofstream out(fifo);
+            out << Sines(250, false) << std::flush;
+            std::this_thread::sleep_for(c.pause);
+            out << Sines(50, false);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!m_window->GetSession().HasEnded() || m_window->GetChart(0).GetSampleCount() < 300) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            m_headless->advance(17);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        writer.join();
+        m_headless->advance(17);
+        const std::uint64_t steps = m_window->GetChart(0).GetStepCount();
+        if (c.redrawn) {
+            EXPECT_EQ(steps, 300u);
+            EXPECT_EQ(m_window->GetChart(0).GetTraceCount(), 2);
+        } else {
+            EXPECT_LT(steps, 300u);
+        }
+        Close();
+        fs::remove(fifo);
+    }
+}
+
 // The window menu lists the keys, and each of its items does what its key does.
 TEST_F(PlotWindowTest, TheWindowMenuListsTheKeysAndActsOnThem) {
     PlotOptions options;
