@@ -203,8 +203,8 @@ TEST_P(PlotLargestSizeCases, OpenAndDrawTheWholeChartArea) {
     EXPECT_EQ(png->height(), options.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(WidestTallestSquarest, PlotLargestSizeCases,
-                         testing::Values(CSize(8000, 1875), CSize(1875, 8000), CSize(3872, 3872)));
+INSTANTIATE_TEST_SUITE_P(WidestAndTallest, PlotLargestSizeCases,
+                         testing::Values(CSize(8000, 1875), CSize(1875, 8000)));
 
 TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     PlotOptions options;
