@@ -377,10 +377,10 @@ names the columns.
            FormatThousands(plot_defaults::kMaxAreaPixels) +
            R"( pixels)
   --step-rate RATE       steps a second (1 to )" +
-           std::to_string(plot_defaults::kMaxStepRate) + R"(), or 'line' for one step per line
+           std::to_string(plot_defaults::kMaxStepRate) + R"() or 'line': a step per line
                          (default )" +
            std::to_string(plot_defaults::kStepRate) +
-           R"(; 'line' for a file, with --interval or --png)
+           R"(; 'line' for a file, --interval, --png)
   --background COLOUR    chart background (#RRGGBB or a name; default )" +
            plot_defaults::kBackColorName + R"()
   --scale-color COLOUR   frame, grid and labels
