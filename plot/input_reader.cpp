@@ -1,5 +1,7 @@
 #include "plot/input_reader.h"
 
+#include "plot/held_signals.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -59,6 +61,7 @@ bool CInputReader::Open(const std::string& source, bool keepFifoOpen, std::strin
              : S_ISFIFO(info.st_mode) ? (source == "-" ? Kind::Stream : Kind::Fifo)
              : S_ISCHR(info.st_mode)  ? Kind::Device
                                       : Kind::Stream;
+    m_isTerminal = m_kind == Kind::Device && ::isatty(m_input.Get());
     // The thread waits in poll, so reads never block (standard input's flags
     // are shared with whoever else holds it: leave them as they are).
     if (source != "-") {
@@ -74,6 +77,10 @@ bool CInputReader::Open(const std::string& source, bool keepFifoOpen, std::strin
 }
 
 void CInputReader::Start(CInputSink& sink, std::size_t maxLine) {
+    // The thread starts with the signals that end the program held, for
+    // good: they go to the thread that may be writing a file, which holds
+    // them only until the file is whole.
+    const CHeldSignals heldWhileStarting;
     m_thread = std::thread([this, &sink, maxLine] { Run(sink, maxLine); });
 }
 
@@ -116,24 +123,22 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
     std::chrono::steady_clock::time_point arrival;
     const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
     std::string why;
-    // After a gathering wait the next read comes first: the input has had
-    // time to gather, and a wait for it would mostly return at once.
-    bool readFirst = false;
     for (;;) {
-        if (!readFirst) {
-            pollfd waits[2] = {{m_input.Get(), POLLIN, 0}, {m_wakeRead.Get(), POLLIN, 0}};
-            if (::poll(waits, 2, -1) < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                why = std::string("waiting for input failed: ") + std::strerror(errno);
-                break;
+        // Every read waits here first, with the stop byte beside the input:
+        // standard input may be a blocking descriptor (its flags are shared,
+        // so they stay as they are), and a read of it that found the pipe
+        // quiet would sleep where Stop cannot reach it.
+        pollfd waits[2] = {{m_input.Get(), POLLIN, 0}, {m_wakeRead.Get(), POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
             }
-            if (waits[1].revents) {
-                return; // stopped: the sink hears nothing more
-            }
+            why = std::string("waiting for input failed: ") + std::strerror(errno);
+            break;
         }
-        readFirst = false;
+        if (waits[1].revents) {
+            return; // stopped: the sink hears nothing more
+        }
         if (m_batch.count() > 0) {
             // A nudge from before this read is answered by it.
             std::lock_guard lock(m_gatherMutex);
@@ -151,7 +156,6 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
                 if (m_stopping) {
                     return; // stopped: the sink hears nothing more
                 }
-                readFirst = true;
             }
             continue;
         }
@@ -168,9 +172,10 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             why = std::string("cannot open the FIFO again: ") + std::strerror(errno);
             break;
         }
-        if (count == 0 && m_kind == Kind::Device) {
+        if (count == 0 && m_kind == Kind::Device && m_isTerminal) {
             // A terminal reads as its end when the line hangs up, as a
-            // pseudo-terminal does when its other end closes.
+            // pseudo-terminal does when its other end closes. Another device
+            // that ends (/dev/null) has simply nothing more to give.
             why = "the device hung up";
         } else if (count < 0) {
             // A serial adapter pulled out reads as EIO, ENXIO or ENODEV.

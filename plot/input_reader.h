@@ -77,6 +77,7 @@ private:
     std::string m_path;
     Kind m_kind = Kind::Stream;
     bool m_keepFifoOpen = false;
+    bool m_isTerminal = false; // a terminal's end is a hang-up (asked at Open: after it, it fails)
     std::chrono::milliseconds m_batch{0};
     CFileHandle m_input;
     CFileHandle m_wakeRead; // Stop writes a byte to m_wakeWrite to end the wait

@@ -51,6 +51,32 @@ std::string FormatCount(std::uint64_t count) {
     return digits;
 }
 
+std::string FormatCounts(const PlotCaptionState& state) {
+    std::string counts = FormatCount(static_cast<std::uint64_t>(state.traces));
+    counts += state.traces == 1 ? " trace, " : " traces, ";
+    counts += FormatCount(state.lines);
+    counts += state.lines == 1 ? " line" : " lines";
+    if (state.skipped > 0) {
+        counts += ", " + FormatCount(state.skipped) + " skipped";
+    }
+    if (state.cut > 0) {
+        counts += ", " + FormatCount(state.cut) + " cut";
+    }
+    return counts;
+}
+
+std::string FormatSummary(const PlotCaptionState& state) {
+    if (state.traces == 0) {
+        std::string summary = "no numbers were read (" + FormatCount(state.lines);
+        summary += state.lines == 1 ? " line" : " lines";
+        if (state.skipped > 0) {
+            summary += ", " + FormatCount(state.skipped) + " skipped";
+        }
+        return summary + ")";
+    }
+    return FormatCounts(state);
+}
+
 std::string FormatCaption(const std::string& source, const PlotCaptionState& state) {
     std::string caption = source;
     caption += " | quendrel-plot \xE2\x80\x94 "; // an em dash
@@ -58,16 +84,7 @@ std::string FormatCaption(const std::string& source, const PlotCaptionState& sta
         caption += state.note;
         return caption;
     }
-    caption += FormatCount(static_cast<std::uint64_t>(state.traces));
-    caption += state.traces == 1 ? " trace, " : " traces, ";
-    caption += FormatCount(state.lines);
-    caption += state.lines == 1 ? " line" : " lines";
-    if (state.skipped > 0) {
-        caption += ", " + FormatCount(state.skipped) + " skipped";
-    }
-    if (state.cut > 0) {
-        caption += ", " + FormatCount(state.cut) + " cut";
-    }
+    caption += FormatCounts(state);
     if (state.paused) {
         caption += " (paused)";
     }

@@ -20,7 +20,13 @@ struct PlotCaptionState {
 // A count with a comma between thousands: 1204 -> "1,204".
 std::string FormatCount(std::uint64_t count);
 
+// "3 traces, 300 lines, 4 skipped" (and the cut lines, when there are any).
+std::string FormatCounts(const PlotCaptionState& state);
+
 std::string FormatCaption(const std::string& source, const PlotCaptionState& state);
+
+// The line --png prints at the end: the counts, or that no numbers were read.
+std::string FormatSummary(const PlotCaptionState& state);
 
 // The name the caption gives the input: the path as given, or for standard
 // input the name of the program writing into it when it is a pipe from one

@@ -12,12 +12,17 @@
 #include "plot/plot_options.h"
 #include "plot/plot_window.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 namespace {
+
+// What the platform's messages for this program begin with.
+constexpr const char* kProgramName = "quendrel-plot";
 
 // The platform's one line says why (no display, an unknown QUENDREL_BACKEND),
 // and its status is the program's.
@@ -26,11 +31,25 @@ int CannotStart(const CPlatform& platform) {
     return platform.GetExitCode();
 }
 
+// A script that asks for the help or the version into a full disk or a closed
+// descriptor learns that it got nothing.
+int PrintToStandardOutput(const std::string& text, const char* what) {
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+    if (!written || std::ferror(stdout)) {
+        std::fprintf(stderr, "quendrel-plot: cannot write %s: %s\n", what,
+                     std::strerror(errno != 0 ? errno : EIO));
+        return 1;
+    }
+    return 0;
+}
+
 int RenderPng(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
               CInputReader& reader) {
     // A desktop large enough for the window and its frame.
     CPlatform platform(argc, argv,
-                       AfxCreateHeadlessBackend(CSize(options.width + 256, options.height + 256)));
+                       AfxCreateHeadlessBackend(CSize(options.width + 256, options.height + 256)),
+                       kProgramName);
     if (!platform.IsReady()) {
         return CannotStart(platform);
     }
@@ -50,8 +69,12 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
     if (!why.empty()) {
         std::fprintf(stderr, "quendrel-plot: %s: %s\n", options.source.c_str(), why.c_str());
     }
-    if (!window.SaveChartsImage(options.pngPath)) {
-        std::fprintf(stderr, "quendrel-plot: cannot write '%s'\n", options.pngPath.c_str());
+    // A script learns what the picture holds, an empty one above all.
+    std::fprintf(stderr, "quendrel-plot: %s\n",
+                 FormatSummary(window.GetSession().GetCounts()).c_str());
+    std::string failure;
+    if (!window.SaveChartsImage(options.pngPath, &failure)) {
+        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", failure.c_str());
         return 1;
     }
     return 0;
@@ -91,7 +114,7 @@ int ShowNetworkWindow(int argc, char** argv, const PlotOptions& options,
 
 int ShowWindow(int argc, char** argv, const PlotOptions& options, const std::string& sourceName,
                CInputReader& reader) {
-    CPlatform platform(argc, argv);
+    CPlatform platform(argc, argv, kProgramName);
     if (!platform.IsReady()) {
         return CannotStart(platform);
     }
@@ -117,11 +140,9 @@ int main(int argc, char** argv) {
     const PlotCommand command = ParsePlotCommand(argc, argv);
     switch (command.action) {
     case PlotCommand::Action::Help:
-        std::fputs(PlotHelpText().c_str(), stdout);
-        return 0;
+        return PrintToStandardOutput(PlotHelpText(), "the help");
     case PlotCommand::Action::Version:
-        std::fputs(PlotVersionText().c_str(), stdout);
-        return 0;
+        return PrintToStandardOutput(PlotVersionText(), "the version");
     case PlotCommand::Action::Error:
         std::fprintf(stderr,
                      "quendrel-plot: %s\nTry 'quendrel-plot --help' for more information.\n",
@@ -150,6 +171,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string sourceName = DescribeSource(options.source);
-    return options.pngPath.empty() ? ShowWindow(argc, argv, options, sourceName, reader)
-                                   : RenderPng(argc, argv, options, sourceName, reader);
+    if (!options.pngPath.empty()) {
+        return RenderPng(argc, argv, options, sourceName, reader);
+    }
+    return ShowWindow(argc, argv,
+                      WindowOptionsForSource(options, reader.GetKind() == CInputReader::Kind::File),
+                      sourceName, reader);
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -102,6 +104,19 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
+// 10000000 -> "10,000,000".
+std::string FormatThousands(std::int64_t count) {
+    std::string digits = std::to_string(count);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), 1, ',');
+    }
+    return digits;
+}
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
 // Applies one option to `options`; returns the error, or an empty string.
 std::string Apply(int id, const char* argument, PlotOptions& options) {
     const std::string_view arg = argument ? argument : "";
@@ -121,8 +136,9 @@ std::string Apply(int id, const char* argument, PlotOptions& options) {
     }
     case kDecimals: {
         const auto decimals = WholeNumber<int>(arg);
-        if (!decimals || *decimals < 0 || *decimals > 9) {
-            return "--decimals wants a whole number from 0 to 9, not " + Quoted(arg);
+        if (!decimals || *decimals < 0 || *decimals > plot_defaults::kMaxDecimals) {
+            return "--decimals wants a whole number from 0 to " +
+                   std::to_string(plot_defaults::kMaxDecimals) + ", not " + Quoted(arg);
         }
         options.decimals = *decimals;
         return {};
@@ -157,11 +173,12 @@ std::string Apply(int id, const char* argument, PlotOptions& options) {
         return {};
     }
     case kHistory: {
-        const auto steps = WholeNumber<int>(arg);
-        if (!steps || *steps < 1) {
-            return "--history wants a number of steps above 0, not " + Quoted(arg);
+        const auto steps = WholeNumber<long long>(arg);
+        if (!steps || *steps < 1 || *steps > plot_defaults::kMaxHistory) {
+            return "--history wants a number of steps from 1 to " +
+                   FormatThousands(plot_defaults::kMaxHistory) + ", not " + Quoted(arg);
         }
-        options.history = steps;
+        options.history = static_cast<int>(*steps);
         return {};
     }
     case kSize: {
@@ -169,8 +186,20 @@ std::string Apply(int id, const char* argument, PlotOptions& options) {
         const auto width = WholeNumber<int>(arg.substr(0, x));
         const auto height =
             x == std::string_view::npos ? std::nullopt : WholeNumber<int>(arg.substr(x + 1));
-        if (!width || !height || *width < 64 || *height < 48 || *width > 8192 || *height > 8192) {
-            return "--size wants WIDTHxHEIGHT from 64x48 to 8192x8192, not " + Quoted(arg);
+        if (!width || !height || *width < plot_defaults::kMinWidth ||
+            *height < plot_defaults::kMinHeight || *width > plot_defaults::kMaxSide ||
+            *height > plot_defaults::kMaxSide) {
+            return "--size wants WIDTHxHEIGHT from " +
+                   SizeText(plot_defaults::kMinWidth, plot_defaults::kMinHeight) + " to " +
+                   SizeText(plot_defaults::kMaxSide, plot_defaults::kMaxSide) + ", not " +
+                   Quoted(arg);
+        }
+        if (std::int64_t{*width} * *height > plot_defaults::kMaxAreaPixels) {
+            return "--size " + std::string(arg) + " is " +
+                   FormatThousands(std::int64_t{*width} * *height) + " pixels, more than the " +
+                   FormatThousands(plot_defaults::kMaxAreaPixels) +
+                   " a chart area may have (a window's image, frame included, holds " +
+                   FormatThousands(std::int64_t{1} << 24) + ")";
         }
         options.width = *width;
         options.height = *height;
@@ -182,8 +211,9 @@ std::string Apply(int id, const char* argument, PlotOptions& options) {
             return {};
         }
         const auto rate = WholeNumber<int>(arg);
-        if (!rate || *rate < 1 || *rate > 1000) {
-            return "--step-rate wants steps a second from 1 to 1000, or 'line', not " + Quoted(arg);
+        if (!rate || *rate < 1 || *rate > plot_defaults::kMaxStepRate) {
+            return "--step-rate wants steps a second from 1 to " +
+                   std::to_string(plot_defaults::kMaxStepRate) + ", or 'line', not " + Quoted(arg);
         }
         options.stepRate = rate;
         return {};
@@ -331,7 +361,17 @@ PlotCommand ParsePlotCommand(int argc, char** argv) {
     return command;
 }
 
+PlotOptions WindowOptionsForSource(PlotOptions options, bool sourceIsFile) {
+    if (sourceIsFile && !options.stepRate) {
+        options.stepRate = 0;
+    }
+    return options;
+}
+
 std::string PlotHelpText() {
+    const std::string history = std::to_string(plot_defaults::kHistory);
+    const std::string maxHistory = FormatThousands(plot_defaults::kMaxHistory);
+    const std::string size = SizeText(plot_defaults::kWidth, plot_defaults::kHeight);
     return R"(Usage: quendrel-plot [OPTION]... [FILE]
 Show a live chart of the numbers read from FILE (a file, FIFO or serial device)
 or, when FILE is absent or -, from standard input. Each line is one reading:
@@ -340,7 +380,9 @@ name=value and name:value fields name their trace; a first line of names
 names the columns.
 
   --limits LO:HI         fixed vertical scale (default: follow the data)
-  --decimals N           decimals of the scale's labels (default 1)
+  --decimals N           decimals of the scale's labels (0 to )" +
+           std::to_string(plot_defaults::kMaxDecimals) + "; default " +
+           std::to_string(plot_defaults::kDecimals) + R"()
   --title TEXT           title under the chart
   --vertical-title TEXT  title beside the scale
   --columns LIST         show only these traces, in this order (names or
@@ -349,11 +391,22 @@ names the columns.
   --rate-of LIST         show these traces as their change per second
   --interval SECONDS     seconds between lines: a time axis instead of
                          counting steps, and the rate's time base
-  --history N            steps kept for looking back (default 100000)
-  --size WxH             size of the chart area (default 640x360)
-  --step-rate RATE       steps a second, or 'line' for one step per line
-                         (default 60; 'line' with --interval or --png)
-  --background COLOUR    chart background (#RRGGBB or a name; default navy)
+  --history N            steps kept for looking back (1 to )" +
+           maxHistory + ";\n                         default " + history +
+           R"(; memory grows as steps come)
+  --size WxH             the chart area in pixels (default )" +
+           size + ", from " + SizeText(plot_defaults::kMinWidth, plot_defaults::kMinHeight) +
+           "\n                         to " +
+           SizeText(plot_defaults::kMaxSide, plot_defaults::kMaxSide) + ", at most " +
+           FormatThousands(plot_defaults::kMaxAreaPixels) +
+           R"( pixels)
+  --step-rate RATE       steps a second (1 to )" +
+           std::to_string(plot_defaults::kMaxStepRate) + R"() or 'line': a step per line
+                         (default )" +
+           std::to_string(plot_defaults::kStepRate) +
+           R"(; 'line' for a file, --interval, --png)
+  --background COLOUR    chart background (#RRGGBB or a name; default )" +
+           plot_defaults::kBackColorName + R"()
   --scale-color COLOUR   frame, grid and labels
   --colors LIST          trace colours, in the order traces are shown
   --png FILE             draw the chart at the end of input into FILE, without
@@ -367,9 +420,11 @@ names the columns.
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
-Keys: Space pauses and resumes; while paused Left/Right, Page Up/Page Down and
-Home/End move through the history; Ctrl+S saves a PNG and Ctrl+E a CSV of the
-history into the current folder; Escape or Ctrl+Q quits.
+Keys: Space pauses and resumes; Left/Right move back and forth through the
+history, Page Up/Page Down a plot width, Home to the oldest steps (each pauses
+a live chart) and End back to live; Ctrl+S saves a PNG and Ctrl+E a CSV of the
+history into the current folder; Escape or Ctrl+Q quits. The window menu
+(Alt+Space) lists them too.
 
 Exit status: 0 when done, 1 when FILE cannot be read, 2 for a bad command line.
 )";

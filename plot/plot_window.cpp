@@ -2,17 +2,28 @@
 
 #include "platform/afx/dialog/afx_menu.h"
 #include "platform/res/win_resources.h"
+#include "plot/file_handle.h"
+#if __has_include("platform/core/whole_file.h")
+#include "platform/core/whole_file.h"
+#endif
+#include "plot/held_signals.h"
 #include "plot/input_reader.h"
 #include "plot/plot_about_box.h"
 #include "plot/plot_caption.h"
 #include "plot/plot_resource.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +40,9 @@ constexpr UINT kCaptionMs = 1000; // counts once a second: each change redraws t
 constexpr UINT_PTR kExitTimer = 2;
 constexpr UINT kExitCheckMs = 50;
 constexpr auto kNoteTime = std::chrono::seconds(3);
+// An input that has given all it will within this long after the start is a
+// backlog, drawn again one step per line at its end.
+constexpr auto kBacklogTime = std::chrono::seconds(1);
 
 // Rows each feed holds: at 1,000 lines a second, several seconds of them.
 constexpr std::size_t kFeedCapacity = 16384;
@@ -36,8 +50,6 @@ constexpr std::size_t kFeedCapacity = 16384;
 // is over 16,000 rows a step; this holds about four steps of them, so a late
 // step does not hold the input up.
 constexpr std::size_t kNetworkFeedCapacity = 65536;
-// Steps kept for looking back unless --history says otherwise.
-constexpr std::size_t kDefaultHistory = 100000;
 
 // Trace colours after those --colors gives: bright on the default navy.
 constexpr COLORREF kPalette[] = {
@@ -49,6 +61,26 @@ constexpr COLORREF kPalette[] = {
 constexpr UINT ControlOf(char letter) {
     return static_cast<UINT>(letter - 'A' + 1);
 }
+
+// The keys, as the window menu lists them: each item does what its key does
+// (a virtual key, or the control character of a Ctrl+letter).
+struct KeyCommand {
+    UINT command;
+    const char* text;
+    UINT virtualKey;
+    UINT controlChar;
+};
+constexpr KeyCommand kKeyCommands[] = {
+    {IDM_PLOT_PAUSE, "&Pause or resume\tSpace", VK_SPACE, 0},
+    {IDM_PLOT_BACK, "&Back\tLeft", VK_LEFT, 0},
+    {IDM_PLOT_FORWARD, "&Forward\tRight", VK_RIGHT, 0},
+    {IDM_PLOT_PAGE_BACK, "A plot width back\tPage Up", VK_PRIOR, 0},
+    {IDM_PLOT_PAGE_FORWARD, "A plot width forward\tPage Down", VK_NEXT, 0},
+    {IDM_PLOT_OLDEST, "&Oldest steps\tHome", VK_HOME, 0},
+    {IDM_PLOT_LIVE, "&Live\tEnd", VK_END, 0},
+    {IDM_PLOT_SAVE, "&Save the picture\tCtrl+S", 0, ControlOf('S')},
+    {IDM_PLOT_EXPORT, "&Export the history\tCtrl+E", 0, ControlOf('E')},
+};
 
 // "quendrel-plot-20261222-074501.png" in the current folder, not yet taken.
 std::string TimestampedName(const char* extension) {
@@ -67,14 +99,75 @@ std::string TimestampedName(const char* extension) {
 
 } // namespace
 
-// Hands rows from the session to one feed.
+// What came within the first second, for drawing again one step per row
+// when that was the whole input (a backlog has no timing to keep): the
+// newest rows, as many as the history holds, kept as they came. Past the
+// first second it lets go of them and keeps nothing more.
+class CPlotWindow::CBacklog {
+public:
+    CBacklog(std::chrono::steady_clock::time_point until, std::size_t capacity)
+        : m_until(until), m_capacity(capacity) {}
+    // The reader's thread.
+    void Keep(const double* values, int count) {
+        if (!m_keeping.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const std::lock_guard lock(m_mutex);
+        if (std::chrono::steady_clock::now() > m_until) {
+            m_keeping.store(false, std::memory_order_relaxed);
+            m_rows = {};
+            return;
+        }
+        Row row(values, values + count);
+        if (m_rows.size() < m_capacity) {
+            m_rows.push_back(std::move(row));
+        } else {
+            m_rows[m_next] = std::move(row);
+            m_next = m_next + 1 == m_capacity ? 0 : m_next + 1;
+        }
+    }
+    // The UI thread, once the input has ended: whether every row came
+    // within the first second, and each row kept, oldest first.
+    template <typename Each> bool ForEachRow(Each&& each) const {
+        const std::lock_guard lock(m_mutex);
+        if (!m_keeping.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        for (std::size_t n = 0; n < m_rows.size(); ++n) {
+            const Row& row = m_rows[(m_next + n) % m_rows.size()];
+            each(row.data(), static_cast<int>(row.size()));
+        }
+        return true;
+    }
+    bool IsKeeping() const { return m_keeping.load(std::memory_order_relaxed); }
+
+private:
+    using Row = std::vector<double>;
+    const std::chrono::steady_clock::time_point m_until;
+    const std::size_t m_capacity;
+    std::atomic<bool> m_keeping{true};
+    mutable std::mutex m_mutex;
+    std::vector<Row> m_rows; // under m_mutex; a ring once full
+    std::size_t m_next = 0;  // the oldest row once full
+};
+
+// Hands rows from the session to one feed, and to the backlog while it keeps.
 class CPlotWindow::CFeedOutlet : public CPlotSession::COutlet {
 public:
-    explicit CFeedOutlet(CSampleFeed& feed) : m_feed(feed) {}
-    bool Push(const double* values, int count) override { return m_feed.Push(values, count); }
+    CFeedOutlet(CSampleFeed& feed, CBacklog* backlog) : m_feed(feed), m_backlog(backlog) {}
+    bool Push(const double* values, int count) override {
+        if (!m_feed.Push(values, count)) {
+            return false;
+        }
+        if (m_backlog) {
+            m_backlog->Keep(values, count);
+        }
+        return true;
+    }
 
 private:
     CSampleFeed& m_feed;
+    CBacklog* m_backlog; // null when the charts step a line each anyway
 };
 
 // Keeps the newest rows for --png, as many as `capacity`; a row holds the
@@ -116,6 +209,7 @@ private:
 
 CPlotWindow::CPlotWindow(const PlotOptions& options, std::string sourceName, bool live)
     : m_options(options), m_sourceName(std::move(sourceName)), m_live(live),
+      m_backlogUntil(std::chrono::steady_clock::now() + kBacklogTime),
       m_session(options, CStripChartCtrl::kMaxTraces, *this) {}
 
 CPlotWindow::~CPlotWindow() {
@@ -151,6 +245,10 @@ BOOL CPlotWindow::CreatePlot(bool visible) {
     }
     if (CMenu* menu = GetSystemMenu(FALSE)) {
         menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+        for (const KeyCommand& key : kKeyCommands) {
+            menu->AppendMenu(MF_STRING, key.command, key.text);
+        }
+        menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
         menu->AppendMenu(MF_STRING, IDM_PLOT_ABOUT, "&About quendrel-plot...");
     }
     if (AddChart() == nullptr) {
@@ -179,8 +277,7 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart) {
     // Every setting first, then what depends on the size: the same calls in
     // the same order for the window and for --png give the same pixels.
     chart.SetKeepTraceOnChange(TRUE);
-    chart.SetHistoryLength(m_options.history ? static_cast<std::size_t>(*m_options.history)
-                                             : kDefaultHistory);
+    chart.SetHistoryLength(static_cast<std::size_t>(m_options.history));
     chart.SetBackColor(m_options.backColor);
     chart.SetScaleColor(m_options.scaleColor);
     chart.SetHorizontalTitle(m_options.title.c_str());
@@ -197,8 +294,9 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart) {
     if (m_live) {
         // With --interval each line is a step of that length; otherwise the
         // chart steps at its own rate and shows each step's envelope.
-        const int rate = m_options.stepRate ? *m_options.stepRate : (m_options.interval ? 0 : -1);
-        chart.SetStepRate(rate < 0 ? -1.0 : static_cast<double>(rate));
+        const int rate = m_options.stepRate ? *m_options.stepRate
+                                            : (m_options.interval ? 0 : plot_defaults::kStepRate);
+        chart.SetStepRate(static_cast<double>(rate));
     }
 }
 
@@ -222,7 +320,13 @@ CStripChartCtrl* CPlotWindow::AddChart() {
         const std::size_t capacity =
             m_options.listen.empty() ? kFeedCapacity : kNetworkFeedCapacity;
         m_feeds.push_back(std::make_unique<CSampleFeed>(width, capacity, 1));
-        m_outlets.push_back(std::make_unique<CFeedOutlet>(*m_feeds.back()));
+        CBacklog* backlog = nullptr;
+        if (StepsAtARate()) {
+            m_backlogs.push_back(std::make_unique<CBacklog>(
+                m_backlogUntil, static_cast<std::size_t>(m_options.history)));
+            backlog = m_backlogs.back().get();
+        }
+        m_outlets.push_back(std::make_unique<CFeedOutlet>(*m_feeds.back(), backlog));
         chart->AttachFeed(m_feeds.back().get());
     } else {
         const auto rows = static_cast<std::size_t>(
@@ -232,8 +336,36 @@ CStripChartCtrl* CPlotWindow::AddChart() {
         m_outlets.push_back(std::move(tail));
     }
     m_charts.push_back(std::move(chart));
+    FitClientToChartArea();
     LayoutCharts();
     return m_charts.back().get();
+}
+
+void CPlotWindow::FitClientToChartArea() {
+    // The charts' sunken edges are theirs: the window grows by them, so that
+    // what the charts show (and a saved picture holds) is the size asked for.
+    // A window the user has sized keeps its size.
+    CStripChartCtrl& chart = *m_charts.front();
+    CRect client;
+    GetClientRect(&client);
+    if (!chart.GetSafeHwnd() || (m_askedClient.cx > 0 && client.Size() != m_askedClient)) {
+        return;
+    }
+    CRect outer;
+    chart.GetWindowRect(&outer);
+    CRect inner;
+    chart.GetClientRect(&inner);
+    const int count = static_cast<int>(m_charts.size());
+    const CSize wanted(m_options.width + outer.Width() - inner.Width(),
+                       m_options.height + (outer.Height() - inner.Height()) * count);
+    if (client.Size() != wanted) {
+        CRect frame(CPoint(0, 0), wanted);
+        ::AdjustWindowRectEx(&frame, kOverlappedWindow, FALSE, 0);
+        SetWindowPos(nullptr, 0, 0, frame.Width(), frame.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        GetClientRect(&client);
+    }
+    m_askedClient = client.Size();
 }
 
 CRect CPlotWindow::ChartRect(int index, int count) const {
@@ -340,6 +472,7 @@ LRESULT CPlotWindow::OnInputEndedMessage(WPARAM, LPARAM) {
         return 0;
     }
     m_endSeen = true;
+    RedrawBacklog();
     const std::string why = m_session.GetEndReason();
     if (!why.empty()) {
         std::fprintf(stderr, "quendrel-plot: %s: %s\n", m_options.source.c_str(), why.c_str());
@@ -363,7 +496,57 @@ BOOL CPlotWindow::OnEraseBkgnd(CDC* /*pDC*/) {
     return TRUE;
 }
 
+bool CPlotWindow::StepsAtARate() const {
+    return m_live && !m_options.stepRate && !m_options.interval;
+}
+
+void CPlotWindow::RedrawBacklog() {
+    // Every line came within the first second: the charts, which drew them
+    // as a few steps, are made afresh and given one step per line.
+    if (m_backlogs.empty() || m_backlogs.size() != m_charts.size()) {
+        return;
+    }
+    for (const auto& backlog : m_backlogs) {
+        if (!backlog->IsKeeping()) {
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < m_charts.size(); ++i) {
+        CStripChartCtrl& old = *m_charts[i];
+        auto fresh = std::make_unique<CStripChartCtrl>();
+        SetUpChart(*fresh);
+        CRect rect;
+        old.GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        if (!fresh->Create(WS_CHILD | WS_VISIBLE, rect, this,
+                           static_cast<UINT>(old.GetDlgCtrlID()))) {
+            return;
+        }
+        for (int trace = 0; trace < old.GetTraceCount(); ++trace) {
+            if (trace == 0) {
+                fresh->SetTraceName(0, old.GetTraceName(0));
+                fresh->SetTraceColor(0, old.GetTraceColor(0));
+            } else {
+                fresh->AddTrace(old.GetTraceColor(trace), old.GetTraceName(trace));
+            }
+        }
+        fresh->ShowLegend(m_traceCount > 0 ? TRUE : FALSE);
+        m_backlogs[i]->ForEachRow(
+            [&](const double* values, int count) { fresh->PushSamples(values, count); });
+        if (m_paused) {
+            fresh->Freeze(TRUE);
+        }
+        old.DestroyWindow(); // and lets go of its feed, which the reader has left
+        m_charts[i] = std::move(fresh);
+    }
+    m_backlogs.clear();
+    m_redrawn = true;
+}
+
 bool CPlotWindow::FeedsDrained() const {
+    if (m_redrawn) {
+        return true; // every row was drawn again from the backlog
+    }
     for (const auto& feed : m_feeds) {
         if (feed->GetTakenCount() != feed->GetPushedCount()) {
             return false;
@@ -390,6 +573,16 @@ void CPlotWindow::OnSysCommand(UINT nID, LPARAM /*lParam*/) {
         CPlotAboutBox about(this);
         about.DoModal();
         return;
+    }
+    for (const KeyCommand& key : kKeyCommands) {
+        if ((nID & 0xFFF0) == key.command) {
+            if (key.virtualKey != 0) {
+                HandleKey(key.virtualKey);
+            } else {
+                HandleControlChar(key.controlChar);
+            }
+            return;
+        }
     }
     Default();
 }
@@ -477,7 +670,6 @@ int CPlotWindow::VisibleSteps() const {
 void CPlotWindow::HandleKey(UINT vk) {
     const long long page = std::max(1, VisibleSteps() - 2);
     const long long small = std::max(1, VisibleSteps() / 8);
-    constexpr long long kFar = std::numeric_limits<long long>::max() / 4;
     switch (vk) {
     case VK_SPACE:
         TogglePause();
@@ -486,24 +678,24 @@ void CPlotWindow::HandleKey(UINT vk) {
         Quit();
         break;
     case VK_LEFT:
-        ScrollAll(small);
+        LookBack(small);
         break;
     case VK_RIGHT:
-        ScrollAll(-small);
+        LookBack(-small);
         break;
     case VK_PRIOR:
     case VK_UP:
-        ScrollAll(page);
+        LookBack(page);
         break;
     case VK_NEXT:
     case VK_DOWN:
-        ScrollAll(-page);
+        LookBack(-page);
         break;
     case VK_HOME:
-        ScrollAll(kFar);
+        LookBack(std::numeric_limits<long long>::max());
         break;
     case VK_END:
-        ScrollAll(-kFar);
+        GoLive();
         break;
     default:
         break;
@@ -521,80 +713,162 @@ void CPlotWindow::HandleControlChar(UINT ch) {
 }
 
 void CPlotWindow::TogglePause() {
-    m_paused = !m_paused;
+    if (m_paused) {
+        GoLive();
+    } else {
+        Pause();
+    }
+}
+
+void CPlotWindow::Pause() {
+    if (m_paused) {
+        return;
+    }
+    m_paused = true;
     for (const auto& chart : m_charts) {
-        if (m_paused) {
-            chart->Freeze(TRUE);
-        } else {
-            chart->ScrollToLive();
-        }
+        chart->Freeze(TRUE);
     }
     UpdateCaption();
 }
 
-void CPlotWindow::ScrollAll(long long steps) {
+void CPlotWindow::GoLive() {
     if (!m_paused) {
         return;
     }
+    m_paused = false;
     for (const auto& chart : m_charts) {
-        chart->ScrollHistory(steps);
+        chart->ScrollToLive();
+    }
+    UpdateCaption();
+}
+
+void CPlotWindow::LookBack(long long steps) {
+    // Looking through the history pauses a live chart. The view goes no
+    // further back than the oldest plot width of steps, which fills the plot.
+    Pause();
+    for (const auto& chart : m_charts) {
+        const long long stored = static_cast<long long>(chart->GetHistoryCount());
+        const long long oldest = std::max(0LL, stored - VisibleSteps());
+        const long long now = chart->GetScrollOffset();
+        const long long wanted =
+            steps > 0 ? now + std::min(steps, oldest - std::min(now, oldest)) : now + steps;
+        const long long target = std::clamp(wanted, 0LL, std::max(now, oldest));
+        if (target != now) {
+            chart->ScrollHistory(target - now);
+        }
     }
 }
 
 // --- Keeping what is shown ------------------------------------------------------------
 
-bool CPlotWindow::SaveChartsImage(const std::string& path) const {
+namespace {
+
+// Why writing `path` failed, in the system's words: the chart's writers keep
+// the reason where the platform's whole-file writer is built in, and leave
+// errno otherwise.
+std::string WriteFailure(const std::string& path, int error, const char* otherwise) {
+#if __has_include("platform/core/whole_file.h")
+    if (!quendrel::core::last_file_error().empty()) {
+        return quendrel::core::last_file_error();
+    }
+#endif
+    return path + ": " + (error != 0 ? std::string(std::strerror(error)) : std::string(otherwise));
+}
+
+// A CSV of no traces: the empty header a chart with no data has, written
+// whole or not at all (beside the target first, then renamed over it).
+bool WriteEmptyExport(const std::string& path) {
+    std::string temporary = path + ".XXXXXX";
+    const CFileHandle file(::mkstemp(temporary.data()));
+    if (!file.IsOpen()) {
+        return false;
+    }
+    const bool written = ::write(file.Get(), "\n", 1) == 1 && ::fsync(file.Get()) == 0 &&
+                         ::fchmod(file.Get(), 0644) == 0;
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CPlotWindow::SaveChartsImage(const std::string& path, std::string* why) const {
+    // A signal that ends the program waits until the file is whole.
+    const CHeldSignals held;
     // Stacked charts go into one picture, one under the other.
     std::vector<const CStripChartCtrl*> charts;
     for (const auto& chart : m_charts) {
         charts.push_back(chart.get());
     }
-    return CStripChartCtrl::SaveStackedImage(path.c_str(), charts.data(),
-                                             static_cast<int>(charts.size())) != FALSE;
+    errno = 0;
+    if (CStripChartCtrl::SaveStackedImage(path.c_str(), charts.data(),
+                                          static_cast<int>(charts.size()))) {
+        return true;
+    }
+    if (why) {
+        *why = WriteFailure(path, errno, "the picture could not be made");
+    }
+    return false;
 }
 
-std::vector<std::string> CPlotWindow::ExportChartsHistory(const std::string& path) const {
+std::vector<std::string> CPlotWindow::ExportChartsHistory(const std::string& path,
+                                                          std::string* why) const {
+    const CHeldSignals held;
     std::vector<std::string> written;
-    if (m_charts.size() == 1) {
-        if (m_charts.front()->ExportHistory(path.c_str())) {
-            written.push_back(path);
+    const auto exportOne = [&](const CStripChartCtrl& chart, const std::string& name) {
+        errno = 0;
+        // With no trace yet the chart's own header would name a trace the
+        // caption does not count.
+        const bool done =
+            m_traceCount == 0 ? WriteEmptyExport(name) : chart.ExportHistory(name.c_str()) != FALSE;
+        if (done) {
+            written.push_back(name);
+        } else if (why && why->empty()) {
+            *why = WriteFailure(name, errno, "the history could not be written");
         }
+        return done;
+    };
+    if (m_charts.size() == 1) {
+        exportOne(*m_charts.front(), path);
         return written;
     }
     const std::filesystem::path base(path);
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
         std::filesystem::path one = base;
         one.replace_extension();
-        const std::string name =
-            one.string() + "-" + std::to_string(i + 1) + base.extension().string();
-        if (m_charts[i]->ExportHistory(name.c_str())) {
-            written.push_back(name);
-        }
+        exportOne(*m_charts[i],
+                  one.string() + "-" + std::to_string(i + 1) + base.extension().string());
     }
     return written;
 }
 
 void CPlotWindow::SaveNow() {
     const std::string path = TimestampedName(".png");
-    if (SaveChartsImage(path)) {
+    std::string why;
+    if (SaveChartsImage(path, &why)) {
         std::fprintf(stderr, "quendrel-plot: saved %s\n", path.c_str());
         ShowNote("saved " + path);
     } else {
-        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", path.c_str());
-        ShowNote("cannot write " + path);
+        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", why.c_str());
+        ShowNote("cannot write " + why);
     }
 }
 
 void CPlotWindow::ExportNow() {
     const std::string path = TimestampedName(".csv");
-    const std::vector<std::string> written = ExportChartsHistory(path);
-    if (written.empty()) {
-        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", path.c_str());
-        ShowNote("cannot write " + path);
-        return;
-    }
+    std::string why;
+    const std::vector<std::string> written = ExportChartsHistory(path, &why);
     for (const std::string& one : written) {
         std::fprintf(stderr, "quendrel-plot: exported %s\n", one.c_str());
+    }
+    if (!why.empty()) {
+        std::fprintf(stderr, "quendrel-plot: cannot write %s\n", why.c_str());
+        ShowNote("cannot write " + why);
+        return;
     }
     ShowNote("exported " + written.front());
 }

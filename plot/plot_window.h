@@ -59,10 +59,16 @@ public:
     static constexpr int kTailPlotWidths = 4;
 
     // The chart area as PNG (the charts one above the other when stacked).
-    bool SaveChartsImage(const std::string& path) const;
+    // On failure `why`, when given, gets the path and the reason in the
+    // system's words ("x.png: No space left on device").
+    // SIGTERM, SIGINT and SIGHUP wait while a file is written.
+    bool SaveChartsImage(const std::string& path, std::string* why = nullptr) const;
     // The history as CSV: one file, or one per chart when stacked (the trace
-    // index before the extension). Returns the paths written.
-    std::vector<std::string> ExportChartsHistory(const std::string& path) const;
+    // index before the extension); with no trace yet, an empty header, as the
+    // caption counts. Returns the paths written; `why` as above, for the
+    // first that failed.
+    std::vector<std::string> ExportChartsHistory(const std::string& path,
+                                                 std::string* why = nullptr) const;
 
     int GetChartCount() const { return static_cast<int>(m_charts.size()); }
     CStripChartCtrl& GetChart(int index) { return *m_charts[static_cast<std::size_t>(index)]; }
@@ -91,6 +97,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    class CBacklog;
     class CFeedOutlet;
     class CTailOutlet;
 
@@ -101,7 +108,10 @@ private:
     void HandleKey(UINT vk);
     void HandleControlChar(UINT ch);
     void TogglePause();
-    void ScrollAll(long long steps);
+    void Pause();
+    void GoLive();
+    // Moves the view `steps` back (negative: forward), pausing first.
+    void LookBack(long long steps);
     void SaveNow();
     void ExportNow();
     void ShowNote(const std::string& note);
@@ -111,10 +121,14 @@ private:
     CStripChartCtrl* AddChart(); // null when the chart cannot be made
     void SetUpChart(CStripChartCtrl& chart);
     void LayoutCharts();
+    void FitClientToChartArea();
     CRect ChartRect(int index, int count) const;
     COLORREF ColorOf(int trace) const;
     int VisibleSteps() const;
     bool FeedsDrained() const;
+    // The charts step at a rate of their own (not a line each).
+    bool StepsAtARate() const;
+    void RedrawBacklog();
     std::chrono::duration<double, std::milli> StepPeriod() const; // zero: a step per line
     void NudgeReaderOncePerStep();
 
@@ -131,6 +145,11 @@ private:
     std::string m_caption;
     int m_drainedChecks = 0;
     std::chrono::steady_clock::time_point m_lastNudge;
+    CSize m_askedClient; // the client area last sized to the chart area
+
+    std::chrono::steady_clock::time_point m_backlogUntil;
+    std::vector<std::unique_ptr<CBacklog>> m_backlogs; // one per chart, while they keep
+    bool m_redrawn = false;                            // the charts were drawn from them
 
     std::vector<std::unique_ptr<CSampleFeed>> m_feeds;
     std::vector<std::unique_ptr<CPlotSession::COutlet>> m_outlets;

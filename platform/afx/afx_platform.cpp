@@ -2,15 +2,16 @@
 
 #include "platform/backend/backend_select.h"
 #include "platform/backend/headless_backend.h"
+#include "platform/core/program_name.h"
 #include "platform/core/standard_streams.h"
 #include "platform/win/window_system.h"
 
 int __argc = 0;
 char** __argv = nullptr;
 
-CPlatform::CPlatform(int argc, char** argv) {
+CPlatform::CPlatform(int argc, char** argv, const std::string& programName) {
     quendrel::core::open_missing_standard_streams();
-    if (!Adopt(argc, argv)) {
+    if (!Adopt(argc, argv, programName)) {
         return;
     }
     std::string error;
@@ -18,29 +19,31 @@ CPlatform::CPlatform(int argc, char** argv) {
     case quendrel::backend::BackendChoice::Installed:
         break;
     case quendrel::backend::BackendChoice::Unknown:
-        m_error = "quendrel: " + error;
+        m_error = programName + ": " + error;
         m_exitCode = 2;
         break;
     case quendrel::backend::BackendChoice::Unavailable:
-        m_error = "quendrel: cannot open a window: " + error;
+        m_error = programName + ": cannot open a window: " + error;
         break;
     }
 }
 
-CPlatform::CPlatform(int argc, char** argv, std::shared_ptr<quendrel::win::Backend> backend) {
-    if (Adopt(argc, argv)) {
+CPlatform::CPlatform(int argc, char** argv, std::shared_ptr<quendrel::win::Backend> backend,
+                     const std::string& programName) {
+    if (Adopt(argc, argv, programName)) {
         quendrel::win::set_backend(std::move(backend));
     }
 }
 
-bool CPlatform::Adopt(int argc, char** argv) {
+bool CPlatform::Adopt(int argc, char** argv, const std::string& programName) {
     // What was made before the owner existed (static constructors' pens and
     // brushes) lives in the interim state, which becomes this platform's.
     m_state = quendrel::core::take_interim_platform();
     if (!m_state && quendrel::core::current_platform() != nullptr) {
-        m_error = "quendrel: a platform is already in force";
+        m_error = programName + ": a platform is already in force";
         return false;
     }
+    quendrel::core::set_program_name(programName);
     if (!m_state) {
         m_state = std::make_unique<quendrel::core::PlatformState>();
     }

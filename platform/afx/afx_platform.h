@@ -22,6 +22,7 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/platform_state.h"
+#include "platform/core/program_name.h"
 
 #include <memory>
 #include <string>
@@ -36,10 +37,15 @@ public:
     // windows, "headless" for none, on the real clock. Standard input, output
     // and error that are closed are first opened on /dev/null, so no file the
     // platform opens (the display connection) takes their numbers.
-    CPlatform(int argc, char** argv);
+    // `programName` begins every message the platform prints for the program
+    // ("quendrel-plot: cannot open a window: ..."), from now on and from any
+    // thread (see platform/core/program_name.h).
+    explicit CPlatform(int argc, char** argv,
+                       const std::string& programName = quendrel::core::kDefaultProgramName);
     // Runs on the given backend: tests start each case from a fresh platform
     // on a headless backend they keep a pointer to.
-    CPlatform(int argc, char** argv, std::shared_ptr<quendrel::win::Backend> backend);
+    CPlatform(int argc, char** argv, std::shared_ptr<quendrel::win::Backend> backend,
+              const std::string& programName = quendrel::core::kDefaultProgramName);
     ~CPlatform();
     CPlatform(const CPlatform&) = delete;
     CPlatform& operator=(const CPlatform&) = delete;
@@ -53,7 +59,7 @@ public:
     int GetExitCode() const { return m_exitCode; }
 
 private:
-    bool Adopt(int argc, char** argv);
+    bool Adopt(int argc, char** argv, const std::string& programName);
 
     std::unique_ptr<quendrel::core::PlatformState> m_state;
     std::string m_error;

@@ -1,5 +1,7 @@
 #include "platform/backend/display_scale.h"
 
+#include "platform/core/program_name.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -29,7 +31,7 @@ ScaleOverride parse_scale_override(const char* value) {
         result.factor = factor;
         return result;
     }
-    result.complaint = std::string("quendrel: ignoring ") + kScaleVariable + "=\"" + value +
+    result.complaint = core::program_name() + ": ignoring " + kScaleVariable + "=\"" + value +
                        "\": it must be a whole number from 1 to " + std::to_string(kMaxScale);
     return result;
 }

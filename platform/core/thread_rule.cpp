@@ -1,6 +1,7 @@
 #include "platform/core/thread_rule.h"
 
 #include "platform/core/last_error.h"
+#include "platform/core/program_name.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +21,8 @@ void wrong_thread(const char* call) {
     const PlatformState* platform = current_platform();
     threads << "thread " << std::this_thread::get_id() << "; the platform belongs to thread "
             << (platform != nullptr ? platform->owner() : std::thread::id());
-    std::fprintf(stderr, "quendrel: %s called from %s\n", call, threads.str().c_str());
+    std::fprintf(stderr, "%s: %s called from %s\n", program_name().c_str(), call,
+                 threads.str().c_str());
     std::fflush(stderr);
     std::abort();
 #else

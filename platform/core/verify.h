@@ -5,13 +5,16 @@
 // presets) a broken rule stops the program with a message saying which rule
 // and where; in a release build the condition is not even evaluated.
 
+#include "platform/core/program_name.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace quendrel::core {
 
 [[noreturn]] inline void verify_failed(const char* rule, const char* file, int line) {
-    std::fprintf(stderr, "quendrel: check failed: %s (%s:%d)\n", rule, file, line);
+    std::fprintf(stderr, "%s: check failed: %s (%s:%d)\n", program_name().c_str(), rule, file,
+                 line);
     std::fflush(stderr);
     std::abort();
 }

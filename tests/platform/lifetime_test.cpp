@@ -3,10 +3,13 @@
 
 #include "platform/afx/afx_platform.h"
 #include "platform/afx/window/afx_window.h"
+#include "platform/backend/display_scale.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/dlg/dialog_manager.h"
 #include "platform/dlg/dlg_state.h"
 #include "platform/gfx/bitmap.h"
+#include "platform/core/program_name.h"
+#include "platform/core/verify.h"
 #include "platform/gfx/gdi.h"
 #include "platform/win/win_user.h"
 
@@ -127,5 +130,27 @@ TEST(PlatformLifetimeDeathTest, ARoomSlotReadAsAnotherTypeStops) {
                  "read as the type it was made as");
 }
 #endif
+
+// The platform's messages begin with the name of the program it serves,
+// "quendrel" unless the program gives its own; a platform refused because
+// another is in force leaves the name alone.
+TEST(PlatformLifetime, ItsMessagesNameTheProgram) {
+    {
+        CPlatform plot(0, nullptr, desk(), "quendrel-plot");
+        ASSERT_TRUE(plot.IsReady());
+        EXPECT_EQ(quendrel::core::program_name(), "quendrel-plot");
+        EXPECT_EQ(quendrel::backend::parse_scale_override("abc").complaint.rfind(
+                      "quendrel-plot: ignoring QUENDREL_SCALE=\"abc\"", 0),
+                  0u);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_DEATH(quendrel::core::verify_failed("a rule", "file.cpp", 1),
+                     "^quendrel-plot: check failed: a rule");
+        CPlatform second(0, nullptr, desk(), "other");
+        EXPECT_STREQ(second.GetError(), "other: a platform is already in force");
+        EXPECT_EQ(quendrel::core::program_name(), "quendrel-plot");
+    }
+    CPlatform plain(0, nullptr, desk());
+    EXPECT_EQ(quendrel::core::program_name(), "quendrel");
+}
 
 } // namespace

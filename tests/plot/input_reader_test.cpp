@@ -207,6 +207,19 @@ TEST_F(InputReaderTest, APseudoTerminalWhoseOtherEndClosesEndsTheInput) {
     EXPECT_NE(sink.Why().find("the device"), std::string::npos) << sink.Why();
 }
 
+// A character device that is no terminal has no line to hang up: its end is
+// a plain end of input.
+TEST_F(InputReaderTest, DevNullEndsPlainly) {
+    CInputReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open("/dev/null", true, error)) << error;
+    EXPECT_EQ(reader.GetKind(), CInputReader::Kind::Device);
+    CCollectingSink sink;
+    reader.Start(sink);
+    ASSERT_TRUE(sink.WaitForEnd());
+    EXPECT_EQ(sink.Why(), "");
+}
+
 TEST_F(InputReaderTest, ABatchIntervalGathersATrickleAndLosesNothing) {
     const std::string path = (m_dir / "fifo").string();
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
@@ -270,6 +283,34 @@ TEST_F(InputReaderTest, StopEndsAReaderThatWaitsForInput) {
         ASSERT_TRUE(reader.Open(path, true, error)) << error;
         reader.Start(sink);
     } // the destructor stops and joins
+    EXPECT_FALSE(sink.Ended());
+}
+
+// Standard input is read through a descriptor whose flags are shared, so it
+// stays blocking. A pipe that has gone quiet after a line (with a gathering
+// wait, as the program reads) must not hold the reader in a read that Stop
+// cannot end.
+TEST_F(InputReaderTest, StopEndsAReaderOfAQuietBlockingStandardInput) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    CFileHandle readEnd(ends[0]);
+    CFileHandle writeEnd(ends[1]);
+    CFileHandle savedInput(::dup(STDIN_FILENO));
+    ASSERT_EQ(::dup2(readEnd.Get(), STDIN_FILENO), STDIN_FILENO);
+    CInputReader reader;
+    std::string error;
+    const bool opened = reader.Open("-", true, error);
+    ::dup2(savedInput.Get(), STDIN_FILENO);
+    ASSERT_TRUE(opened) << error;
+    reader.SetBatchInterval(std::chrono::milliseconds(5));
+    CCollectingSink sink;
+    reader.Start(sink);
+    ASSERT_EQ(::write(writeEnd.Get(), "1\n", 2), 2);
+    ASSERT_TRUE(sink.WaitForLines(1));
+    std::this_thread::sleep_for(50ms); // past the gathering wait: the pipe is quiet
+    const auto start = std::chrono::steady_clock::now();
+    reader.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);
     EXPECT_FALSE(sink.Ended());
 }
 

@@ -3,8 +3,8 @@
 #   plot_e2e.sh PROGRAM SHOT_DIR
 # 1. `seq` piped in: the window shows its trace, and the end of the pipe is
 #    marked in the caption; the window menu opens the About box; the
-#    caption's maximise box maximises and restores; Escape ends it with
-#    status 0.
+#    caption's maximise box maximises and restores; maximised again and the
+#    caption clicked, the first Escape ends it with status 0.
 # 2. A two-column sine piped in from a loop: both traces in their colours and
 #    the legend's marks in the same colours; Space pauses (two pictures of the
 #    chart a second apart are equal while the input keeps coming) and resumes
@@ -160,6 +160,12 @@ wait_geometry "$window" "0 0 $(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2)
 click_maximise_box "$window"
 wait_geometry "$window" "$before"
 echo "maximise box: maximised and restored"
+# Maximised again, a click on the caption, and the first Escape ends it.
+click_maximise_box "$window"
+wait_geometry "$window" "0 0 $(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }') "
+eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH)=' | tr 'A-Z' 'a-z')"
+xdotool mousemove $((x + width / 3)) $((y + 13)) click 1
+sleep 0.2
 quit_with_escape
 
 # --- 2. a two-column sine ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -90,6 +91,39 @@ TEST(PlotOptions, UniquePrefixesAndTheEndOfOptions) {
     EXPECT_EQ(command.options.source, "--odd-name");
 }
 
+// The limits the errors hold to are those the help states, and the defaults
+// it quotes are those the options start from.
+TEST(PlotOptions, TheHelpStatesTheDefaultsAndLimits) {
+    const std::string help = PlotHelpText();
+    for (const char* said : {"1 to 10,000,000", "default 100000", "default 640x360", "8000x8000",
+                             "15,000,000", "default 60", "default navy", "default 1)"}) {
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+    }
+    const PlotOptions defaults;
+    EXPECT_EQ(defaults.history, 100000);
+    EXPECT_EQ(defaults.width, 640);
+    EXPECT_EQ(defaults.height, 360);
+    EXPECT_EQ(Parse({"--history=10000000"}).action, PlotCommand::Action::Run);
+    EXPECT_EQ(Parse({"--size=8000x1875"}).action, PlotCommand::Action::Run);
+}
+
+// A file is drawn a step a line in the window (it used to be squeezed into a
+// stroke: all of it arrives within one step); --step-rate still decides.
+TEST(PlotOptions, AFileIsDrawnAStepALineUnlessTheStepRateIsGiven) {
+    struct Case {
+        std::vector<std::string> words;
+        bool file;
+        std::optional<int> stepRate;
+    };
+    for (const Case& c :
+         {Case{{}, true, 0}, Case{{}, false, std::nullopt}, Case{{"--step-rate=30"}, true, 30},
+          Case{{"--step-rate=line"}, false, 0}}) {
+        const PlotCommand command = Parse(c.words);
+        ASSERT_EQ(command.action, PlotCommand::Action::Run) << command.error;
+        EXPECT_EQ(WindowOptionsForSource(command.options, c.file).stepRate, c.stepRate);
+    }
+}
+
 TEST(PlotOptions, HelpAndVersion) {
     EXPECT_EQ(Parse({"--help"}).action, PlotCommand::Action::Help);
     EXPECT_EQ(Parse({"-h", "--bogus"}).action, PlotCommand::Action::Help);
@@ -129,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommand{{"--decimals=2x"}, "--decimals"}, BadCommand{{"--interval=0"}, "--interval"},
         BadCommand{{"--interval=nan"}, "--interval"}, BadCommand{{"--history=0"}, "--history"},
         BadCommand{{"--size=10x10"}, "--size"}, BadCommand{{"--size=800"}, "--size"},
+        // The caps are named: the chart's own cap on history is far beyond
+        // memory, and a window's image holds 2^24 pixels, frame included.
+        BadCommand{{"--history=10000001"}, "10,000,000"},
+        BadCommand{{"--history=2147483648"}, "10,000,000"},
+        BadCommand{{"--size=8192x8192"}, "8000x8000"},
+        BadCommand{{"--size=4096x4096"}, "15,000,000 a chart area may have"},
         BadCommand{{"--step-rate=fast"}, "--step-rate"},
         BadCommand{{"--background=#12345"}, "--background"},
         BadCommand{{"--colors=red,nocolor"}, "'nocolor'"}, BadCommand{{"--columns=,"}, "--columns"},

@@ -1,12 +1,16 @@
 #include "platform/afx/afx_platform.h"
+#include "platform/afx/dialog/afx_menu.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/gfx/png_io.h"
 #include "platform/win/window_system.h"
+#include "plot/file_handle.h"
 #include "plot/input_reader.h"
+#include "plot/plot_resource.h"
 #include "plot/plot_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,7 +167,10 @@ TEST_P(PlotPictureCases, PngEqualsTheWindowAtTheEndOfInput) {
     Close();
     const auto png = RenderPng(options);
     ASSERT_TRUE(live && png);
-    EXPECT_EQ(live->width(), 394);
+    // --size is the chart area: the picture, stacked charts' edges and all
+    // left outside it (it used to lose the charts' 6 pixels of edges).
+    EXPECT_EQ(live->width(), options.width);
+    EXPECT_EQ(live->height(), options.height);
     EXPECT_EQ(*live, *png);
 }
 
@@ -173,6 +181,31 @@ INSTANTIATE_TEST_SUITE_P(Table, PlotPictureCases,
                                          PictureCase{"stacked", 700, true, false},
                                          PictureCase{"fixed limits", 900, false, true}));
 
+// The largest chart areas --size accepts, at its extreme shapes, fit a
+// window's image with the frame and 32 stacked charts' edges around them,
+// and the picture is the chart area exactly.
+class PlotLargestSizeCases : public PlotWindowTest, public testing::WithParamInterface<CSize> {};
+
+TEST_P(PlotLargestSizeCases, OpenAndDrawTheWholeChartArea) {
+    std::string line;
+    for (int column = 1; column <= CStripChartCtrl::kMaxTraces; ++column) {
+        line += std::to_string(column) + " ";
+    }
+    PlotOptions options;
+    options.source = WriteInput(line + "\n" + line + "\n");
+    options.stacked = true;
+    options.width = GetParam().cx;
+    options.height = GetParam().cy;
+    ASSERT_LE(std::int64_t{options.width} * options.height, plot_defaults::kMaxAreaPixels);
+    const auto png = RenderPng(options);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width(), options.width);
+    EXPECT_EQ(png->height(), options.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(WidestAndTallest, PlotLargestSizeCases,
+                         testing::Values(CSize(8000, 1875), CSize(1875, 8000)));
+
 TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     PlotOptions options;
     options.source = WriteInput(Sines(2000, false));
@@ -181,34 +214,50 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     CStripChartCtrl& chart = m_window->GetChart(0);
     using quendrel::win::kModControl;
 
-    m_headless->key_press(VK_LEFT); // not paused: nothing moves
-    m_headless->pump();
-    EXPECT_EQ(chart.GetScrollOffset(), 0);
-
-    chart.SetFocus(); // keys reach the window whichever chart has the focus
-    m_headless->key_press(VK_SPACE);
-    m_headless->pump();
-    EXPECT_TRUE(chart.IsFrozen());
-    m_window->SetFocus();
-    EXPECT_NE(m_window->CaptionText().find("(paused)"), std::string::npos);
+    // Left while live pauses and looks back (it used to do nothing until
+    // Space paused the chart: a live chart ignored the keys that move).
     m_headless->key_press(VK_LEFT);
     m_headless->pump();
+    EXPECT_TRUE(chart.IsFrozen());
+    EXPECT_NE(m_window->CaptionText().find("(paused)"), std::string::npos);
     const long long small = chart.GetScrollOffset();
     EXPECT_GT(small, 0);
+    chart.SetFocus(); // keys reach the window whichever chart has the focus
     m_headless->key_press(VK_PRIOR);
     m_headless->pump();
     EXPECT_GT(chart.GetScrollOffset(), small);
-    const long long page = chart.GetScrollOffset();
+    m_window->SetFocus();
+    // Home shows the oldest plot width of steps, filling the plot (it used
+    // to put the oldest step at the right edge, the plot empty left of it).
     m_headless->key_press(VK_HOME);
     m_headless->pump();
     const long long oldest = chart.GetScrollOffset();
-    EXPECT_GT(oldest, page);
-    m_headless->key_press(VK_PRIOR); // held at the oldest step
+    EXPECT_LT(oldest, static_cast<long long>(chart.GetHistoryCount()) - 100);
+    const auto picture = SaveLive();
+    ASSERT_TRUE(picture);
+    const auto tracePixels = [&](int fromPercent, int toPercent) {
+        int count = 0;
+        for (int y = 0; y < picture->height(); ++y) {
+            for (int x = picture->width() * fromPercent / 100;
+                 x < picture->width() * toPercent / 100; ++x) {
+                count += picture->at(x, y) == quendrel::gfx::pixel_from_colorref(RGB(255, 255, 64));
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(tracePixels(20, 30), 0) << "the plot's left part is empty";
+    EXPECT_GT(tracePixels(90, 100), 0);
+    m_headless->key_press(VK_PRIOR); // held at the oldest plot width
+    m_headless->key_press(VK_LEFT);
     m_headless->pump();
     EXPECT_EQ(chart.GetScrollOffset(), oldest);
-    m_headless->key_press(VK_END);
+    m_headless->key_press(VK_END); // live again
     m_headless->pump();
     EXPECT_EQ(chart.GetScrollOffset(), 0);
+    EXPECT_FALSE(chart.IsFrozen());
+    m_headless->key_press(VK_SPACE);
+    m_headless->pump();
+    EXPECT_TRUE(chart.IsFrozen());
 
     m_headless->key_press('S', kModControl);
     m_headless->key_press('E', kModControl);
@@ -231,6 +280,122 @@ TEST_F(PlotWindowTest, KeysPauseLookBackSaveExportAndQuit) {
     m_headless->key_press(VK_ESCAPE);
     m_headless->pump();
     EXPECT_FALSE(::IsWindow(m_window->GetSafeHwnd()));
+}
+
+// Ctrl+E before any number came writes the header the caption counts (no
+// trace, where the chart's own would name one), and a save with nowhere to
+// go says why in the system's words.
+TEST_F(PlotWindowTest, ExportWithNoDataAndSavesThatFail) {
+    PlotOptions options;
+    options.source = WriteInput("");
+    RunLive(options, 0);
+    EXPECT_NE(m_window->CaptionText().find("0 traces"), std::string::npos);
+    m_headless->key_press('E', quendrel::win::kModControl);
+    m_headless->pump();
+    std::vector<fs::path> exported;
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        if (entry.path().extension() == ".csv") {
+            exported.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(exported.size(), 1u);
+    std::ifstream csv(exported.front());
+    const std::string text((std::istreambuf_iterator<char>(csv)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "\n");
+
+    const fs::path gone = m_dir / "gone";
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone); // the current folder is no more
+    for (const char letter : {'S', 'E'}) {
+        m_headless->key_press(letter, quendrel::win::kModControl);
+        m_headless->pump();
+        const std::string caption = m_window->CaptionText();
+        EXPECT_NE(caption.find("cannot write ./quendrel-plot-"), std::string::npos) << caption;
+        EXPECT_NE(caption.find("No such file or directory"), std::string::npos) << caption;
+    }
+    fs::current_path(m_dir);
+}
+
+// An input that gives everything it will within the first second (`cat file |`)
+// is drawn again one step per line at its end: it used to stay a few steps of
+// envelopes, one stroke at the right edge. One that takes longer keeps the
+// steps it was drawn in, and --step-rate decides when given.
+TEST_F(PlotWindowTest, ABacklogIsDrawnAgainAStepALine) {
+    struct Case {
+        const char* what;
+        std::optional<int> stepRate;
+        std::chrono::milliseconds pause; // before the last lines
+        bool redrawn;
+    };
+    for (const Case& c :
+         {Case{"all at once", std::nullopt, std::chrono::milliseconds(0), true},
+          Case{"over longer than a second", std::nullopt, std::chrono::milliseconds(1300), false},
+          Case{"at a rate given", 30, std::chrono::milliseconds(0), false}}) {
+        SCOPED_TRACE(c.what);
+        const std::string fifo = (m_dir / "fifo").string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        PlotOptions options;
+        options.source = fifo;
+        options.stepRate = c.stepRate;
+        OpenPlatform();
+        m_reader = std::make_unique<CInputReader>();
+        std::string error;
+        ASSERT_TRUE(m_reader->Open(fifo, false, error)) << error;
+        m_window = std::make_unique<CPlotWindow>(options, "test", true);
+        ASSERT_TRUE(m_window->CreatePlot(true));
+        m_window->SetReader(m_reader.get());
+        m_reader->Start(m_window->GetSession());
+        std::thread writer([&] {
+            std::ofstream out(fifo);
+            out << Sines(250, false) << std::flush;
+            std::this_thread::sleep_for(c.pause);
+            out << Sines(50, false);
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!m_window->GetSession().HasEnded() || m_window->GetChart(0).GetSampleCount() < 300) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            m_headless->advance(17);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        writer.join();
+        m_headless->advance(17);
+        const std::uint64_t steps = m_window->GetChart(0).GetStepCount();
+        if (c.redrawn) {
+            EXPECT_EQ(steps, 300u);
+            EXPECT_EQ(m_window->GetChart(0).GetTraceCount(), 2);
+        } else {
+            EXPECT_LT(steps, 300u);
+        }
+        Close();
+        fs::remove(fifo);
+    }
+}
+
+// The window menu lists the keys, and each of its items does what its key does.
+TEST_F(PlotWindowTest, TheWindowMenuListsTheKeysAndActsOnThem) {
+    PlotOptions options;
+    options.source = WriteInput(Sines(500, false));
+    options.stepRate = 0;
+    RunLive(options, 500);
+    CMenu* menu = m_window->GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    std::string items;
+    for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString text;
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        items += text.str() + "\n";
+    }
+    for (const char* key : {"\tSpace", "\tLeft", "\tRight", "\tPage Up", "\tPage Down", "\tHome",
+                            "\tEnd", "\tCtrl+S", "\tCtrl+E"}) {
+        EXPECT_NE(items.find(key), std::string::npos) << key << " in\n" << items;
+    }
+    CStripChartCtrl& chart = m_window->GetChart(0);
+    m_window->SendMessage(WM_SYSCOMMAND, IDM_PLOT_PAGE_BACK, 0);
+    EXPECT_TRUE(chart.IsFrozen());
+    EXPECT_GT(chart.GetScrollOffset(), 0);
+    m_window->SendMessage(WM_SYSCOMMAND, IDM_PLOT_LIVE, 0);
+    EXPECT_FALSE(chart.IsFrozen());
 }
 
 // A reader that gathers a trickle until it is asked is asked by the window's
@@ -299,6 +464,58 @@ TEST_P(PlotQuitCases, EndTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(EscapeCtrlQAndCloseBox, PlotQuitCases, testing::Values(0, 1, 2));
 
+// The same while standard input is a pipe that went quiet after a line: the
+// window ends at once, the reader with it, though the pipe stays open (its
+// descriptor is blocking, as a shell's pipe is).
+class PlotQuitQuietInputCases : public PlotWindowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(PlotQuitQuietInputCases, EndsAtOnce) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    CFileHandle readEnd(ends[0]);
+    CFileHandle writeEnd(ends[1]);
+    CFileHandle savedInput(::dup(STDIN_FILENO));
+    ASSERT_EQ(::dup2(readEnd.Get(), STDIN_FILENO), STDIN_FILENO);
+    OpenPlatform();
+    m_reader = std::make_unique<CInputReader>();
+    std::string error;
+    const bool opened = m_reader->Open("-", true, error);
+    ::dup2(savedInput.Get(), STDIN_FILENO);
+    ASSERT_TRUE(opened) << error;
+    PlotOptions options;
+    m_window = std::make_unique<CPlotWindow>(options, "test", true);
+    ASSERT_TRUE(m_window->CreatePlot(true));
+    m_window->SetReader(m_reader.get());
+    m_reader->SetBatchInterval(m_window->ReaderGatherLimit());
+    m_reader->Start(m_window->GetSession());
+    ASSERT_EQ(::write(writeEnd.Get(), "1\n", 2), 2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_window->GetSession().GetCounts().lines < 1) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        m_headless->pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The trace is made and the reader goes back to the pipe, which is quiet.
+    while (m_window->GetChart(0).GetSampleCount() < 1) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+        m_headless->advance(17);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const HWND hwnd = m_window->GetSafeHwnd();
+    const auto start = std::chrono::steady_clock::now();
+    if (GetParam()) {
+        m_headless->key_press(VK_ESCAPE);
+    } else {
+        m_headless->desktop_close(hwnd);
+    }
+    m_headless->pump();
+    EXPECT_FALSE(::IsWindow(hwnd));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+}
+
+INSTANTIATE_TEST_SUITE_P(EscapeAndCloseBox, PlotQuitQuietInputCases, testing::Bool());
+
 // The window is sized by the program (MoveWindow) or as a person does it,
 // by dragging its bottom-right corner.
 class PlotResizeCases : public PlotWindowTest, public testing::WithParamInterface<bool> {};
@@ -321,13 +538,13 @@ TEST_P(PlotResizeCases, ChartsFollowTheWindowsSize) {
     m_headless->pump();
     CRect client;
     m_window->GetClientRect(&client);
-    EXPECT_EQ(client.Width(), 740);
+    EXPECT_EQ(client.Width(), 746); // 640 of chart area, its edges, and the 100 dragged
     int top = 0;
     for (int c = 0; c < 2; ++c) {
         CRect rect;
         m_window->GetChart(c).GetWindowRect(&rect);
         m_window->ScreenToClient(&rect);
-        EXPECT_EQ(rect, CRect(0, top, 740, (c + 1) * client.Height() / 2)) << "chart " << c;
+        EXPECT_EQ(rect, CRect(0, top, 746, (c + 1) * client.Height() / 2)) << "chart " << c;
         top = rect.bottom;
         EXPECT_EQ(m_window->GetChart(c).GetTraceName(0), CString(c == 0 ? "a" : "b"));
     }
