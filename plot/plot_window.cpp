@@ -2,10 +2,7 @@
 
 #include "platform/afx/dialog/afx_menu.h"
 #include "platform/res/win_resources.h"
-#include "plot/file_handle.h"
-#if __has_include("platform/core/whole_file.h")
 #include "platform/core/whole_file.h"
-#endif
 #include "plot/held_signals.h"
 #include "plot/input_reader.h"
 #include "plot/plot_about_box.h"
@@ -22,8 +19,6 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -763,35 +758,20 @@ void CPlotWindow::LookBack(long long steps) {
 
 namespace {
 
-// Why writing `path` failed, in the system's words: the chart's writers keep
-// the reason where the platform's whole-file writer is built in, and leave
-// errno otherwise.
+// Why writing `path` failed, in the system's words: the writers keep the
+// reason of a failed file, and errno tells of anything that failed before.
 std::string WriteFailure(const std::string& path, int error, const char* otherwise) {
-#if __has_include("platform/core/whole_file.h")
     if (!quendrel::core::last_file_error().empty()) {
         return quendrel::core::last_file_error();
     }
-#endif
     return path + ": " + (error != 0 ? std::string(std::strerror(error)) : std::string(otherwise));
 }
 
 // A CSV of no traces: the empty header a chart with no data has, written
-// whole or not at all (beside the target first, then renamed over it).
+// whole or not at all.
 bool WriteEmptyExport(const std::string& path) {
-    std::string temporary = path + ".XXXXXX";
-    const CFileHandle file(::mkstemp(temporary.data()));
-    if (!file.IsOpen()) {
-        return false;
-    }
-    const bool written = ::write(file.Get(), "\n", 1) == 1 && ::fsync(file.Get()) == 0 &&
-                         ::fchmod(file.Get(), 0644) == 0;
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        errno = error;
-        return false;
-    }
-    return true;
+    quendrel::core::WholeFile file(path);
+    return file.write("\n", 1) && file.commit();
 }
 
 } // namespace

@@ -9,13 +9,16 @@
 #include "plot/plot_window.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -312,7 +315,12 @@ TEST_F(PlotWindowTest, ExportWithNoDataAndSavesThatFail) {
         m_headless->pump();
         const std::string caption = m_window->CaptionText();
         EXPECT_NE(caption.find("cannot write ./quendrel-plot-"), std::string::npos) << caption;
-        EXPECT_NE(caption.find("No such file or directory"), std::string::npos) << caption;
+        // The reason is the system's text for what failed: where the file
+        // would go, or the file made beside it first (which one depends on
+        // the file system).
+        const bool saysWhy = caption.find(std::strerror(ENOENT)) != std::string::npos ||
+                             caption.find(std::strerror(EPERM)) != std::string::npos;
+        EXPECT_TRUE(saysWhy) << caption;
     }
     fs::current_path(m_dir);
 }
