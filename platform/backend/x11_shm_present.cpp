@@ -14,11 +14,12 @@ namespace quendrel::backend {
 
 namespace {
 
-// One window's shared image, as large as the window's image, kept while the
-// size stays.
+// One window's shared image and back buffer, as large as the window's image,
+// kept while the size stays.
 struct SharedImage {
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
+    Pixmap back = 0; // what the window shows, on the server
     GC gc = nullptr;
     bool busy = false; // the server has not yet said it read the last put
     bool usable = true;
@@ -71,6 +72,10 @@ struct X11ShmPresenter::Impl {
             XDestroyImage(shared.image);
             shared.image = nullptr;
         }
+        if (shared.back != 0) {
+            XFreePixmap(display, shared.back);
+            shared.back = 0;
+        }
         if (shared.gc != nullptr) {
             XFreeGC(display, shared.gc);
             shared.gc = nullptr;
@@ -117,8 +122,29 @@ struct X11ShmPresenter::Impl {
         // detach, even if the program ends abruptly.
         shmctl(shared.segment.shmid, IPC_RMID, nullptr);
         shared.image = image;
-        shared.gc = XCreateGC(display, xwindow, 0, nullptr);
+        shared.back = XCreatePixmap(display, xwindow, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height), 24);
+        XGCValues values{};
+        values.graphics_exposures = False;
+        shared.gc = XCreateGC(display, xwindow, GCGraphicsExposures, &values);
         return true;
+    }
+
+    // The rows of `area` from the image into the shared one, and a request
+    // to put them into the back buffer.
+    void put(SharedImage& shared, const gfx::Bitmap& image, const CRect& area, bool last) {
+        const auto rowBytes = static_cast<std::size_t>(area.Width()) * sizeof(gfx::Pixel);
+        const auto stride = static_cast<std::size_t>(shared.image->bytes_per_line);
+        const gfx::Pixel* pixels = image.pixels().data();
+        const auto width = static_cast<std::size_t>(image.width());
+        for (int y = area.top; y < area.bottom; ++y) {
+            std::memcpy(shared.image->data + static_cast<std::size_t>(y) * stride +
+                            static_cast<std::size_t>(area.left) * sizeof(gfx::Pixel),
+                        pixels + static_cast<std::size_t>(y) * width + area.left, rowBytes);
+        }
+        XShmPutImage(display, shared.back, shared.gc, shared.image, area.left, area.top, area.left,
+                     area.top, static_cast<unsigned>(area.Width()),
+                     static_cast<unsigned>(area.Height()), last ? True : False);
     }
 };
 
@@ -145,8 +171,7 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create() {
 }
 
 bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image,
-                              const core::DamageRecord& record) {
-    const CRect damage = record.bounds();
+                              const core::DamageRecord& damage) {
     Impl& impl = *m_impl;
     SharedImage& shared = impl.windows[xwindow];
     if (!shared.usable) {
@@ -156,24 +181,40 @@ bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image,
         (shared.image->width != image.width() || shared.image->height != image.height())) {
         impl.release(shared);
     }
-    if (shared.image == nullptr &&
-        !impl.make_image(xwindow, shared, image.width(), image.height())) {
+    const CRect whole(0, 0, image.width(), image.height());
+    // A new back buffer holds nothing yet: it is given the whole image.
+    const bool fresh = shared.image == nullptr;
+    if (fresh && !impl.make_image(xwindow, shared, image.width(), image.height())) {
         impl.release(shared);
         shared.usable = false;
         return false;
     }
-    impl.wait_until_read(shared);
-    const auto rowBytes = static_cast<std::size_t>(damage.Width()) * sizeof(gfx::Pixel);
-    const auto stride = static_cast<std::size_t>(shared.image->bytes_per_line);
-    for (int y = damage.top; y < damage.bottom; ++y) {
-        std::memcpy(shared.image->data + static_cast<std::size_t>(y) * stride +
-                        static_cast<std::size_t>(damage.left) * sizeof(gfx::Pixel),
-                    image.row(y) + damage.left, rowBytes);
+    const core::DamageRecord wholeImage =
+        fresh ? core::DamageRecord::written(whole) : core::DamageRecord();
+    const core::DamageRecord& record = fresh ? wholeImage : damage;
+
+    // In the server's order: the moves, the puts of what was written, then
+    // the copy of what changed to the window.
+    for (const core::DamageRecord::Move& move : record.moves()) {
+        const CRect to = move.to();
+        XCopyArea(impl.display, shared.back, shared.back, shared.gc, move.from.left, move.from.top,
+                  static_cast<unsigned>(move.from.Width()),
+                  static_cast<unsigned>(move.from.Height()), to.left, to.top);
     }
-    XShmPutImage(impl.display, xwindow, shared.gc, shared.image, damage.left, damage.top,
-                 damage.left, damage.top, static_cast<unsigned>(damage.Width()),
-                 static_cast<unsigned>(damage.Height()), True);
-    shared.busy = true;
+    const std::vector<CRect>& writes = record.writes();
+    if (!writes.empty()) {
+        impl.wait_until_read(shared);
+        for (std::size_t i = 0; i < writes.size(); ++i) {
+            impl.put(shared, image, core::intersected(writes[i], whole), i + 1 == writes.size());
+        }
+        shared.busy = true;
+    }
+    const CRect changed = core::intersected(record.bounds(), whole);
+    if (!changed.IsRectEmpty()) {
+        XCopyArea(impl.display, shared.back, xwindow, shared.gc, changed.left, changed.top,
+                  static_cast<unsigned>(changed.Width()), static_cast<unsigned>(changed.Height()),
+                  changed.left, changed.top);
+    }
     // Sent now, not when SDL next flushes; no reply is awaited.
     XFlush(impl.display);
     return true;
@@ -185,6 +226,10 @@ void X11ShmPresenter::forget(Window xwindow) {
         m_impl->release(it->second);
         m_impl->windows.erase(it);
     }
+}
+
+void X11ShmPresenter::sync() {
+    XSync(m_impl->display, False);
 }
 
 } // namespace quendrel::backend

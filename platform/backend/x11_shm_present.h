@@ -2,13 +2,21 @@
 // Shows windows' images on an X server through its shared-memory images, on a
 // connection of the presenter's own, without waiting for the server: SDL's
 // surface update asks the server for a reply on every frame, and the program
-// sleeps until it comes. Here the damaged rectangle is copied into the
-// window's shared image and put with one request; the server's note that it
-// has read the image arrives on this connection, which the event loop does not
-// wait on, so it wakes nobody: it is read at the next frame, by when it has
-// long come. A shared image is written again only once the server has read it.
-// SDL keeps everything else: events, windows, Wayland, displays without the
-// extension.
+// sleeps until it comes.
+//
+// Each window's picture is kept on the server in a pixmap of the window's
+// size, the window's back buffer. A present makes the damage record's moves
+// there with XCopyArea, puts only the written rectangles into it from the
+// window's shared image, and copies what changed to the window: a step of a
+// chart sends the few columns it drew, and the server scrolls the rest. The
+// pixmap is never obscured, so no copy ever reports pixels it could not
+// read (its GC asks for no graphics exposures); when the desktop loses the
+// window's pixels, SDL hears the Expose and the whole image is presented
+// again. The server's note that it has read the shared image arrives on this
+// connection, which the event loop does not wait on, so it wakes nobody: it
+// is read at the next frame, by when it has long come. A shared image is
+// written again only once the server has read it. SDL keeps everything else:
+// events, windows, Wayland, displays without the extension.
 
 #include "platform/core/damage_record.h"
 #include "platform/core/geometry.h"
@@ -33,8 +41,11 @@ public:
     // not 32-bit XRGB, or the segment cannot be made): the caller shows it
     // another way.
     bool present(Window xwindow, const gfx::Bitmap& image, const core::DamageRecord& damage);
-    // Forgets a window's shared image; call before the window is destroyed.
+    // Forgets a window's shared image and back buffer; call before the
+    // window is destroyed.
     void forget(Window xwindow);
+    // Waits until the server has carried out everything asked so far.
+    void sync();
 
 private:
     struct Impl;
