@@ -115,22 +115,16 @@ public:
         SDL_SetWindowHitTest(window.get(), &SdlBackend::hit_test, this);
         SDL_SetWindowData(window.get(), "hwnd", hwnd);
         m_byId[SDL_GetWindowID(window.get())] = hwnd;
-        if (m_xdisplay == nullptr) {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
-                info.subsystem == SDL_SYSWM_X11) {
+        DesktopWindow& d = m_windows[hwnd];
+        // On X11: the display (once) and the window, from one question.
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
+            info.subsystem == SDL_SYSWM_X11) {
+            if (m_xdisplay == nullptr) {
                 m_xdisplay = info.info.x11.display;
             }
-        }
-        DesktopWindow& d = m_windows[hwnd];
-        if (m_xdisplay != nullptr) {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
-                info.subsystem == SDL_SYSWM_X11) {
-                d.xwindow = info.info.x11.window;
-            }
+            d.xwindow = info.info.x11.window;
         }
         d.window = std::move(window);
         if (d.xwindow != 0) {
@@ -236,7 +230,11 @@ public:
         if (icon == nullptr) {
             return;
         }
-        SDL_LockSurface(icon);
+        // A surface that cannot be locked has no pixels to write: no icon.
+        if (SDL_LockSurface(icon) != 0) {
+            SDL_FreeSurface(icon);
+            return;
+        }
         for (int y = 0; y < pixels.height(); ++y) {
             auto* row =
                 reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
@@ -523,7 +521,11 @@ private:
                 return;
             }
         }
-        SDL_LockSurface(d.staging.get());
+        if (SDL_LockSurface(d.staging.get()) != 0) {
+            // Nothing to enlarge into this time; the next present tries again.
+            d.staging.reset();
+            return;
+        }
         replicate_pixels(image.pixels().data(), image.width(), image.height(), image.width(),
                          {static_cast<std::uint32_t*>(d.staging->pixels), w, h, d.staging->pitch},
                          d.scale);
