@@ -340,7 +340,29 @@ public:
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             translate(e, out);
         }
+        if (m_presenterSpoke) {
+            m_presenterSpoke = false;
+            take_presenter_events(out);
+        }
         return true;
+    }
+
+    // A window the presenter could not scroll on the server is shown whole
+    // again, as after an expose.
+    void take_presenter_events(std::vector<InputEvent>& out) {
+        thread_local std::vector<Window> showWhole;
+        showWhole.clear();
+        m_shm->take_events(showWhole);
+        for (Window xwindow : showWhole) {
+            for (const auto& [hwnd, d] : m_windows) {
+                if (d.xwindow == xwindow) {
+                    InputEvent exposed;
+                    exposed.kind = InputEvent::Kind::Exposed;
+                    exposed.window = hwnd;
+                    out.push_back(exposed);
+                }
+            }
+        }
     }
 
     CSize screen_size() const override {
@@ -459,15 +481,18 @@ private:
         if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
             return true;
         }
-        pollfd sources[2] = {{ConnectionNumber(m_xdisplay), POLLIN, 0},
-                             {m_wakeSignal.fd(), POLLIN, 0}};
-        if (poll(sources, 2, timeoutMs < 0 ? -1 : timeoutMs) <= 0) {
+        // The presenter's connection too: what it hears may need a present.
+        pollfd sources[3] = {{ConnectionNumber(m_xdisplay), POLLIN, 0},
+                             {m_wakeSignal.fd(), POLLIN, 0},
+                             {m_shm != nullptr ? m_shm->connection_number() : -1, POLLIN, 0}};
+        if (poll(sources, 3, timeoutMs < 0 ? -1 : timeoutMs) <= 0) {
             m_quietAt = std::chrono::steady_clock::now();
             return false;
         }
         if (sources[1].revents != 0) {
             m_wakeSignal.clear();
         }
+        m_presenterSpoke = sources[2].revents != 0;
         return sources[0].revents != 0;
     }
 
@@ -720,6 +745,7 @@ private:
     Display* m_xdisplay = nullptr; // SDL's X connection, when the desktop is X11
     std::unique_ptr<X11ShmPresenter> m_shm;
     bool m_shmTried = false;
+    bool m_presenterSpoke = false; // its connection had something to read
 };
 
 bool is_set(const char* value) {

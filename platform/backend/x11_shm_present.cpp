@@ -14,15 +14,21 @@ namespace quendrel::backend {
 
 namespace {
 
-// One window's shared image and back buffer, as large as the window's image,
-// kept while the size stays.
+// One window's shared image, as large as the window's image, kept while the
+// size stays.
 struct SharedImage {
     XShmSegmentInfo segment{};
     XImage* image = nullptr;
-    Pixmap back = 0; // what the window shows, on the server
     GC gc = nullptr;
     bool busy = false; // the server has not yet said it read the last put
     bool usable = true;
+    // Copies were made since the last put whose report may not have been
+    // read: the next present reads what the connection holds first.
+    bool copiesUnread = false;
+    // A copy within the window could not read all it moved (part of it was
+    // covered or off the screen): the window is shown whole again.
+    bool showWhole = false;
+    bool toldWhole = false; // take_events has named it since
 };
 
 } // namespace
@@ -40,9 +46,28 @@ struct X11ShmPresenter::Impl {
         XCloseDisplay(display);
     }
 
-    // Takes completion events until this image's has come; a frame later it
+    // What the server says on this connection: that it read a shared image,
+    // or that a copy within a window found part of its source covered
+    // (GraphicsExpose; NoExpose says it found all of it).
+    void take(const XEvent& e) {
+        if (e.type == completionEvent) {
+            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(e);
+            for (auto& [xwindow, other] : windows) {
+                if (other.segment.shmseg == done.shmseg) {
+                    other.busy = false;
+                }
+            }
+        } else if (e.type == GraphicsExpose) {
+            if (auto it = windows.find(e.xgraphicsexpose.drawable); it != windows.end()) {
+                it->second.showWhole = true;
+            }
+        }
+    }
+
+    // Takes events until this image's completion has come; a frame later it
     // is there already, so this reads without sleeping: one read of what the
-    // connection holds, where Xlib's blocking read would first poll it.
+    // connection holds, where Xlib's blocking read would first poll it. The
+    // reports of the copies made before that put come before it.
     void wait_until_read(SharedImage& shared) {
         while (shared.busy) {
             if (XEventsQueued(display, QueuedAlready) == 0) {
@@ -50,15 +75,16 @@ struct X11ShmPresenter::Impl {
             }
             XEvent e;
             XNextEvent(display, &e);
-            if (e.type != completionEvent) {
-                continue;
-            }
-            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(e);
-            for (auto& [xwindow, other] : windows) {
-                if (other.segment.shmseg == done.shmseg) {
-                    other.busy = false;
-                }
-            }
+            take(e);
+        }
+        shared.copiesUnread = false;
+    }
+
+    void take_queued(int mode) {
+        while (XEventsQueued(display, mode) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+            take(e);
         }
     }
 
@@ -71,10 +97,6 @@ struct X11ShmPresenter::Impl {
             shared.image->data = nullptr;
             XDestroyImage(shared.image);
             shared.image = nullptr;
-        }
-        if (shared.back != 0) {
-            XFreePixmap(display, shared.back);
-            shared.back = 0;
         }
         if (shared.gc != nullptr) {
             XFreeGC(display, shared.gc);
@@ -122,17 +144,18 @@ struct X11ShmPresenter::Impl {
         // detach, even if the program ends abruptly.
         shmctl(shared.segment.shmid, IPC_RMID, nullptr);
         shared.image = image;
-        shared.back = XCreatePixmap(display, xwindow, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), 24);
+        // Copies report what they could not read (the default, said here
+        // because the presenter relies on it).
         XGCValues values{};
-        values.graphics_exposures = False;
+        values.graphics_exposures = True;
         shared.gc = XCreateGC(display, xwindow, GCGraphicsExposures, &values);
         return true;
     }
 
     // The rows of `area` from the image into the shared one, and a request
-    // to put them into the back buffer.
-    void put(SharedImage& shared, const gfx::Bitmap& image, const CRect& area, bool last) {
+    // to put them into the window.
+    void put(Window xwindow, SharedImage& shared, const gfx::Bitmap& image, const CRect& area,
+             bool last) {
         const auto rowBytes = static_cast<std::size_t>(area.Width()) * sizeof(gfx::Pixel);
         const auto stride = static_cast<std::size_t>(shared.image->bytes_per_line);
         const gfx::Pixel* pixels = image.pixels().data();
@@ -142,7 +165,7 @@ struct X11ShmPresenter::Impl {
                             static_cast<std::size_t>(area.left) * sizeof(gfx::Pixel),
                         pixels + static_cast<std::size_t>(y) * width + area.left, rowBytes);
         }
-        XShmPutImage(display, shared.back, shared.gc, shared.image, area.left, area.top, area.left,
+        XShmPutImage(display, xwindow, shared.gc, shared.image, area.left, area.top, area.left,
                      area.top, static_cast<unsigned>(area.Width()),
                      static_cast<unsigned>(area.Height()), last ? True : False);
     }
@@ -182,42 +205,62 @@ bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image,
         impl.release(shared);
     }
     const CRect whole(0, 0, image.width(), image.height());
-    // A new back buffer holds nothing yet: it is given the whole image.
+    // A new shared image: the window is shown whole once, whatever showed
+    // it before.
     const bool fresh = shared.image == nullptr;
     if (fresh && !impl.make_image(xwindow, shared, image.width(), image.height())) {
         impl.release(shared);
         shared.usable = false;
         return false;
     }
+    // The reports of the last frame's copies are read before this frame's
+    // copies move what they left.
+    if (shared.busy) {
+        impl.wait_until_read(shared);
+    } else if (shared.copiesUnread) {
+        impl.take_queued(QueuedAfterReading);
+        shared.copiesUnread = false;
+    }
+    const bool showWhole = fresh || shared.showWhole;
+    shared.showWhole = false;
+    shared.toldWhole = false;
     const core::DamageRecord wholeImage =
-        fresh ? core::DamageRecord::written(whole) : core::DamageRecord();
-    const core::DamageRecord& record = fresh ? wholeImage : damage;
+        showWhole ? core::DamageRecord::written(whole) : core::DamageRecord();
+    const core::DamageRecord& record = showWhole ? wholeImage : damage;
 
-    // In the server's order: the moves, the puts of what was written, then
-    // the copy of what changed to the window.
+    // In the server's order: the moves within the window, then the puts of
+    // what was written.
     for (const core::DamageRecord::Move& move : record.moves()) {
         const CRect to = move.to();
-        XCopyArea(impl.display, shared.back, shared.back, shared.gc, move.from.left, move.from.top,
+        XCopyArea(impl.display, xwindow, xwindow, shared.gc, move.from.left, move.from.top,
                   static_cast<unsigned>(move.from.Width()),
                   static_cast<unsigned>(move.from.Height()), to.left, to.top);
+        shared.copiesUnread = true;
     }
     const std::vector<CRect>& writes = record.writes();
-    if (!writes.empty()) {
-        impl.wait_until_read(shared);
-        for (std::size_t i = 0; i < writes.size(); ++i) {
-            impl.put(shared, image, core::intersected(writes[i], whole), i + 1 == writes.size());
-        }
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        impl.put(xwindow, shared, image, core::intersected(writes[i], whole),
+                 i + 1 == writes.size());
         shared.busy = true;
-    }
-    const CRect changed = core::intersected(record.bounds(), whole);
-    if (!changed.IsRectEmpty()) {
-        XCopyArea(impl.display, shared.back, xwindow, shared.gc, changed.left, changed.top,
-                  static_cast<unsigned>(changed.Width()), static_cast<unsigned>(changed.Height()),
-                  changed.left, changed.top);
     }
     // Sent now, not when SDL next flushes; no reply is awaited.
     XFlush(impl.display);
     return true;
+}
+
+int X11ShmPresenter::connection_number() const {
+    return ConnectionNumber(m_impl->display);
+}
+
+void X11ShmPresenter::take_events(std::vector<Window>& showWhole) {
+    Impl& impl = *m_impl;
+    impl.take_queued(QueuedAfterReading);
+    for (auto& [xwindow, shared] : impl.windows) {
+        if (shared.showWhole && !shared.toldWhole) {
+            shared.toldWhole = true;
+            showWhole.push_back(xwindow);
+        }
+    }
 }
 
 void X11ShmPresenter::forget(Window xwindow) {

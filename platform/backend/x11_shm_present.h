@@ -4,18 +4,16 @@
 // surface update asks the server for a reply on every frame, and the program
 // sleeps until it comes.
 //
-// Each window's picture is kept on the server in a pixmap of the window's
-// size, the window's back buffer. A present makes the damage record's moves
-// there with XCopyArea, puts only the written rectangles into it from the
-// window's shared image, and copies what changed to the window: a step of a
-// chart sends the few columns it drew, and the server scrolls the rest. The
-// pixmap is never obscured, so no copy ever reports pixels it could not
-// read (its GC asks for no graphics exposures); when the desktop loses the
-// window's pixels, SDL hears the Expose and the whole image is presented
-// again. The server's note that it has read the shared image arrives on this
-// connection, which the event loop does not wait on, so it wakes nobody: it
-// is read at the next frame, by when it has long come. A shared image is
-// written again only once the server has read it. SDL keeps everything else:
+// A present makes the damage record's moves within the window with
+// XCopyArea, so the server scrolls what it already shows, and puts only the
+// written rectangles from the window's shared image: a step of a chart sends
+// the few columns it drew. A copy whose source is partly covered or off the
+// screen cannot move those pixels and says so (GraphicsExpose) on this
+// connection; the window is then shown whole at the next present, or at once
+// when the loop is idle (take_events). The server's reports arrive on this
+// connection, which the event loop reads only when they come, so they wake
+// it only when something must be shown again. A shared image is written
+// again only once the server has said it read it. SDL keeps everything else:
 // events, windows, Wayland, displays without the extension.
 
 #include "platform/core/damage_record.h"
@@ -25,6 +23,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <vector>
 
 namespace quendrel::backend {
 
@@ -41,9 +40,13 @@ public:
     // not 32-bit XRGB, or the segment cannot be made): the caller shows it
     // another way.
     bool present(Window xwindow, const gfx::Bitmap& image, const core::DamageRecord& damage);
-    // Forgets a window's shared image and back buffer; call before the
-    // window is destroyed.
+    // Forgets a window's shared image; call before the window is destroyed.
     void forget(Window xwindow);
+    // The connection, for the loop to wait on beside the desktop's.
+    int connection_number() const;
+    // Reads what the server has said; appends the windows that must be shown
+    // whole again, each once until it is presented.
+    void take_events(std::vector<Window>& showWhole);
     // Waits until the server has carried out everything asked so far.
     void sync();
 

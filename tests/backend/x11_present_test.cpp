@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -62,9 +63,10 @@ protected:
         return w;
     }
 
-    // The image as the window now shows it, read once the presenter's
-    // requests have all been carried out.
-    int mismatches(const Bitmap& image) {
+    // The image as the window now shows it outside `hidden` (window
+    // coordinates), read once the presenter's requests have all been carried
+    // out.
+    int mismatches(const Bitmap& image, const CRect& hidden = CRect()) {
         m_presenter->sync();
         XImage* shown = XGetImage(m_display, m_window, 0, 0, static_cast<unsigned>(image.width()),
                                   static_cast<unsigned>(image.height()), AllPlanes, ZPixmap);
@@ -74,7 +76,9 @@ protected:
         int wrong = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                wrong += (XGetPixel(shown, x, y) & 0xFFFFFF) != image.at(x, y) ? 1 : 0;
+                if (!hidden.PtInRect(POINT{x, y})) {
+                    wrong += (XGetPixel(shown, x, y) & 0xFFFFFF) != image.at(x, y) ? 1 : 0;
+                }
             }
         }
         XDestroyImage(shown);
@@ -139,13 +143,31 @@ TEST_F(X11Present, TheWindowShowsTheImageThroughStepsCoverExposeResizeAndMaximis
     ASSERT_EQ(mismatches(image), 0) << "the first frame";
     ASSERT_NO_FATAL_FAILURE(steps(image, 12, true));
 
-    // Steps under another window, which then moves off part of it and goes:
-    // what it uncovers is exposed, and an expose presents the whole image.
-    const ::Window cover = make_window(60, 40, 120, 100, 0xFF00FF);
-    ASSERT_NO_FATAL_FAILURE(steps(image, 6, false));
-    XMoveWindow(m_display, cover, 200, 120);
-    XSync(m_display, False);
-    ASSERT_NO_FATAL_FAILURE(steps(image, 6, false));
+    // Another window over part of the plot: a move reads pixels from under
+    // it, the server says it could not, and the window is shown whole, as
+    // the loop does when idle. Everywhere else the window is right.
+    const CRect hidden(150, 40, 230, 140);
+    const ::Window cover =
+        make_window(10 + hidden.left, 10 + hidden.top, hidden.Width(), hidden.Height(), 0xFF00FF);
+    int shownWhole = 0;
+    for (int i = 0; i < 6; ++i) {
+        DamageRecord record;
+        step(image, record);
+        ASSERT_TRUE(m_presenter->present(m_window, image, record));
+        m_presenter->sync();
+        std::vector<::Window> again;
+        m_presenter->take_events(again);
+        if (!again.empty()) {
+            ASSERT_EQ(again, std::vector<::Window>{m_window});
+            ++shownWhole;
+            ASSERT_TRUE(m_presenter->present(m_window, image,
+                                             DamageRecord::written(CRect(0, 0, 300, 200))));
+        }
+        ASSERT_EQ(mismatches(image, hidden), 0) << "step " << i << " under the other window";
+    }
+    EXPECT_EQ(shownWhole, 6) << "every move read from under the other window";
+    // It goes: what it uncovers is exposed, and an expose presents the whole
+    // image.
     XDestroyWindow(m_display, cover);
     XSync(m_display, False);
     ASSERT_TRUE(
