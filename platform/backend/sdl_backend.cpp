@@ -481,10 +481,15 @@ private:
         if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
             return true;
         }
-        // The presenter's connection too: what it hears may need a present.
+        // With no timer due, the presenter's connection too: a copy the
+        // server could not complete is shown whole at once. While a timer
+        // runs, the next present reads its report first: every copy also
+        // reports that it could (NoExpose), and a wake per step for that
+        // would cost more than the step's own wake.
+        const bool idle = timeoutMs < 0 && m_shm != nullptr;
         pollfd sources[3] = {{ConnectionNumber(m_xdisplay), POLLIN, 0},
                              {m_wakeSignal.fd(), POLLIN, 0},
-                             {m_shm != nullptr ? m_shm->connection_number() : -1, POLLIN, 0}};
+                             {idle ? m_shm->connection_number() : -1, POLLIN, 0}};
         if (poll(sources, 3, timeoutMs < 0 ? -1 : timeoutMs) <= 0) {
             m_quietAt = std::chrono::steady_clock::now();
             return false;
