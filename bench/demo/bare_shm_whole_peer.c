@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     XShmSegmentInfo segment;
     XImage* image = XShmCreateImage(d, DefaultVisual(d, DefaultScreen(d)), 24, ZPixmap, NULL,
                                     &segment, (unsigned)p.width, (unsigned)p.height);
-    segment.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * p.height,
-                           IPC_CREAT | 0600);
+    segment.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * p.height, IPC_CREAT | 0600);
     segment.shmaddr = image->data = shmat(segment.shmid, NULL, 0);
     segment.readOnly = True;
     XShmAttach(d, &segment);
@@ -98,12 +97,12 @@ int main(int argc, char** argv) {
                  peer_row(&p, p.steps, t), colours[t]);
         }
         if (exposed) {
-            XShmPutImage(d, p.window, gc, image, 0, 0, 0, 0, (unsigned)p.width,
-                         (unsigned)p.height, True);
+            XShmPutImage(d, p.window, gc, image, 0, 0, 0, 0, (unsigned)p.width, (unsigned)p.height,
+                         True);
             exposed = 0;
         } else {
-            XShmPutImage(d, p.window, gc, image, p.plot_left, p.plot_top, p.plot_left,
-                         p.plot_top, (unsigned)w, (unsigned)(p.plot_bottom - p.plot_top), True);
+            XShmPutImage(d, p.window, gc, image, p.plot_left, p.plot_top, p.plot_left, p.plot_top,
+                         (unsigned)w, (unsigned)(p.plot_bottom - p.plot_top), True);
         }
         p.busy = 1;
         XFlush(d);

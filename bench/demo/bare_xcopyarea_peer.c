@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
         draw_strip(d, back, gc, &p, p.plot_right - kStep);
         for (int t = 0; t < 2; ++t) {
             XSetForeground(d, gc, colours[t]);
-            XDrawLine(d, back, gc, p.plot_right - 6, peer_row(&p, p.steps - 1, t),
-                      p.plot_right - 2, peer_row(&p, p.steps, t));
+            XDrawLine(d, back, gc, p.plot_right - 6, peer_row(&p, p.steps - 1, t), p.plot_right - 2,
+                      peer_row(&p, p.steps, t));
         }
         if (exposed) {
             XCopyArea(d, back, p.window, gc, 0, 0, (unsigned)p.width, (unsigned)p.height, 0, 0);
