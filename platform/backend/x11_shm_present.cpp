@@ -237,10 +237,17 @@ bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image,
                   static_cast<unsigned>(move.from.Height()), to.left, to.top);
         shared.copiesUnread = true;
     }
-    const std::vector<CRect>& writes = record.writes();
+    // Only the last put asks for the server's note: it comes after the
+    // others'. A put of nothing would be refused, and its note never come.
+    thread_local std::vector<CRect> writes;
+    writes.clear();
+    for (const CRect& write : record.writes()) {
+        if (const CRect inside = core::intersected(write, whole); !inside.IsRectEmpty()) {
+            writes.push_back(inside);
+        }
+    }
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        impl.put(xwindow, shared, image, core::intersected(writes[i], whole),
-                 i + 1 == writes.size());
+        impl.put(xwindow, shared, image, writes[i], i + 1 == writes.size());
         shared.busy = true;
     }
     // Sent now, not when SDL next flushes; no reply is awaited.
