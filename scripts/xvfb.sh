@@ -3,7 +3,8 @@
 #   xvfb_start DISPLAY_FILE LOG   starts a server on a display it picks itself
 #                                 (its number goes to DISPLAY_FILE, its output
 #                                 to LOG), exports DISPLAY and waits until the
-#                                 server answers; its pid is in xvfb_pid
+#                                 server answers; its pid is in xvfb_pid;
+#                                 XVFB_SCREEN sets the screen (1024x768x24)
 #   xvfb_stop                     ends the server and waits until it is gone
 #   xvfb_find_window PATTERN PID [TRIES]
 #                                 prints the id of the first visible window
@@ -20,7 +21,7 @@ xvfb_start() {
     # Without -noreset the server resets whenever its last client leaves
     # (xdpyinfo below, say), and a program that connects during the reset is
     # turned away.
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" \
+    Xvfb -displayfd 3 -noreset -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$display_file" \
         >"$log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do [ -s "$display_file" ] && break; sleep 0.05; done

@@ -116,22 +116,16 @@ public:
         SDL_SetWindowHitTest(window.get(), &SdlBackend::hit_test, this);
         SDL_SetWindowData(window.get(), "hwnd", hwnd);
         m_byId[SDL_GetWindowID(window.get())] = hwnd;
-        if (m_xdisplay == nullptr) {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
-                info.subsystem == SDL_SYSWM_X11) {
+        DesktopWindow& d = m_windows[hwnd];
+        // On X11: the display (once) and the window, from one question.
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
+            info.subsystem == SDL_SYSWM_X11) {
+            if (m_xdisplay == nullptr) {
                 m_xdisplay = info.info.x11.display;
             }
-        }
-        DesktopWindow& d = m_windows[hwnd];
-        if (m_xdisplay != nullptr) {
-            SDL_SysWMinfo info;
-            SDL_VERSION(&info.version);
-            if (SDL_GetWindowWMInfo(window.get(), &info) == SDL_TRUE &&
-                info.subsystem == SDL_SYSWM_X11) {
-                d.xwindow = info.info.x11.window;
-            }
+            d.xwindow = info.info.x11.window;
         }
         d.window = std::move(window);
         if (d.xwindow != 0) {
@@ -237,7 +231,11 @@ public:
         if (icon == nullptr) {
             return;
         }
-        SDL_LockSurface(icon);
+        // A surface that cannot be locked has no pixels to write: no icon.
+        if (SDL_LockSurface(icon) != 0) {
+            SDL_FreeSurface(icon);
+            return;
+        }
         for (int y = 0; y < pixels.height(); ++y) {
             auto* row =
                 reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
@@ -343,7 +341,29 @@ public:
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             translate(e, out);
         }
+        if (m_presenterSpoke) {
+            m_presenterSpoke = false;
+            take_presenter_events(out);
+        }
         return true;
+    }
+
+    // A window the presenter could not scroll on the server is shown whole
+    // again, as after an expose.
+    void take_presenter_events(std::vector<InputEvent>& out) {
+        thread_local std::vector<Window> showWhole;
+        showWhole.clear();
+        m_shm->take_events(showWhole);
+        for (Window xwindow : showWhole) {
+            for (const auto& [hwnd, d] : m_windows) {
+                if (d.xwindow == xwindow) {
+                    InputEvent exposed;
+                    exposed.kind = InputEvent::Kind::Exposed;
+                    exposed.window = hwnd;
+                    out.push_back(exposed);
+                }
+            }
+        }
     }
 
     CSize screen_size() const override {
@@ -462,15 +482,23 @@ private:
         if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
             return true;
         }
-        pollfd sources[2] = {{ConnectionNumber(m_xdisplay), POLLIN, 0},
-                             {m_wakeSignal.fd(), POLLIN, 0}};
-        if (poll(sources, 2, timeoutMs < 0 ? -1 : timeoutMs) <= 0) {
+        // With no timer due, the presenter's connection too: a copy the
+        // server could not complete is shown whole at once. While a timer
+        // runs, the next present reads its report first: every copy also
+        // reports that it could (NoExpose), and a wake per step for that
+        // would cost more than the step's own wake.
+        const bool idle = timeoutMs < 0 && m_shm != nullptr;
+        pollfd sources[3] = {{ConnectionNumber(m_xdisplay), POLLIN, 0},
+                             {m_wakeSignal.fd(), POLLIN, 0},
+                             {idle ? m_shm->connection_number() : -1, POLLIN, 0}};
+        if (poll(sources, 3, timeoutMs < 0 ? -1 : timeoutMs) <= 0) {
             m_quietAt = std::chrono::steady_clock::now();
             return false;
         }
         if (sources[1].revents != 0) {
             m_wakeSignal.clear();
         }
+        m_presenterSpoke = sources[2].revents != 0;
         return sources[0].revents != 0;
     }
 
@@ -524,7 +552,11 @@ private:
                 return;
             }
         }
-        SDL_LockSurface(d.staging.get());
+        if (SDL_LockSurface(d.staging.get()) != 0) {
+            // Nothing to enlarge into this time; the next present tries again.
+            d.staging.reset();
+            return;
+        }
         replicate_pixels(image.pixels().data(), image.width(), image.height(), image.width(),
                          {static_cast<std::uint32_t*>(d.staging->pixels), w, h, d.staging->pitch},
                          d.scale);
@@ -731,6 +763,7 @@ private:
     Display* m_xdisplay = nullptr; // SDL's X connection, when the desktop is X11
     std::unique_ptr<X11ShmPresenter> m_shm;
     bool m_shmTried = false;
+    bool m_presenterSpoke = false; // its connection had something to read
 };
 
 bool is_set(const char* value) {

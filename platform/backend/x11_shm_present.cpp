@@ -22,6 +22,13 @@ struct SharedImage {
     GC gc = nullptr;
     bool busy = false; // the server has not yet said it read the last put
     bool usable = true;
+    // Copies were made since the last put whose report may not have been
+    // read: the next present reads what the connection holds first.
+    bool copiesUnread = false;
+    // A copy within the window could not read all it moved (part of it was
+    // covered or off the screen): the window is shown whole again.
+    bool showWhole = false;
+    bool toldWhole = false; // take_events has named it since
 };
 
 } // namespace
@@ -39,9 +46,28 @@ struct X11ShmPresenter::Impl {
         XCloseDisplay(display);
     }
 
-    // Takes completion events until this image's has come; a frame later it
+    // What the server says on this connection: that it read a shared image,
+    // or that a copy within a window found part of its source covered
+    // (GraphicsExpose; NoExpose says it found all of it).
+    void take(const XEvent& e) {
+        if (e.type == completionEvent) {
+            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(e);
+            for (auto& [xwindow, other] : windows) {
+                if (other.segment.shmseg == done.shmseg) {
+                    other.busy = false;
+                }
+            }
+        } else if (e.type == GraphicsExpose) {
+            if (auto it = windows.find(e.xgraphicsexpose.drawable); it != windows.end()) {
+                it->second.showWhole = true;
+            }
+        }
+    }
+
+    // Takes events until this image's completion has come; a frame later it
     // is there already, so this reads without sleeping: one read of what the
-    // connection holds, where Xlib's blocking read would first poll it.
+    // connection holds, where Xlib's blocking read would first poll it. The
+    // reports of the copies made before that put come before it.
     void wait_until_read(SharedImage& shared) {
         while (shared.busy) {
             if (XEventsQueued(display, QueuedAlready) == 0) {
@@ -49,15 +75,16 @@ struct X11ShmPresenter::Impl {
             }
             XEvent e;
             XNextEvent(display, &e);
-            if (e.type != completionEvent) {
-                continue;
-            }
-            const auto& done = reinterpret_cast<const XShmCompletionEvent&>(e);
-            for (auto& [xwindow, other] : windows) {
-                if (other.segment.shmseg == done.shmseg) {
-                    other.busy = false;
-                }
-            }
+            take(e);
+        }
+        shared.copiesUnread = false;
+    }
+
+    void take_queued(int mode) {
+        while (XEventsQueued(display, mode) > 0) {
+            XEvent e;
+            XNextEvent(display, &e);
+            take(e);
         }
     }
 
@@ -117,8 +144,30 @@ struct X11ShmPresenter::Impl {
         // detach, even if the program ends abruptly.
         shmctl(shared.segment.shmid, IPC_RMID, nullptr);
         shared.image = image;
-        shared.gc = XCreateGC(display, xwindow, 0, nullptr);
+        // Copies report what they could not read (the default, said here
+        // because the presenter relies on it).
+        XGCValues values{};
+        values.graphics_exposures = True;
+        shared.gc = XCreateGC(display, xwindow, GCGraphicsExposures, &values);
         return true;
+    }
+
+    // The rows of `area` from the image into the shared one, and a request
+    // to put them into the window.
+    void put(Window xwindow, SharedImage& shared, const gfx::Bitmap& image, const CRect& area,
+             bool last) {
+        const auto rowBytes = static_cast<std::size_t>(area.Width()) * sizeof(gfx::Pixel);
+        const auto stride = static_cast<std::size_t>(shared.image->bytes_per_line);
+        const gfx::Pixel* pixels = image.pixels().data();
+        const auto width = static_cast<std::size_t>(image.width());
+        for (int y = area.top; y < area.bottom; ++y) {
+            std::memcpy(shared.image->data + static_cast<std::size_t>(y) * stride +
+                            static_cast<std::size_t>(area.left) * sizeof(gfx::Pixel),
+                        pixels + static_cast<std::size_t>(y) * width + area.left, rowBytes);
+        }
+        XShmPutImage(display, xwindow, shared.gc, shared.image, area.left, area.top, area.left,
+                     area.top, static_cast<unsigned>(area.Width()),
+                     static_cast<unsigned>(area.Height()), last ? True : False);
     }
 };
 
@@ -145,8 +194,7 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::create() {
 }
 
 bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image,
-                              const core::DamageRecord& record) {
-    const CRect damage = record.bounds();
+                              const core::DamageRecord& damage) {
     Impl& impl = *m_impl;
     SharedImage& shared = impl.windows[xwindow];
     if (!shared.usable) {
@@ -156,27 +204,70 @@ bool X11ShmPresenter::present(Window xwindow, const gfx::Bitmap& image,
         (shared.image->width != image.width() || shared.image->height != image.height())) {
         impl.release(shared);
     }
-    if (shared.image == nullptr &&
-        !impl.make_image(xwindow, shared, image.width(), image.height())) {
+    const CRect whole(0, 0, image.width(), image.height());
+    // A new shared image: the window is shown whole once, whatever showed
+    // it before.
+    const bool fresh = shared.image == nullptr;
+    if (fresh && !impl.make_image(xwindow, shared, image.width(), image.height())) {
         impl.release(shared);
         shared.usable = false;
         return false;
     }
-    impl.wait_until_read(shared);
-    const auto rowBytes = static_cast<std::size_t>(damage.Width()) * sizeof(gfx::Pixel);
-    const auto stride = static_cast<std::size_t>(shared.image->bytes_per_line);
-    for (int y = damage.top; y < damage.bottom; ++y) {
-        std::memcpy(shared.image->data + static_cast<std::size_t>(y) * stride +
-                        static_cast<std::size_t>(damage.left) * sizeof(gfx::Pixel),
-                    image.row(y) + damage.left, rowBytes);
+    // The reports of the last frame's copies are read before this frame's
+    // copies move what they left.
+    if (shared.busy) {
+        impl.wait_until_read(shared);
+    } else if (shared.copiesUnread) {
+        impl.take_queued(QueuedAfterReading);
+        shared.copiesUnread = false;
     }
-    XShmPutImage(impl.display, xwindow, shared.gc, shared.image, damage.left, damage.top,
-                 damage.left, damage.top, static_cast<unsigned>(damage.Width()),
-                 static_cast<unsigned>(damage.Height()), True);
-    shared.busy = true;
+    const bool showWhole = fresh || shared.showWhole;
+    shared.showWhole = false;
+    shared.toldWhole = false;
+    const core::DamageRecord wholeImage =
+        showWhole ? core::DamageRecord::written(whole) : core::DamageRecord();
+    const core::DamageRecord& record = showWhole ? wholeImage : damage;
+
+    // In the server's order: the moves within the window, then the puts of
+    // what was written.
+    for (const core::DamageRecord::Move& move : record.moves()) {
+        const CRect to = move.to();
+        XCopyArea(impl.display, xwindow, xwindow, shared.gc, move.from.left, move.from.top,
+                  static_cast<unsigned>(move.from.Width()),
+                  static_cast<unsigned>(move.from.Height()), to.left, to.top);
+        shared.copiesUnread = true;
+    }
+    // Only the last put asks for the server's note: it comes after the
+    // others'. A put of nothing would be refused, and its note never come.
+    thread_local std::vector<CRect> writes;
+    writes.clear();
+    for (const CRect& write : record.writes()) {
+        if (const CRect inside = core::intersected(write, whole); !inside.IsRectEmpty()) {
+            writes.push_back(inside);
+        }
+    }
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        impl.put(xwindow, shared, image, writes[i], i + 1 == writes.size());
+        shared.busy = true;
+    }
     // Sent now, not when SDL next flushes; no reply is awaited.
     XFlush(impl.display);
     return true;
+}
+
+int X11ShmPresenter::connection_number() const {
+    return ConnectionNumber(m_impl->display);
+}
+
+void X11ShmPresenter::take_events(std::vector<Window>& showWhole) {
+    Impl& impl = *m_impl;
+    impl.take_queued(QueuedAfterReading);
+    for (auto& [xwindow, shared] : impl.windows) {
+        if (shared.showWhole && !shared.toldWhole) {
+            shared.toldWhole = true;
+            showWhole.push_back(xwindow);
+        }
+    }
 }
 
 void X11ShmPresenter::forget(Window xwindow) {
@@ -185,6 +276,10 @@ void X11ShmPresenter::forget(Window xwindow) {
         m_impl->release(it->second);
         m_impl->windows.erase(it);
     }
+}
+
+void X11ShmPresenter::sync() {
+    XSync(m_impl->display, False);
 }
 
 } // namespace quendrel::backend

@@ -2,13 +2,19 @@
 // Shows windows' images on an X server through its shared-memory images, on a
 // connection of the presenter's own, without waiting for the server: SDL's
 // surface update asks the server for a reply on every frame, and the program
-// sleeps until it comes. Here the damaged rectangle is copied into the
-// window's shared image and put with one request; the server's note that it
-// has read the image arrives on this connection, which the event loop does not
-// wait on, so it wakes nobody: it is read at the next frame, by when it has
-// long come. A shared image is written again only once the server has read it.
-// SDL keeps everything else: events, windows, Wayland, displays without the
-// extension.
+// sleeps until it comes.
+//
+// A present makes the damage record's moves within the window with
+// XCopyArea, so the server scrolls what it already shows, and puts only the
+// written rectangles from the window's shared image: a step of a chart sends
+// the few columns it drew. A copy whose source is partly covered or off the
+// screen cannot move those pixels and says so (GraphicsExpose) on this
+// connection; the window is then shown whole at the next present, or at once
+// when the loop is idle (take_events). The server's reports arrive on this
+// connection, which the event loop reads only when they come, so they wake
+// it only when something must be shown again. A shared image is written
+// again only once the server has said it read it. SDL keeps everything else:
+// events, windows, Wayland, displays without the extension.
 
 #include "platform/core/damage_record.h"
 #include "platform/core/geometry.h"
@@ -17,6 +23,7 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <vector>
 
 namespace quendrel::backend {
 
@@ -35,6 +42,13 @@ public:
     bool present(Window xwindow, const gfx::Bitmap& image, const core::DamageRecord& damage);
     // Forgets a window's shared image; call before the window is destroyed.
     void forget(Window xwindow);
+    // The connection, for the loop to wait on beside the desktop's.
+    int connection_number() const;
+    // Reads what the server has said; appends the windows that must be shown
+    // whole again, each once until it is presented.
+    void take_events(std::vector<Window>& showWhole);
+    // Waits until the server has carried out everything asked so far.
+    void sync();
 
 private:
     struct Impl;

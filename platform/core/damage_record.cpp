@@ -87,6 +87,17 @@ void DamageRecord::add_write(const CRect& area) {
 }
 
 void DamageRecord::add_write_unmerged(const CRect& area) {
+    // Writes come in runs along a row or down a strip: the last one first.
+    if (!m_writes.empty()) {
+        CRect& last = m_writes.back();
+        if (intersected(last, area) == area) {
+            return;
+        }
+        if (worth_uniting(last, area)) {
+            last = united(last, area);
+            return;
+        }
+    }
     CRect grown = area;
     for (bool again = true; again;) {
         again = false;

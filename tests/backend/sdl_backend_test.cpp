@@ -14,6 +14,7 @@
 #include "platform/win/window_system.h"
 #include "tests/backend/x11_gone_window.h"
 #include "tests/support/run_command.h"
+#include "tests/support/xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -39,91 +40,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using quendrel::testing::find_program;
+using quendrel::testing::Xvfb;
 using namespace std::chrono_literals;
-
-std::string find_program(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-        const std::size_t end = dirs.find(':', start);
-        const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-        const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        if (end == std::string::npos) {
-            break;
-        }
-        start = end + 1;
-    }
-    return {};
-}
-
-// An X server of our own for the length of the test.
-class Xvfb {
-public:
-    // Xvfb chooses a free display number itself and writes it to the pipe
-    // (-displayfd), so test processes running side by side never share one.
-    bool start(const std::string& binary) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        const std::string fd = std::to_string(fds[1]);
-        // -noreset: the server would otherwise reset whenever its last client
-        // leaves and turn away whoever connects during it.
-        std::vector<std::string> args = {binary, "-displayfd", fd,          "-noreset", "-screen",
-                                         "0",    "640x480x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int spawned =
-            posix_spawn(&m_pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            m_pid = 0;
-            close(fds[0]);
-            return false;
-        }
-        std::string number;
-        pollfd ready{fds[0], POLLIN, 0};
-        while (poll(&ready, 1, 10000) > 0) {
-            char ch = 0;
-            if (read(fds[0], &ch, 1) != 1 || ch == '\n') {
-                break;
-            }
-            number += ch;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            stop();
-            return false;
-        }
-        m_display = ":" + number;
-        return true;
-    }
-    void stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_pid = 0;
-        }
-    }
-    ~Xvfb() { stop(); }
-    const std::string& display() const { return m_display; }
-
-private:
-    pid_t m_pid = 0;
-    std::string m_display;
-};
 
 // What the last mouse presses reached, in the receiving window's coordinates.
 struct Presses {
@@ -414,6 +333,128 @@ LRESULT wake_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A chart's paint in miniature: a scale and a trace image, the trace
+// scrolled four pixels per step within its image and drawn at its right
+// edge, composed (scale, trace ORed over it) and copied to the window, so
+// that the desktop hears of each step as the plot's move and a strip.
+struct Strip {
+    HDC scale = nullptr;
+    HDC trace = nullptr;
+    int steps = 0;
+};
+Strip g_strip;
+constexpr int kStripWidth = 200;
+constexpr int kStripHeight = 90;
+
+LRESULT strip_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HDC composed = CreateCompatibleDC(dc);
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, kStripWidth, kStripHeight);
+        HBITMAP old = SelectObject(composed, bitmap);
+        BitBlt(composed, 0, 0, kStripWidth, kStripHeight, g_strip.scale, 0, 0, SRCCOPY);
+        BitBlt(composed, 0, 0, kStripWidth, kStripHeight, g_strip.trace, 0, 0, SRCPAINT);
+        BitBlt(dc, 0, 0, kStripWidth, kStripHeight, composed, 0, 0, SRCCOPY);
+        SelectObject(composed, old);
+        DeleteObject(bitmap);
+        DeleteDC(composed);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HDC strip_image(COLORREF fill) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, CreateCompatibleBitmap(nullptr, kStripWidth, kStripHeight));
+    const RECT all{0, 0, kStripWidth, kStripHeight};
+    HBRUSH brush = CreateSolidBrush(fill);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    return dc;
+}
+
+void strip_step(HWND chart) {
+    const RECT plot{10, 5, kStripWidth - 5, kStripHeight - 5};
+    BitBlt(g_strip.trace, plot.left, plot.top, plot.right - plot.left, plot.bottom - plot.top,
+           g_strip.trace, plot.left + 4, plot.top, SRCCOPY);
+    const RECT opened{plot.right - 4, plot.top, plot.right, plot.bottom};
+    FillRect(g_strip.trace, &opened, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const int row = 10 + (g_strip.steps * 7) % 70;
+    for (int x = plot.right - 4; x < plot.right; ++x) {
+        SetPixel(g_strip.trace, x, row, RGB(0x00, 0xFF, 0x00));
+    }
+    ++g_strip.steps;
+    InvalidateRect(chart, nullptr, FALSE);
+}
+
+// The screen after steps of a chart-like window (moves and strips), after an
+// expose, a resize and a maximise shows exactly the window's image.
+TEST_F(SdlBackend, TheScreenFollowsStepsExposesAResizeAndAMaximise) {
+    open_desktop(nullptr);
+    if (m_sdl == nullptr) {
+        return;
+    }
+    quendrel::win::register_class("scene", 0, nullptr, &colour_proc);
+    quendrel::win::register_class("strip", 0, nullptr, &strip_proc);
+    g_strip = Strip{strip_image(RGB(0x00, 0x00, 0x80)), strip_image(RGB(0, 0, 0)), 0};
+    for (int y = 15; y < kStripHeight - 5; y += 20) {
+        for (int x = 10; x < kStripWidth - 5; x += 5) {
+            SetPixel(g_strip.scale, x, y, RGB(0xC0, 0xC0, 0xC0));
+        }
+    }
+    const HWND top = CreateWindowExA(
+        0, "scene", "Steps", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_MAXIMIZEBOX, 20, 30,
+        kStripWidth + 40, kStripHeight + 60, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(top, nullptr);
+    SetWindowLongPtrA(top, GWLP_USERDATA, RGB(0xC0, 0xC0, 0xC0));
+    const HWND chart = CreateWindowExA(0, "strip", "", WS_CHILD | WS_VISIBLE, 10, 10, kStripWidth,
+                                       kStripHeight, top, nullptr, nullptr, nullptr);
+    settle(top);
+    const auto expect_screen = [&](const char* when) {
+        quendrel::win::pump_ready();
+        pump_for(150ms);
+        const auto image = quendrel::win::window_image(top);
+        const auto screen = grab_screen();
+        ASSERT_TRUE(screen.has_value());
+        RECT at;
+        GetWindowRect(top, &at);
+        EXPECT_EQ(mismatches(*screen, *image, POINT{at.left, at.top}, 1), 0) << when;
+    };
+    for (int i = 0; i < 30; ++i) {
+        strip_step(chart);
+        if (i % 3 != 0) {
+            strip_step(chart); // two steps to a frame
+        }
+        quendrel::win::pump_ready();
+        if (i % 10 == 9) {
+            ASSERT_NO_FATAL_FAILURE(expect_screen("after steps"));
+        }
+    }
+    // An expose shows the whole image again.
+    xdotool("search --name '^Steps$' windowunmap --sync windowmap --sync");
+    pump_for(300ms);
+    ASSERT_NO_FATAL_FAILURE(expect_screen("after the window was unmapped and mapped"));
+    SetWindowPos(top, nullptr, 0, 0, kStripWidth + 80, kStripHeight + 90,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    for (int i = 0; i < 5; ++i) {
+        strip_step(chart);
+        quendrel::win::pump_ready();
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_screen("after a resize"));
+    SendMessageA(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    pump_for(300ms);
+    for (int i = 0; i < 5; ++i) {
+        strip_step(chart);
+        quendrel::win::pump_ready();
+    }
+    ASSERT_NO_FATAL_FAILURE(expect_screen("maximised"));
+    DestroyWindow(top);
+    DeleteDC(g_strip.scale);
+    DeleteDC(g_strip.trace);
 }
 
 TEST_F(SdlBackend, AWorkersPostWakesTheLoopAtOnce) {
