@@ -226,7 +226,7 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
     // Its earlier steps are gaps, so its first segment starts at its first
     // value's step, as in a chart that had the trace from the start.
     trace.previous =
-        m_state->m_history.GetAppendedCount() > 0 ? kGap : chart_model::kFirstSegmentStart;
+        m_state->m_history.GetStoredCount() > 0 ? kGap : chart_model::kFirstSegmentStart;
     m_state->m_traces.push_back(std::move(trace));
     m_state->m_history.AddTrace();
     if (m_state->m_showLegend) {
@@ -386,6 +386,24 @@ std::uint64_t CStripChartCtrl::GetSampleCount() const {
 void CStripChartCtrl::SetKeepTraceOnChange(BOOL keep) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetKeepTraceOnChange");
     m_state->m_keepTrace = keep ? TRUE : FALSE;
+}
+
+void CStripChartCtrl::ClearHistory() {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ClearHistory");
+    // Step numbers go on from where they were: the history keeps its count.
+    m_state->m_history.Clear();
+    for (CState::CTrace& trace : m_state->m_traces) {
+        trace.previous = chart_model::kFirstSegmentStart;
+    }
+    m_state->m_lastSample = 0.0;
+    m_state->m_frozen = FALSE;
+    // What the data chose is forgotten with it.
+    m_state->m_seenLow = std::numeric_limits<double>::infinity();
+    m_state->m_seenHigh = -std::numeric_limits<double>::infinity();
+    m_state->m_narrowSteps = 0;
+    SetLimitsInForce(m_state->m_requestedLower, m_state->m_requestedUpper);
+    ApplyLayout();
+    RebuildDisplay(TraceOnRebuild::clear);
 }
 
 // --- Scale from the data -------------------------------------------------------------------

@@ -153,6 +153,19 @@ public:
     // When set, setting changes (limits, titles, colours, names, legend) draw
     // the trace again from the history instead of clearing it. Off by default.
     void SetKeepTraceOnChange(BOOL keep);
+    // Opt-in. Forgets every stored step and clears the trace, so that what is
+    // pushed afterwards is drawn exactly as a fresh chart of the same size,
+    // settings and traces draws it. Settings, traces, the history's length
+    // and the export columns stay; the grow and follow modes start again from
+    // the limits of SetLimits; a frozen view goes live; the next PushSample
+    // returns 0.0. GetHistoryCount() is 0 afterwards, but GetStepCount() and
+    // GetSampleCount() go on counting since Create, so that a step's number
+    // (the export's step column) names one step however often the history is
+    // cleared, and every sample a feed took stays counted. Rows an attached
+    // feed holds, and those gathered for the step being made, are kept: they
+    // make the steps after the clear. A trace's _min and _max export columns,
+    // once it has them, stay. Before Create it only forgets.
+    void ClearHistory();
 
     // --- Scale from the data (opt-in) ---------------------------------------------
     // Grow and follow round the limits outwards to multiples of 1, 2 or 5 x 10^n
@@ -236,6 +249,21 @@ public:
     // point whatever the locale, shortest form that reads back exactly; a NaN
     // is an empty field. FALSE when the file cannot be written.
     BOOL ExportHistory(LPCSTR csvPath) const;
+    // Columns ExportHistory writes before the traces', in this order; combine
+    // with |. Bits beyond these are ignored.
+    enum ExportColumns : UINT {
+        // "step": the step's number, counted from 0 at Create (ClearHistory
+        // does not start it again).
+        exportStep = 0x0001,
+        // "time_s": the step's time in seconds relative to the newest step
+        // (0 for it, negative before it), from SetStepInterval. Without an
+        // interval the chart knows no time, and the column is left out.
+        exportTime = 0x0002,
+    };
+    // Opt-in. 0 (the default) writes the trace columns alone, byte for byte
+    // the CSV of a chart that never called this.
+    void SetExportColumns(UINT columns);
+    UINT GetExportColumns() const;
 
 protected:
     // Composes the chart as the paint does (the scale, the traces ORed over

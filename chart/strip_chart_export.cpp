@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,7 +44,51 @@ void AppendNumber(std::string& line, double value) {
     line.append(digits, result.ptr);
 }
 
+// What the columns before the traces' know of the chart's steps.
+struct StepTimes {
+    std::uint64_t newest = 0; // the newest step's number
+    double interval = 0.0;    // seconds between steps; 0: not known
+};
+
+// A column written before the traces': its header and its field of a step.
+struct LeadingColumn {
+    const char* header;
+    void (*append)(std::string& line, const StepTimes& times, std::uint64_t step);
+};
+
+constexpr LeadingColumn kStepColumn{
+    "step", [](std::string& line, const StepTimes&, std::uint64_t step) {
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, step);
+        line.append(digits, result.ptr);
+    }};
+
+constexpr LeadingColumn kRelativeTimeColumn{
+    "time_s", [](std::string& line, const StepTimes& times, std::uint64_t step) {
+        // 0.0 - x rather than -x: the newest step reads "0", never "-0".
+        const double stepsBefore = static_cast<double>(times.newest - step);
+        AppendNumber(line, (0.0 - stepsBefore) * times.interval);
+    }};
+
+// The time column the chart can write, if any: each kind of time it may know,
+// best first.
+const LeadingColumn* TimeColumn(const StepTimes& times) {
+    if (times.interval > 0.0) {
+        return &kRelativeTimeColumn;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void CStripChartCtrl::SetExportColumns(UINT columns) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetExportColumns");
+    m_state->m_exportColumns = columns & (exportStep | exportTime);
+}
+
+UINT CStripChartCtrl::GetExportColumns() const {
+    return m_state->m_exportColumns;
+}
 
 void CStripChartCtrl::ComposeInto(CDC& target, int x, int y) const {
     CDC* scale = const_cast<CDC*>(&m_state->m_scaleImage.GetDC());
@@ -103,8 +148,24 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
     if (out == nullptr) {
         return FALSE;
     }
+    const std::uint64_t made = m_state->m_history.GetAppendedCount();
+    StepTimes times;
+    times.newest = made > 0 ? made - 1 : 0;
+    times.interval = m_state->m_stepInterval;
+    std::vector<const LeadingColumn*> leading;
+    if (m_state->m_exportColumns & exportStep) {
+        leading.push_back(&kStepColumn);
+    }
+    if (const LeadingColumn* time = TimeColumn(times);
+        time != nullptr && (m_state->m_exportColumns & exportTime)) {
+        leading.push_back(time);
+    }
     const int traces = GetTraceCount();
     std::string line;
+    for (const LeadingColumn* column : leading) {
+        line += column->header;
+        line += ',';
+    }
     for (int t = 0; t < traces; ++t) {
         if (t > 0) {
             line += ',';
@@ -122,6 +183,10 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
     for (std::uint64_t s = m_state->m_history.GetFirst();
          written && s < m_state->m_history.GetAppendedCount(); ++s) {
         line.clear();
+        for (const LeadingColumn* column : leading) {
+            column->append(line, times, s);
+            line += ',';
+        }
         for (int t = 0; t < traces; ++t) {
             if (t > 0) {
                 line += ',';

@@ -52,6 +52,7 @@ struct CStripChartCtrl::CState {
     int m_narrowSteps = 0;    // steps in a row that used less than half the span
     double m_stepRate = -1.0; // negative: not given
     double m_stepInterval = 0.0;
+    UINT m_exportColumns = 0;         // ExportColumns flags
     std::size_t m_historySetting = 0; // 0: what fits the plot
     BOOL m_frozen = FALSE;
     std::uint64_t m_viewEnd = 0; // while frozen: one past the newest step in view

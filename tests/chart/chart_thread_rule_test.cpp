@@ -43,6 +43,16 @@ const ChartCall kChartCalls[] = {
          return true;
      }},
     {"AddTrace", [](CStripChartCtrl& c) { return c.AddTrace(RGB(1, 2, 3), "worker") == -1; }},
+    {"ClearHistory",
+     [](CStripChartCtrl& c) {
+         c.ClearHistory();
+         return true;
+     }},
+    {"SetExportColumns",
+     [](CStripChartCtrl& c) {
+         c.SetExportColumns(CStripChartCtrl::exportStep);
+         return c.GetExportColumns() == 0;
+     }},
     // A regular file the call could write, so that only the thread rule refuses it.
     {"SaveImage",
      [](CStripChartCtrl& c) {
