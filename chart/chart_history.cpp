@@ -10,18 +10,18 @@ constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-void CChartHistory::SetLength(std::size_t steps) {
+void CChartHistory::SetCapacity(std::size_t steps) {
     steps = std::max<std::size_t>(steps, 1);
-    if (steps == m_length) {
+    if (steps == m_capacity) {
         return;
     }
     // Copy the newest steps that fit into stores of the new length, keeping
     // each at the slot its number gives.
-    const std::size_t keep = std::min(m_count, steps);
-    const std::uint64_t first = m_total - keep;
+    const std::size_t keep = std::min(m_stored, steps);
+    const std::uint64_t first = m_appended - keep;
     auto moved = [&](const auto& from, auto fill) {
         std::decay_t<decltype(from)> to(steps, fill);
-        for (std::uint64_t s = first; s < m_total; ++s) {
+        for (std::uint64_t s = first; s < m_appended; ++s) {
             to[static_cast<std::size_t>(s % steps)] = from[Slot(s)];
         }
         return to;
@@ -34,18 +34,18 @@ void CChartHistory::SetLength(std::size_t steps) {
             trace.maxs = moved(trace.maxs, kGap);
         }
     }
-    m_length = steps;
-    m_count = keep;
+    m_capacity = steps;
+    m_stored = keep;
 }
 
 void CChartHistory::AddTrace() {
     Trace trace;
-    trace.values.assign(m_length, kGap);
+    trace.values.assign(m_capacity, kGap);
     m_traces.push_back(std::move(trace));
 }
 
 void CChartHistory::Clear() {
-    m_count = 0;
+    m_stored = 0;
 }
 
 void CChartHistory::StartEnvelope(Trace& trace) {
@@ -56,7 +56,7 @@ void CChartHistory::StartEnvelope(Trace& trace) {
 }
 
 void CChartHistory::Append(const Step& step) {
-    const std::size_t slot = Slot(m_total);
+    const std::size_t slot = Slot(m_appended);
     const bool several = step.samples > 1;
     m_samples[slot] = step.samples;
     for (std::size_t t = 0; t < m_traces.size(); ++t) {
@@ -78,8 +78,8 @@ void CChartHistory::Append(const Step& step) {
             trace.maxs[slot] = high;
         }
     }
-    ++m_total;
-    m_count = std::min(m_count + 1, m_length);
+    ++m_appended;
+    m_stored = std::min(m_stored + 1, m_capacity);
 }
 
 void CChartHistory::AppendValues(const double* values, int count) {
@@ -91,17 +91,19 @@ void CChartHistory::AppendValues(const double* values, int count) {
 }
 
 double CChartHistory::GetValue(int trace, std::uint64_t step) const {
-    return m_traces[Index(trace)].values[Slot(step)];
+    return m_traces[Index(trace)].values[StoredSlot(step)];
 }
 
 double CChartHistory::GetMin(int trace, std::uint64_t step) const {
     const Trace& t = m_traces[Index(trace)];
-    return t.mins.empty() ? t.values[Slot(step)] : t.mins[Slot(step)];
+    const std::size_t slot = StoredSlot(step);
+    return t.mins.empty() ? t.values[slot] : t.mins[slot];
 }
 
 double CChartHistory::GetMax(int trace, std::uint64_t step) const {
     const Trace& t = m_traces[Index(trace)];
-    return t.maxs.empty() ? t.values[Slot(step)] : t.maxs[Slot(step)];
+    const std::size_t slot = StoredSlot(step);
+    return t.maxs.empty() ? t.values[slot] : t.maxs[slot];
 }
 
 void CStepEnvelope::SetTraceCount(int traces) {

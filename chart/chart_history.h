@@ -3,12 +3,12 @@
 // after a resize, a change of limits (scale from the data), a setting change
 // when asked to keep the trace, or to look back while frozen, and to export.
 //
-// CChartHistory keeps the newest GetLength() steps. For each step it holds,
+// CChartHistory keeps the newest GetCapacity() steps. For each step it holds,
 // per trace, the value the step shows (NaN: a gap), and the minimum and
 // maximum of the samples the step stood for, once some step of that trace has
 // stood for more than one; and, per step, how many samples it stood for.
 // Steps are numbered from 0 since the history was made; the stored ones are
-// GetFirst() ... GetTotal() - 1. Memory is taken by SetLength, AddTrace and the
+// GetFirst() ... GetAppendedCount() - 1. Memory is taken by SetCapacity, AddTrace and the
 // first envelope of a trace; Append allocates nothing.
 //
 // CStepEnvelope gathers the samples of one step as they are drained from a
@@ -17,28 +17,32 @@
 //
 // Neither calls any platform service.
 
+#include "platform/core/verify.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+// One step as it is appended: per trace the value shown and, when the step
+// stood for several samples, their minimum and maximum (ignored when samples
+// is 1). Arrays hold `traces` entries; a trace beyond them is a gap.
+struct CChartStep {
+    const double* values = nullptr;
+    const double* mins = nullptr;
+    const double* maxs = nullptr;
+    int traces = 0;
+    std::uint32_t samples = 1;
+};
+
 class CChartHistory {
 public:
-    // One step as it is appended: per trace the value shown and, when the
-    // step stood for several samples, their minimum and maximum (ignored when
-    // samples is 1). Arrays hold `traces` entries; a trace beyond them is a gap.
-    struct Step {
-        const double* values = nullptr;
-        const double* mins = nullptr;
-        const double* maxs = nullptr;
-        int traces = 0;
-        std::uint32_t samples = 1;
-    };
+    using Step = CChartStep;
 
     CChartHistory() = default;
 
     // Keeps the newest `steps` steps (at least 1); allocates.
-    void SetLength(std::size_t steps);
-    std::size_t GetLength() const { return m_length; }
+    void SetCapacity(std::size_t steps);
+    std::size_t GetCapacity() const { return m_capacity; }
     // Adds a trace whose earlier steps are gaps; allocates.
     void AddTrace();
     int GetTraceCount() const { return static_cast<int>(m_traces.size()); }
@@ -50,16 +54,16 @@ public:
     void AppendValues(const double* values, int count);
 
     // Steps ever appended, and the oldest still stored.
-    std::uint64_t GetTotal() const { return m_total; }
-    std::uint64_t GetFirst() const { return m_total - m_count; }
-    std::size_t GetCount() const { return m_count; }
-    bool Holds(std::uint64_t step) const { return step >= GetFirst() && step < m_total; }
+    std::uint64_t GetAppendedCount() const { return m_appended; }
+    std::uint64_t GetFirst() const { return m_appended - m_stored; }
+    std::size_t GetStoredCount() const { return m_stored; }
+    bool Holds(std::uint64_t step) const { return step >= GetFirst() && step < m_appended; }
 
-    // Of a stored step (Holds(step) must be true).
+    // Of a stored step (checked: Holds(step)) and an existing trace.
     double GetValue(int trace, std::uint64_t step) const;
     double GetMin(int trace, std::uint64_t step) const;
     double GetMax(int trace, std::uint64_t step) const;
-    std::uint32_t GetSamples(std::uint64_t step) const { return m_samples[Slot(step)]; }
+    std::uint32_t GetSamples(std::uint64_t step) const { return m_samples[StoredSlot(step)]; }
     // Whether some step of the trace has stood for several samples since it was added.
     bool HasEnvelope(int trace) const { return !m_traces[Index(trace)].mins.empty(); }
 
@@ -69,13 +73,23 @@ private:
         std::vector<double> mins; // empty until the trace's first envelope
         std::vector<double> maxs;
     };
-    std::size_t Slot(std::uint64_t step) const { return static_cast<std::size_t>(step % m_length); }
-    static std::size_t Index(int trace) { return static_cast<std::size_t>(trace); }
+    std::size_t Slot(std::uint64_t step) const {
+        return static_cast<std::size_t>(step % m_capacity);
+    }
+    std::size_t StoredSlot(std::uint64_t step) const {
+        QUENDREL_VERIFY(Holds(step), "CChartHistory: a step read is one of those stored");
+        return Slot(step);
+    }
+    std::size_t Index(int trace) const {
+        QUENDREL_VERIFY(trace >= 0 && trace < GetTraceCount(),
+                        "CChartHistory: a trace read is one of the history's");
+        return static_cast<std::size_t>(trace);
+    }
     void StartEnvelope(Trace& trace);
 
-    std::size_t m_length = 1;
-    std::size_t m_count = 0;
-    std::uint64_t m_total = 0;
+    std::size_t m_capacity = 1;
+    std::size_t m_stored = 0;
+    std::uint64_t m_appended = 0;
     std::vector<std::uint32_t> m_samples = std::vector<std::uint32_t>(1, 0);
     std::vector<Trace> m_traces;
 };

@@ -20,6 +20,17 @@ double PixelsPerUnit(int plotHeight, double span) {
     return static_cast<double>(plotHeight) / span;
 }
 
+namespace {
+
+// The plot's sizes and the vertical scale, from its rectangle.
+void MeasurePlot(Layout& layout, double span) {
+    layout.plotHeight = layout.plotRect.Height();
+    layout.plotWidth = layout.plotRect.Width();
+    layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
+}
+
+} // namespace
+
 Layout ComputeLayout(const CRect& clientRect, double span) {
     Layout layout;
     layout.clientRect = clientRect;
@@ -28,10 +39,48 @@ Layout ComputeLayout(const CRect& clientRect, double span) {
     layout.plotRect = CRect(kLayoutPlotLeft, kLayoutPlotTop,
                             saturate(std::int64_t{clientRect.right} - kLayoutRightMargin),
                             saturate(std::int64_t{clientRect.bottom} - kLayoutBottomMargin));
-    layout.plotHeight = layout.plotRect.Height();
-    layout.plotWidth = layout.plotRect.Width();
-    layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
+    MeasurePlot(layout, span);
     return layout;
+}
+
+int StepGeometry::VisibleSteps(std::size_t most) const {
+    // Step k back from the newest ends at column R - 2 - 4k; it shows while
+    // that column is at or right of the plot's left edge.
+    const long long reach =
+        static_cast<long long>(plotRect.right) - kSegmentEndInset - plotRect.left;
+    if (reach < 0 || stepPixels <= 0) {
+        return 0;
+    }
+    return static_cast<int>(
+        std::min<long long>(reach / stepPixels + 1, static_cast<long long>(most)));
+}
+
+int StepGeometry::ShiftOf(std::uint64_t back) const {
+    const auto steps =
+        static_cast<long long>(std::min<std::uint64_t>(back, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::min<long long>(steps * stepPixels, std::numeric_limits<int>::max()));
+}
+
+namespace {
+
+int ShiftedLeft(int x, int shift) {
+    return static_cast<int>(
+        std::max<long long>(static_cast<long long>(x) - shift, std::numeric_limits<int>::min()));
+}
+
+} // namespace
+
+int StepGeometry::SegmentStart(int shift) const {
+    return ShiftedLeft(plotRect.right - kSegmentStartInset, shift);
+}
+
+int StepGeometry::SegmentEnd(int shift) const {
+    return ShiftedLeft(plotRect.right - kSegmentEndInset, shift);
+}
+
+int StepsAcross(int pixels, int stepPixels) {
+    return stepPixels != 0 ? pixels / stepPixels : 0;
 }
 
 int LimitDigits(double limit) {
@@ -94,7 +143,7 @@ CString StartLabel() {
 
 CString SampleCountLabel(int plotWidth, int stepPixels) {
     CString text;
-    text.Format("%d", stepPixels != 0 ? plotWidth / stepPixels : 0);
+    text.Format("%d", StepsAcross(plotWidth, stepPixels));
     return text;
 }
 
@@ -114,9 +163,7 @@ Layout ComputeChartLayout(const LayoutInput& input) {
     // The plot keeps at least one step, whatever the labels would need.
     const int oneStep = saturate(std::int64_t{layout.plotRect.right} - input.stepPixels);
     layout.plotRect.left = std::min(margin, oneStep);
-    layout.plotHeight = layout.plotRect.Height();
-    layout.plotWidth = layout.plotRect.Width();
-    layout.pixelsPerUnit = PixelsPerUnit(layout.plotHeight, span);
+    MeasurePlot(layout, span);
     return layout;
 }
 

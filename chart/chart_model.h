@@ -24,6 +24,8 @@
 #include "platform/core/afx_string.h"
 #include "platform/core/geometry.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 namespace chart_model {
@@ -36,9 +38,8 @@ inline constexpr const char* kDefaultVerticalTitle = "Y units";
 inline constexpr COLORREF kDefaultBackColor = 0x000000;
 inline constexpr COLORREF kDefaultScaleColor = 0xFFFF00;
 inline constexpr COLORREF kDefaultTraceColor = 0xFFFFFF;
-inline constexpr double kInitialPrevious = 0.0;
-inline constexpr int kNewInset = 2;
-inline constexpr int kOldInset = 6;
+// The value a trace's first segment starts from.
+inline constexpr double kFirstSegmentStart = 0.0;
 inline constexpr double kDefaultLowerLimit = -10.0;
 inline constexpr double kDefaultUpperLimit = 10.0;
 
@@ -89,6 +90,50 @@ struct LayoutInput {
 // margin and the labels are clipped by the client area), so the step count
 // is never negative.
 Layout ComputeChartLayout(const LayoutInput& input);
+
+// Where the steps lie in a plot, and what the history and the clean-ups keep.
+//
+// The newest step's segment runs from column R - kSegmentStartInset to column
+// R - kSegmentEndInset (R the plot's right edge). Every step scrolls rows
+// T + 1 ... B (T, B the plot's top and bottom) left by stepPixels, so step k
+// back from the newest lies k * stepPixels further left. The clean-ups of a
+// step clear what it drew above row T + 1 and below row B; what passes the
+// plot's left edge is gone.
+//
+// The rule the chart's redraws rest on: a trace drawn again from the history,
+// every kept step's segment drawn straight at the place it has scrolled to and
+// then cut to those rows and to the right of the left edge, is pixel for pixel
+// the trace drawn one step at a time. LiveChartTest's
+// ResizeDrawsTheTraceAsAFreshChartOfTheNewSize holds it.
+inline constexpr int kSegmentEndInset = 2;
+inline constexpr int kSegmentStartInset = 6;
+
+struct StepGeometry {
+    CRect plotRect;
+    int stepPixels = kStepPixels;
+
+    // Steps whose segment end is at or right of the plot's left edge.
+    int VisibleSteps(std::size_t most) const;
+    // Steps the history keeps to draw them: the visible ones and the step
+    // before them, where the first segment starts.
+    std::size_t KeptSteps(std::size_t most) const { return VisibleSteps(most) + std::size_t{1}; }
+    // How far left of the newest step's place the step `back` steps older lies.
+    int ShiftOf(std::uint64_t back) const;
+    // The columns a step's segment starts and ends at, `shift` pixels left of
+    // the newest step's place (held at the int range's left end).
+    int SegmentStart(int shift) const;
+    int SegmentEnd(int shift) const;
+    // The rows the scroll and the clean-ups keep: KeptTop() ... KeptBottom().
+    int KeptTop() const { return plotRect.top + 1; }
+    int KeptBottom() const { return plotRect.bottom; }
+    // Whether the plot is narrower than a segment, so every segment starts left of it.
+    bool SegmentsStartLeftOfPlot() const {
+        return plotRect.right - kSegmentStartInset < plotRect.left;
+    }
+};
+
+// Whole steps of `stepPixels` across `pixels` (0 when stepPixels is 0).
+int StepsAcross(int pixels, int stepPixels = kStepPixels);
 
 // The vertical scale: plot height over span.
 double PixelsPerUnit(int plotHeight, double span);

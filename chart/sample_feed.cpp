@@ -48,17 +48,18 @@ std::size_t RoundCapacity(std::size_t capacity) {
 
 } // namespace
 
+constinit thread_local CSampleFeed::ThreadCache CSampleFeed::t_threadCache;
+
 CSampleFeed::CSampleFeed(int valuesPerRow, std::size_t capacity, int maxProducers)
-    : m_width(std::max(valuesPerRow, 1)), m_capacity(RoundCapacity(capacity)),
-      m_mask(m_capacity - 1), m_producers(std::max(maxProducers, 1)),
+    : m_valuesPerRow(std::max(valuesPerRow, 1)), m_capacity(RoundCapacity(capacity)),
+      m_mask(m_capacity - 1), m_maxProducers(std::max(maxProducers, 1)),
       m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
-      m_rings(std::make_unique<Ring[]>(static_cast<std::size_t>(m_producers))) {
-    if (HasProcessBarrier()) {
-        sample_feed_detail::g_producersFence.store(false, std::memory_order_relaxed);
-    }
-    for (int r = 0; r < m_producers; ++r) {
+      m_producersFence(!HasProcessBarrier()),
+      m_rings(std::make_unique<Ring[]>(static_cast<std::size_t>(m_maxProducers))) {
+    for (int r = 0; r < m_maxProducers; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
-        ring.cells = std::make_unique<double[]>(m_capacity * static_cast<std::size_t>(m_width));
+        ring.cells =
+            std::make_unique<double[]>(m_capacity * static_cast<std::size_t>(m_valuesPerRow));
         ring.cellsAt = ring.cells.get();
         ring.limit = m_capacity;
     }
@@ -69,7 +70,7 @@ CSampleFeed::~CSampleFeed() = default;
 CSampleFeed::Ring* CSampleFeed::ClaimRing() {
     const std::uint64_t token = ThisThreadToken();
     Ring* found = nullptr;
-    for (int r = 0; r < m_producers && found == nullptr; ++r) {
+    for (int r = 0; r < m_maxProducers && found == nullptr; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
         if (ring.owner.load(std::memory_order_acquire) == token) {
             found = &ring;
@@ -79,7 +80,7 @@ CSampleFeed::Ring* CSampleFeed::ClaimRing() {
         found = TakeFreeRing(token);
     }
     if (found != nullptr) {
-        sample_feed_detail::t_cache = {this, m_serial, found};
+        t_threadCache = {this, m_serial, found};
     }
     return found;
 }
@@ -88,7 +89,7 @@ CSampleFeed::Ring* CSampleFeed::TakeFreeRing(std::uint64_t token) {
     // An empty ring first: one a closed producer gave back may still hold rows
     // waiting for the consumer, which would leave the newcomer less room.
     for (const bool emptyOnly : {true, false}) {
-        for (int r = 0; r < m_producers; ++r) {
+        for (int r = 0; r < m_maxProducers; ++r) {
             Ring& ring = m_rings[static_cast<std::size_t>(r)];
             if (emptyOnly && ring.head.load(std::memory_order_acquire) !=
                                  ring.tail.load(std::memory_order_acquire)) {
@@ -109,9 +110,9 @@ CSampleFeed::Ring* CSampleFeed::TakeFreeRing(std::uint64_t token) {
 CSampleFeed::CProducer CSampleFeed::OpenProducer() {
     CProducer producer;
     producer.m_feed = this;
-    producer.m_width = m_width;
+    producer.m_valuesPerRow = m_valuesPerRow;
     producer.m_mask = m_mask;
-    producer.m_fence = sample_feed_detail::g_producersFence.load(std::memory_order_relaxed);
+    producer.m_fence = m_producersFence;
 
     // A token no thread has: the producer's ring is its own.
     producer.m_ring = TakeFreeRing(g_nextToken.fetch_add(1, std::memory_order_relaxed));
@@ -119,7 +120,7 @@ CSampleFeed::CProducer CSampleFeed::OpenProducer() {
         producer.m_cells = producer.m_ring->cellsAt;
         producer.m_next = producer.m_ring->nextHead;
         producer.m_limit = producer.m_ring->limit;
-        producer.m_fastLimit = m_width == 1 && !producer.m_fence ? producer.m_limit : 0;
+        producer.m_fastLimit = m_valuesPerRow == 1 && !producer.m_fence ? producer.m_limit : 0;
     }
     return producer;
 }
@@ -137,7 +138,7 @@ CSampleFeed::CProducer& CSampleFeed::CProducer::operator=(CProducer&& other) noe
         m_mask = other.m_mask;
         m_next = other.m_next;
         m_limit = other.m_limit;
-        m_width = other.m_width;
+        m_valuesPerRow = other.m_valuesPerRow;
         m_fence = other.m_fence;
         m_fastLimit = other.m_fastLimit;
         other.m_ring = nullptr;
@@ -151,13 +152,13 @@ bool CSampleFeed::CProducer::PushRow(const double* values, int count) {
     if (m_feed == nullptr) {
         return false;
     }
-    if (m_ring == nullptr || values == nullptr || count < 1 || count > m_width) {
+    if (m_ring == nullptr || values == nullptr || count < 1 || count > m_valuesPerRow) {
         m_feed->Refuse(m_ring);
         return false;
     }
     if (m_next >= m_limit) {
         m_limit = m_ring->tail.load(std::memory_order_acquire) + m_feed->m_capacity;
-        if (m_width == 1 && !m_fence) {
+        if (m_valuesPerRow == 1 && !m_fence) {
             m_fastLimit = m_limit;
         }
         if (m_next >= m_limit) {
@@ -166,13 +167,8 @@ bool CSampleFeed::CProducer::PushRow(const double* values, int count) {
         }
     }
     const std::uint64_t head = m_next++;
-    double* cell = m_cells + (head & m_mask) * static_cast<std::size_t>(m_width);
-    for (int i = 0; i < count; ++i) {
-        cell[i] = values[i];
-    }
-    for (int i = count; i < m_width; ++i) {
-        cell[i] = std::numeric_limits<double>::quiet_NaN();
-    }
+    WriteRow(m_cells + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow), values, count,
+             m_valuesPerRow);
     m_feed->Publish(*m_ring, head, m_fence);
     return true;
 }
@@ -222,7 +218,7 @@ void CSampleFeed::WakeIfArmed(Ring& ring) {
 
 std::uint64_t CSampleFeed::GetRefusedCount() const {
     std::uint64_t refused = m_refusedWithoutRing.load(std::memory_order_relaxed);
-    for (int r = 0; r < m_producers; ++r) {
+    for (int r = 0; r < m_maxProducers; ++r) {
         refused += m_rings[static_cast<std::size_t>(r)].refused.load(std::memory_order_relaxed);
     }
     return refused;
@@ -230,7 +226,7 @@ std::uint64_t CSampleFeed::GetRefusedCount() const {
 
 std::uint64_t CSampleFeed::GetPushedCount() const {
     std::uint64_t pushed = 0;
-    for (int r = 0; r < m_producers; ++r) {
+    for (int r = 0; r < m_maxProducers; ++r) {
         pushed += m_rings[static_cast<std::size_t>(r)].head.load(std::memory_order_acquire);
     }
     return pushed;
@@ -241,7 +237,7 @@ std::uint64_t CSampleFeed::GetTakenCount() const {
 }
 
 bool CSampleFeed::HasRows() const {
-    for (int r = 0; r < m_producers; ++r) {
+    for (int r = 0; r < m_maxProducers; ++r) {
         const Ring& ring = m_rings[static_cast<std::size_t>(r)];
         if (ring.head.load(std::memory_order_seq_cst) !=
             ring.tail.load(std::memory_order_relaxed)) {
@@ -253,7 +249,7 @@ bool CSampleFeed::HasRows() const {
 
 bool CSampleFeed::ArmWake() {
     m_wakeSent.store(false, std::memory_order_seq_cst);
-    for (int r = 0; r < m_producers; ++r) {
+    for (int r = 0; r < m_maxProducers; ++r) {
         m_rings[static_cast<std::size_t>(r)].armed.store(true, std::memory_order_seq_cst);
     }
     // Pairs with the producers' barrier between publishing and looking at the

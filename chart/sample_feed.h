@@ -96,7 +96,7 @@ public:
         std::uint64_t m_next = 0;
         std::uint64_t m_limit = 0;     // pushes have room while m_next is below it
         std::uint64_t m_fastLimit = 0; // the same for the shortest push; 0 when it cannot be
-        int m_width = 1;
+        int m_valuesPerRow = 1;
         bool m_fence = true;
     };
     // Any thread.
@@ -109,9 +109,9 @@ public:
     // Rows the consumer has drained since construction.
     std::uint64_t GetTakenCount() const;
 
-    int GetValuesPerRow() const { return m_width; }
+    int GetValuesPerRow() const { return m_valuesPerRow; }
     std::size_t GetCapacity() const { return m_capacity; }
-    int GetMaxProducers() const { return m_producers; }
+    int GetMaxProducers() const { return m_maxProducers; }
 
     // --- The consumer thread ------------------------------------------------------
     // Hands every row waiting now to `sink(const double* rows, std::size_t rowCount)`
@@ -146,6 +146,14 @@ private:
         std::unique_ptr<double[]> cells;
     };
 
+    // The ring a thread last pushed into, so that a push finds it without a search.
+    struct ThreadCache {
+        const CSampleFeed* feed = nullptr;
+        std::uint64_t serial = 0;
+        Ring* ring = nullptr;
+    };
+    static constinit thread_local ThreadCache t_threadCache;
+
     // The calling thread's ring in this feed, claimed on its first push; null
     // when every ring belongs to another thread.
     Ring* RingOfThisThread();
@@ -156,14 +164,20 @@ private:
     double* CellOf(Ring& ring, std::uint64_t head) const;
     void Publish(Ring& ring, std::uint64_t head, bool fence);
     void WakeIfArmed(Ring& ring);
+    // Writes `count` values into a row's cells and NaN into the rest.
+    static void WriteRow(double* cells, const double* values, int count, int valuesPerRow);
     void Refuse(Ring* ring);
 
-    const int m_width;
+    const int m_valuesPerRow;
     const std::size_t m_capacity;
     const std::uint64_t m_mask;
-    const int m_producers;
+    const int m_maxProducers;
     // Tells a thread's cached ring from one of an earlier feed at the same address.
     const std::uint64_t m_serial;
+    // Whether producers need a full fence between publishing a row and looking
+    // at the wake flag: where the system has no process-wide barrier for the
+    // consumer to use.
+    const bool m_producersFence;
     std::unique_ptr<Ring[]> m_rings;
     std::atomic<std::uint64_t> m_refusedWithoutRing{0};
     std::atomic<std::uint64_t> m_taken{0};
@@ -174,27 +188,22 @@ private:
 
 // --- Inline paths: the push and the drain ---------------------------------------
 
-namespace sample_feed_detail {
-
-// The ring a thread last pushed into, so that a push finds it without a search.
-struct ThreadCache {
-    const CSampleFeed* feed = nullptr;
-    std::uint64_t serial = 0;
-    void* ring = nullptr;
-};
-inline constinit thread_local ThreadCache t_cache;
-
-// Whether producers need a full fence between publishing a row and looking at
-// the wake flag: until the consumer's process-wide barrier is known to work
-// (the first feed's constructor finds out), and for good where it does not.
-inline std::atomic<bool> g_producersFence{true};
-
-} // namespace sample_feed_detail
+inline void CSampleFeed::WriteRow(double* cells, const double* values, int count,
+                                  int valuesPerRow) {
+    for (int i = 0; i < count; ++i) {
+        cells[i] = values[i];
+    }
+    if (count < valuesPerRow) [[unlikely]] {
+        for (int i = count; i < valuesPerRow; ++i) {
+            cells[i] = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+}
 
 inline CSampleFeed::Ring* CSampleFeed::RingOfThisThread() {
-    const sample_feed_detail::ThreadCache& cache = sample_feed_detail::t_cache;
+    const ThreadCache& cache = t_threadCache;
     if (cache.feed == this && cache.serial == m_serial) [[likely]] {
-        return static_cast<Ring*>(cache.ring);
+        return cache.ring;
     }
     return ClaimRing();
 }
@@ -206,7 +215,7 @@ inline bool CSampleFeed::Reserve(Ring& ring, std::uint64_t& head) {
 }
 
 inline double* CSampleFeed::CellOf(Ring& ring, std::uint64_t head) const {
-    return ring.cellsAt + (head & m_mask) * static_cast<std::size_t>(m_width);
+    return ring.cellsAt + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow);
 }
 
 inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head, bool fence) {
@@ -237,35 +246,23 @@ inline bool CSampleFeed::Push(double value) {
         Refuse(ring);
         return false;
     }
-    double* cell = CellOf(*ring, head);
-    cell[0] = value;
-    if (m_width > 1) [[unlikely]] {
-        for (int i = 1; i < m_width; ++i) {
-            cell[i] = std::numeric_limits<double>::quiet_NaN();
-        }
-    }
+    WriteRow(CellOf(*ring, head), &value, 1, m_valuesPerRow);
     ring->nextHead = head + 1;
-    Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
+    Publish(*ring, head, m_producersFence);
     return true;
 }
 
 inline bool CSampleFeed::Push(const double* values, int count) {
     Ring* ring = RingOfThisThread();
     std::uint64_t head = 0;
-    if (values == nullptr || count < 1 || count > m_width || ring == nullptr ||
+    if (values == nullptr || count < 1 || count > m_valuesPerRow || ring == nullptr ||
         !Reserve(*ring, head)) [[unlikely]] {
         Refuse(ring);
         return false;
     }
-    double* cell = CellOf(*ring, head);
-    for (int i = 0; i < count; ++i) {
-        cell[i] = values[i];
-    }
-    for (int i = count; i < m_width; ++i) {
-        cell[i] = std::numeric_limits<double>::quiet_NaN();
-    }
+    WriteRow(CellOf(*ring, head), values, count, m_valuesPerRow);
     ring->nextHead = head + 1;
-    Publish(*ring, head, sample_feed_detail::g_producersFence.load(std::memory_order_relaxed));
+    Publish(*ring, head, m_producersFence);
     return true;
 }
 
@@ -293,8 +290,8 @@ inline bool CSampleFeed::CProducer::Push(const double* values, int count) {
 
 template <class Sink> std::size_t CSampleFeed::Drain(Sink&& sink) {
     std::size_t total = 0;
-    const auto width = static_cast<std::size_t>(m_width);
-    for (int r = 0; r < m_producers; ++r) {
+    const auto width = static_cast<std::size_t>(m_valuesPerRow);
+    for (int r = 0; r < m_maxProducers; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
         const std::uint64_t tail = ring.tail.load(std::memory_order_relaxed);
         const std::uint64_t head = ring.head.load(std::memory_order_acquire);

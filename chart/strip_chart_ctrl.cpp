@@ -2,7 +2,7 @@
 // steps that pushes and the feed make, the scale modes and the view of the
 // history. Drawing is in strip_chart_draw.cpp, saving in strip_chart_export.cpp.
 
-#include "chart/strip_chart_ctrl.h"
+#include "chart/strip_chart_state.h"
 
 #include "platform/afx/afx_ui_thread.h"
 
@@ -42,40 +42,23 @@ ON_WM_DESTROY()
 ON_MESSAGE(kFeedWakeMessage, OnFeedWake)
 END_MESSAGE_MAP()
 
-CStripChartCtrl::CStripChartCtrl()
-    : m_stepPixels(chart_model::kStepPixels), m_decimals(chart_model::kDefaultDecimals),
-      m_horizontalTitle(chart_model::kDefaultHorizontalTitle),
-      m_verticalTitle(chart_model::kDefaultVerticalTitle),
-      m_backColor(chart_model::kDefaultBackColor), m_scaleColor(chart_model::kDefaultScaleColor),
-      m_traceColor(chart_model::kDefaultTraceColor), m_current(0.0),
-      m_previous(chart_model::kInitialPrevious), m_newInset(chart_model::kNewInset),
-      m_oldInset(chart_model::kOldInset), m_lowerLimit(chart_model::kDefaultLowerLimit),
-      m_upperLimit(chart_model::kDefaultUpperLimit), m_setLower(m_lowerLimit),
-      m_setUpper(m_upperLimit), m_span(m_upperLimit - m_lowerLimit), m_firstTraceName("Trace 1"),
-      m_showLegend(FALSE), m_legendHeight(0), m_keepTrace(FALSE), m_scaleMode(scaleFixed),
-      m_narrowSteps(0), m_stepRate(-1.0), m_stepInterval(0.0), m_historySetting(0), m_frozen(FALSE),
-      m_viewEnd(0), m_sampleCount(0), m_seenLow(std::numeric_limits<double>::infinity()),
-      m_seenHigh(-std::numeric_limits<double>::infinity()), m_feed(nullptr),
-      m_stepTimerRunning(false), m_trimAfterPaint(false), m_tracePen(PS_SOLID, 0, m_traceColor),
-      m_backBrush(m_backColor), m_oldScaleBitmap(nullptr), m_oldTraceBitmap(nullptr) {
+CStripChartCtrl::CStripChartCtrl() : m_state(std::make_unique<CState>()) {
     // Everything a step needs is made here, so that pushing allocates nothing.
-    m_history.AddTrace();
-    m_envelope.SetTraceCount(kMaxTraces);
-    m_stepValues.assign(kMaxTraces, kGap);
-    m_traces.reserve(kMaxTraces - 1);
+    m_state->m_history.AddTrace();
+    m_state->m_envelope.SetTraceCount(kMaxTraces);
+    m_state->m_stepValues.assign(kMaxTraces, kGap);
+    m_state->m_traces.reserve(kMaxTraces);
+    CState::CTrace first;
+    first.color = chart_model::kDefaultTraceColor;
+    first.name = "Trace 1";
+    first.pen = std::make_unique<CPen>(PS_SOLID, 0, first.color);
+    first.previous = chart_model::kFirstSegmentStart;
+    m_state->m_traces.push_back(std::move(first));
 }
 
 CStripChartCtrl::~CStripChartCtrl() {
-    if (m_feed != nullptr) {
-        m_feed->SetWake(nullptr, 0);
-    }
-    // Our bitmaps must leave their surfaces before they are deleted; the members
-    // are then released in reverse order of declaration.
-    if (m_oldScaleBitmap) {
-        m_scaleDC.SelectObject(m_oldScaleBitmap);
-    }
-    if (m_oldTraceBitmap) {
-        m_traceDC.SelectObject(m_oldTraceBitmap);
+    if (m_state->m_feed != nullptr) {
+        m_state->m_feed->SetWake(nullptr, 0);
     }
 }
 
@@ -90,11 +73,11 @@ BOOL CStripChartCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
                  pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), nullptr);
     if (created) {
-        if (m_showLegend) {
+        if (m_state->m_showLegend) {
             MeasureLegend();
             ApplyLayout();
         }
-        RebuildDisplay(false);
+        RebuildDisplay(TraceOnRebuild::clear);
         ConnectFeed();
     }
     return created;
@@ -110,30 +93,26 @@ void CStripChartCtrl::ApplyLayout() {
     GetClientRect(&client);
     chart_model::LayoutInput input;
     input.clientRect = client;
-    input.lowerLimit = m_lowerLimit;
-    input.upperLimit = m_upperLimit;
-    input.decimals = m_decimals;
-    input.legendHeight = m_showLegend ? m_legendHeight : 0;
-    input.stepPixels = m_stepPixels;
-    m_layout = chart_model::ComputeChartLayout(input);
+    input.lowerLimit = m_state->m_lowerLimit;
+    input.upperLimit = m_state->m_upperLimit;
+    input.decimals = m_state->m_decimals;
+    input.legendHeight = m_state->m_showLegend ? m_state->m_legendHeight : 0;
+    input.stepPixels = m_state->m_stepPixels;
+    m_state->m_layout = chart_model::ComputeChartLayout(input);
     FitHistoryToPlot();
 }
 
+chart_model::StepGeometry CStripChartCtrl::Steps() const {
+    return {m_state->m_layout.plotRect, m_state->m_stepPixels};
+}
+
 int CStripChartCtrl::VisibleSteps() const {
-    // Step k back from the newest reaches column R - 2 - 4k; it shows while
-    // that column is at or right of the plot's left edge.
-    const long long reach =
-        static_cast<long long>(m_layout.plotRect.right) - m_newInset - m_layout.plotRect.left;
-    if (reach < 0 || m_stepPixels <= 0) {
-        return 0;
-    }
-    return static_cast<int>(std::min<long long>(reach / m_stepPixels + 1, kMaxHistoryLength));
+    return Steps().VisibleSteps(kMaxHistoryLength);
 }
 
 void CStripChartCtrl::FitHistoryToPlot() {
-    if (m_historySetting == 0) {
-        // What fits, and the step before it, where the first segment starts.
-        m_history.SetLength(static_cast<std::size_t>(VisibleSteps()) + 1);
+    if (m_state->m_historySetting == 0) {
+        m_state->m_history.SetCapacity(Steps().KeptSteps(kMaxHistoryLength));
     }
 }
 
@@ -142,11 +121,13 @@ void CStripChartCtrl::OnSize(UINT /*nType*/, int /*cx*/, int /*cy*/) {
     ApplyLayout();
     // The images follow the client area: a paint never shows memory they do
     // not cover, and the trace is drawn again from the history at the new size.
-    if (m_scaleDC.GetSafeHdc() &&
-        (m_imageSize.cx != m_layout.clientWidth || m_imageSize.cy != m_layout.clientHeight)) {
+    const CSize imageSize = m_state->m_scaleImage.GetSize();
+    if (m_state->m_imagesFailed ||
+        (m_state->m_scaleImage.IsReady() && (imageSize.cx != m_state->m_layout.clientWidth ||
+                                             imageSize.cy != m_state->m_layout.clientHeight))) {
         DeleteImages();
-        RebuildDisplay(true);
-        m_trimAfterPaint = true;
+        RebuildDisplay(TraceOnRebuild::redrawFromHistory);
+        m_state->m_trimAfterPaint = true;
     }
 }
 
@@ -157,81 +138,75 @@ void CStripChartCtrl::OnDestroy() {
 
 // --- Settings -------------------------------------------------------------------------
 
-void CStripChartCtrl::SettingChanged(bool layoutChanged) {
-    if (layoutChanged) {
+void CStripChartCtrl::SettingChanged(LayoutEffect layout) {
+    if (layout == LayoutEffect::changed) {
         ApplyLayout();
     }
-    RebuildDisplay(m_keepTrace != FALSE);
+    RebuildDisplay(m_state->m_keepTrace ? TraceOnRebuild::redrawFromHistory
+                                        : TraceOnRebuild::clear);
 }
 
 void CStripChartCtrl::SetLimitsInForce(double lower, double upper) {
-    m_lowerLimit = lower;
-    m_upperLimit = upper;
-    m_span = upper - lower;
-    m_layout.pixelsPerUnit = chart_model::PixelsPerUnit(m_layout.plotHeight, m_span);
+    m_state->m_lowerLimit = lower;
+    m_state->m_upperLimit = upper;
+    m_state->m_span = upper - lower;
+    m_state->m_layout.pixelsPerUnit =
+        chart_model::PixelsPerUnit(m_state->m_layout.plotHeight, m_state->m_span);
 }
 
 void CStripChartCtrl::SetLimits(double lower, double upper, int decimals) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetLimits");
-    m_decimals = decimals;
-    m_setLower = lower;
-    m_setUpper = upper;
+    m_state->m_decimals = decimals;
+    m_state->m_requestedLower = lower;
+    m_state->m_requestedUpper = upper;
     SetLimitsInForce(lower, upper);
-    m_narrowSteps = 0;
-    SettingChanged(true);
+    m_state->m_narrowSteps = 0;
+    SettingChanged(LayoutEffect::changed);
 }
 
 void CStripChartCtrl::GetLimits(double& lower, double& upper) const {
-    lower = m_lowerLimit;
-    upper = m_upperLimit;
+    lower = m_state->m_lowerLimit;
+    upper = m_state->m_upperLimit;
 }
 
 void CStripChartCtrl::SetHorizontalTitle(CString title) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHorizontalTitle");
-    m_horizontalTitle = std::move(title);
-    SettingChanged(false);
+    m_state->m_horizontalTitle = std::move(title);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetVerticalTitle(CString title) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetVerticalTitle");
-    m_verticalTitle = std::move(title);
-    SettingChanged(false);
+    m_state->m_verticalTitle = std::move(title);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetScaleColor(COLORREF color) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetScaleColor");
-    m_scaleColor = color;
-    SettingChanged(false);
+    m_state->m_scaleColor = color;
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetTraceColor(COLORREF color) {
-    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceColor");
-    m_traceColor = color;
-    m_tracePen.DeleteObject();
-    m_tracePen.Attach(::CreatePen(PS_SOLID, 0, color));
-    SettingChanged(false);
+    SetTraceColor(0, color);
 }
 
 void CStripChartCtrl::SetBackColor(COLORREF color) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetBackColor");
-    m_backColor = color;
-    m_backBrush.DeleteObject();
-    m_backBrush.Attach(::CreateSolidBrush(color));
-    SettingChanged(false);
+    m_state->m_backColor = color;
+    m_state->m_backBrush.DeleteObject();
+    m_state->m_backBrush.Attach(::CreateSolidBrush(color));
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 // --- Traces ------------------------------------------------------------------------------
 
-CPen& CStripChartCtrl::PenOf(int trace) {
-    return trace == 0 ? m_tracePen : *m_traces[static_cast<std::size_t>(trace - 1)].pen;
-}
-
-double& CStripChartCtrl::PreviousOf(int trace) {
-    return trace == 0 ? m_previous : m_traces[static_cast<std::size_t>(trace - 1)].previous;
+bool CStripChartCtrl::HasTrace(int trace) const {
+    return trace >= 0 && trace < GetTraceCount();
 }
 
 int CStripChartCtrl::GetTraceCount() const {
-    return 1 + static_cast<int>(m_traces.size());
+    return static_cast<int>(m_state->m_traces.size());
 }
 
 int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
@@ -239,81 +214,74 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
     if (GetTraceCount() >= kMaxTraces) {
         return -1;
     }
-    CTrace trace;
+    CState::CTrace trace;
     trace.color = color;
     trace.name = std::move(name);
     trace.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
     // Its earlier steps are gaps, so its first segment starts at its first
     // value's step, as in a chart that had the trace from the start.
-    trace.previous = m_history.GetTotal() > 0 ? kGap : chart_model::kInitialPrevious;
-    m_traces.push_back(std::move(trace));
-    m_history.AddTrace();
-    if (m_showLegend) {
-        SettingChanged(false);
+    trace.previous =
+        m_state->m_history.GetAppendedCount() > 0 ? kGap : chart_model::kFirstSegmentStart;
+    m_state->m_traces.push_back(std::move(trace));
+    m_state->m_history.AddTrace();
+    if (m_state->m_showLegend) {
+        SettingChanged(LayoutEffect::unchanged);
     }
     return GetTraceCount() - 1;
 }
 
 void CStripChartCtrl::SetTraceName(int trace, CString name) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceName");
-    if (trace < 0 || trace >= GetTraceCount()) {
+    if (!HasTrace(trace)) {
         return;
     }
-    (trace == 0 ? m_firstTraceName : m_traces[static_cast<std::size_t>(trace - 1)].name) =
-        std::move(name);
-    if (m_showLegend) {
-        SettingChanged(false);
+    m_state->m_traces[static_cast<std::size_t>(trace)].name = std::move(name);
+    if (m_state->m_showLegend) {
+        SettingChanged(LayoutEffect::unchanged);
     }
 }
 
 CString CStripChartCtrl::GetTraceName(int trace) const {
-    if (trace < 0 || trace >= GetTraceCount()) {
+    if (!HasTrace(trace)) {
         return CString();
     }
-    return trace == 0 ? m_firstTraceName : m_traces[static_cast<std::size_t>(trace - 1)].name;
+    return m_state->m_traces[static_cast<std::size_t>(trace)].name;
 }
 
 void CStripChartCtrl::SetTraceColor(int trace, COLORREF color) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTraceColor");
-    if (trace == 0) {
-        SetTraceColor(color);
+    if (!HasTrace(trace)) {
         return;
     }
-    if (trace < 0 || trace >= GetTraceCount()) {
-        return;
-    }
-    CTrace& t = m_traces[static_cast<std::size_t>(trace - 1)];
-    t.color = color;
-    t.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
-    SettingChanged(false);
+    CState::CTrace& changed = m_state->m_traces[static_cast<std::size_t>(trace)];
+    changed.color = color;
+    changed.pen = std::make_unique<CPen>(PS_SOLID, 0, color);
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 COLORREF CStripChartCtrl::GetTraceColor(int trace) const {
-    if (trace == 0) {
-        return m_traceColor;
-    }
-    if (trace < 0 || trace >= GetTraceCount()) {
+    if (!HasTrace(trace)) {
         return 0;
     }
-    return m_traces[static_cast<std::size_t>(trace - 1)].color;
+    return m_state->m_traces[static_cast<std::size_t>(trace)].color;
 }
 
 void CStripChartCtrl::ShowLegend(BOOL show) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ShowLegend");
-    m_showLegend = show ? TRUE : FALSE;
-    if (m_showLegend) {
+    m_state->m_showLegend = show ? TRUE : FALSE;
+    if (m_state->m_showLegend) {
         MeasureLegend();
     }
-    SettingChanged(true);
+    SettingChanged(LayoutEffect::changed);
 }
 
 // --- Samples and steps -----------------------------------------------------------------
 
 double CStripChartCtrl::PushSample(double sample) {
     AFX_UI_THREAD_OR_RETURN("CStripChartCtrl::PushSample", kGap);
-    const double previousSample = m_current;
-    m_current = sample;
-    CChartHistory::Step step;
+    const double previousSample = m_state->m_lastSample;
+    m_state->m_lastSample = sample;
+    CChartStep step;
     step.values = &sample;
     step.traces = 1;
     TakeStep(step);
@@ -322,46 +290,38 @@ double CStripChartCtrl::PushSample(double sample) {
 
 void CStripChartCtrl::PushSamples(const double* values, int count) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::PushSamples");
-    CChartHistory::Step step;
+    CChartStep step;
     step.values = values;
     step.traces = values != nullptr ? std::clamp(count, 0, GetTraceCount()) : 0;
-    if (m_traceDC.GetSafeHdc()) {
-        m_current = step.traces > 0 ? values[0] : kGap;
+    if (m_state->m_traceImage.GetSafeHdc()) {
+        m_state->m_lastSample = step.traces > 0 ? values[0] : kGap;
     }
     TakeStep(step);
 }
 
-void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
+void CStripChartCtrl::TakeStep(const CChartStep& step) {
     // Before the first rebuild there is nothing to draw on: the sample is
     // only stored, and the next segment still starts where it did.
-    if (!m_traceDC.GetSafeHdc()) {
+    if (!m_state->m_traceImage.GetSafeHdc()) {
         return;
     }
-    m_history.Append(step);
-    m_sampleCount += step.samples;
-    const std::uint64_t newest = m_history.GetTotal() - 1;
-    for (int t = 0; t < GetTraceCount(); ++t) {
-        const double low = m_history.GetMin(t, newest);
-        const double high = m_history.GetMax(t, newest);
-        if (std::isfinite(low)) {
-            m_seenLow = std::min(m_seenLow, low);
-        }
-        if (std::isfinite(high)) {
-            m_seenHigh = std::max(m_seenHigh, high);
-        }
-    }
-    if (!m_frozen) {
-        if (m_scaleMode != scaleFixed && ApplyScaleMode(true)) {
-            RebuildDisplay(true);
+    m_state->m_history.Append(step);
+    m_state->m_sampleCount += step.samples;
+    const std::uint64_t newest = m_state->m_history.GetAppendedCount() - 1;
+    WidenToStep(m_state->m_seenLow, m_state->m_seenHigh, newest);
+    if (!m_state->m_frozen) {
+        if (m_state->m_scaleMode != scaleFixed && ApplyScaleMode(Narrowing::allowed)) {
+            RebuildDisplay(TraceOnRebuild::redrawFromHistory);
         } else {
             ScrollTrace();
-            DrawStep(m_traceDC, newest, 0, true, true);
+            DrawStep(m_state->m_traceImage.GetDC(), newest, 0, StepDrawing::live);
         }
     }
     for (int t = 0; t < GetTraceCount(); ++t) {
-        PreviousOf(t) = m_history.GetValue(t, newest);
+        m_state->m_traces[static_cast<std::size_t>(t)].previous =
+            m_state->m_history.GetValue(t, newest);
     }
-    if (GetSafeHwnd() && !m_frozen) {
+    if (GetSafeHwnd() && !m_state->m_frozen) {
         InvalidateRect(nullptr, TRUE);
     }
 }
@@ -370,77 +330,68 @@ void CStripChartCtrl::TakeStep(const CChartHistory::Step& step) {
 
 void CStripChartCtrl::SetHistoryLength(std::size_t steps) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHistoryLength");
-    m_historySetting = std::min(steps, kMaxHistoryLength);
-    if (m_historySetting == 0) {
+    m_state->m_historySetting = std::min(steps, kMaxHistoryLength);
+    if (m_state->m_historySetting == 0) {
         FitHistoryToPlot();
     } else {
-        m_history.SetLength(m_historySetting);
+        m_state->m_history.SetCapacity(m_state->m_historySetting);
     }
 }
 
 std::size_t CStripChartCtrl::GetHistoryLength() const {
-    return m_history.GetLength();
+    return m_state->m_history.GetCapacity();
 }
 
 std::size_t CStripChartCtrl::GetHistoryCount() const {
-    return m_history.GetCount();
+    return m_state->m_history.GetStoredCount();
 }
 
 std::uint64_t CStripChartCtrl::GetStepCount() const {
-    return m_history.GetTotal();
+    return m_state->m_history.GetAppendedCount();
 }
 
 std::uint64_t CStripChartCtrl::GetSampleCount() const {
-    return m_sampleCount;
+    return m_state->m_sampleCount;
 }
 
 void CStripChartCtrl::SetKeepTraceOnChange(BOOL keep) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetKeepTraceOnChange");
-    m_keepTrace = keep ? TRUE : FALSE;
+    m_state->m_keepTrace = keep ? TRUE : FALSE;
 }
 
 // --- Scale from the data -------------------------------------------------------------------
 
 void CStripChartCtrl::SetScaleMode(ScaleMode mode) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetScaleMode");
-    m_scaleMode = mode;
-    m_narrowSteps = 0;
+    m_state->m_scaleMode = mode;
+    m_state->m_narrowSteps = 0;
     if (mode == scaleFixed) {
-        SetLimitsInForce(m_setLower, m_setUpper);
+        SetLimitsInForce(m_state->m_requestedLower, m_state->m_requestedUpper);
     } else {
-        ApplyScaleMode(false);
+        ApplyScaleMode(Narrowing::notAllowed);
     }
     ApplyLayout();
-    RebuildDisplay(true);
+    RebuildDisplay(TraceOnRebuild::redrawFromHistory);
 }
 
 CStripChartCtrl::ScaleMode CStripChartCtrl::GetScaleMode() const {
-    return m_scaleMode;
+    return m_state->m_scaleMode;
 }
 
-bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
-    const bool turned = m_lowerLimit > m_upperLimit;
-    const double low = std::min(m_lowerLimit, m_upperLimit);
-    const double high = std::max(m_lowerLimit, m_upperLimit);
-    double dataLow = m_seenLow;
-    double dataHigh = m_seenHigh;
-    if (m_scaleMode == scaleFollow) {
+bool CStripChartCtrl::ApplyScaleMode(Narrowing narrowing) {
+    const bool turned = m_state->m_lowerLimit > m_state->m_upperLimit;
+    const double low = std::min(m_state->m_lowerLimit, m_state->m_upperLimit);
+    const double high = std::max(m_state->m_lowerLimit, m_state->m_upperLimit);
+    double dataLow = m_state->m_seenLow;
+    double dataHigh = m_state->m_seenHigh;
+    if (m_state->m_scaleMode == scaleFollow) {
         dataLow = std::numeric_limits<double>::infinity();
         dataHigh = -dataLow;
         const std::uint64_t end = ViewEnd();
         const std::uint64_t first = std::max<std::uint64_t>(
-            m_history.GetFirst(), end - std::min<std::uint64_t>(end, VisibleSteps()));
+            m_state->m_history.GetFirst(), end - std::min<std::uint64_t>(end, VisibleSteps()));
         for (std::uint64_t s = first; s < end; ++s) {
-            for (int t = 0; t < GetTraceCount(); ++t) {
-                const double a = m_history.GetMin(t, s);
-                const double b = m_history.GetMax(t, s);
-                if (std::isfinite(a)) {
-                    dataLow = std::min(dataLow, a);
-                }
-                if (std::isfinite(b)) {
-                    dataHigh = std::max(dataHigh, b);
-                }
-            }
+            WidenToStep(dataLow, dataHigh, s);
         }
     }
     if (!(dataLow <= dataHigh)) {
@@ -449,15 +400,15 @@ bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
     std::optional<chart_model::Limits> wanted;
     if (dataLow < low || dataHigh > high || !std::isfinite(high - low)) {
         wanted = chart_model::RoundLimits(std::min(low, dataLow), std::max(high, dataHigh));
-        m_narrowSteps = 0;
-    } else if (m_scaleMode == scaleFollow && narrowAllowed) {
+        m_state->m_narrowSteps = 0;
+    } else if (m_state->m_scaleMode == scaleFollow && narrowing == Narrowing::allowed) {
         if (dataHigh - dataLow < (high - low) / 2.0) {
-            if (++m_narrowSteps >= VisibleSteps()) {
-                m_narrowSteps = 0;
+            if (++m_state->m_narrowSteps >= VisibleSteps()) {
+                m_state->m_narrowSteps = 0;
                 wanted = chart_model::RoundLimits(dataLow, dataHigh);
             }
         } else {
-            m_narrowSteps = 0;
+            m_state->m_narrowSteps = 0;
         }
     }
     if (!wanted || (wanted->lower == low && wanted->upper == high)) {
@@ -472,22 +423,38 @@ bool CStripChartCtrl::ApplyScaleMode(bool narrowAllowed) {
     return true;
 }
 
+void CStripChartCtrl::WidenToStep(double& low, double& high, std::uint64_t step) const {
+    // Every trace's finite minimum and maximum of the stored step.
+    for (int t = 0; t < GetTraceCount(); ++t) {
+        const double stepLow = m_state->m_history.GetMin(t, step);
+        const double stepHigh = m_state->m_history.GetMax(t, step);
+        if (std::isfinite(stepLow)) {
+            low = std::min(low, stepLow);
+        }
+        if (std::isfinite(stepHigh)) {
+            high = std::max(high, stepHigh);
+        }
+    }
+}
+
 // --- Pause and look back ----------------------------------------------------------------------
 
 std::uint64_t CStripChartCtrl::ViewEnd() const {
-    if (!m_frozen) {
-        return m_history.GetTotal();
+    if (!m_state->m_frozen) {
+        return m_state->m_history.GetAppendedCount();
     }
-    return std::clamp(m_viewEnd, std::min(m_history.GetFirst() + 1, m_history.GetTotal()),
-                      m_history.GetTotal());
+    return std::clamp(
+        m_state->m_viewEnd,
+        std::min(m_state->m_history.GetFirst() + 1, m_state->m_history.GetAppendedCount()),
+        m_state->m_history.GetAppendedCount());
 }
 
 void CStripChartCtrl::Freeze(BOOL freeze) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::Freeze");
     if (freeze) {
-        if (!m_frozen) {
-            m_viewEnd = m_history.GetTotal();
-            m_frozen = TRUE;
+        if (!m_state->m_frozen) {
+            m_state->m_viewEnd = m_state->m_history.GetAppendedCount();
+            m_state->m_frozen = TRUE;
         }
         return;
     }
@@ -495,80 +462,80 @@ void CStripChartCtrl::Freeze(BOOL freeze) {
 }
 
 BOOL CStripChartCtrl::IsFrozen() const {
-    return m_frozen;
+    return m_state->m_frozen;
 }
 
 void CStripChartCtrl::ScrollHistory(long long steps) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ScrollHistory");
-    if (!m_frozen) {
+    if (!m_state->m_frozen) {
         return;
     }
     const long long end = static_cast<long long>(ViewEnd());
-    const long long lowest =
-        static_cast<long long>(std::min(m_history.GetFirst() + 1, m_history.GetTotal()));
-    const long long highest = static_cast<long long>(m_history.GetTotal());
+    const long long lowest = static_cast<long long>(
+        std::min(m_state->m_history.GetFirst() + 1, m_state->m_history.GetAppendedCount()));
+    const long long highest = static_cast<long long>(m_state->m_history.GetAppendedCount());
     const long long moved = steps > 0 ? (end - lowest < steps ? lowest : end - steps)
                                       : (highest - end < -steps ? highest : end - steps);
-    m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
-    if (m_traceDC.GetSafeHdc()) {
+    m_state->m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
+    if (m_state->m_traceImage.GetSafeHdc()) {
         RedrawTraceFromHistory();
         InvalidateRect(nullptr, TRUE);
     }
 }
 
 long long CStripChartCtrl::GetScrollOffset() const {
-    return static_cast<long long>(m_history.GetTotal() - ViewEnd());
+    return static_cast<long long>(m_state->m_history.GetAppendedCount() - ViewEnd());
 }
 
 void CStripChartCtrl::ScrollToLive() {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ScrollToLive");
-    const bool wasFrozen = m_frozen != FALSE;
-    m_frozen = FALSE;
+    const bool wasFrozen = m_state->m_frozen != FALSE;
+    m_state->m_frozen = FALSE;
     if (!wasFrozen) {
         return;
     }
-    m_narrowSteps = 0;
-    if (m_scaleMode != scaleFixed) {
-        ApplyScaleMode(false);
+    m_state->m_narrowSteps = 0;
+    if (m_state->m_scaleMode != scaleFixed) {
+        ApplyScaleMode(Narrowing::notAllowed);
     }
-    RebuildDisplay(true);
+    RebuildDisplay(TraceOnRebuild::redrawFromHistory);
 }
 
 // --- Time axis ---------------------------------------------------------------------------------
 
 void CStripChartCtrl::SetStepInterval(double seconds) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetStepInterval");
-    m_stepInterval = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
-    SettingChanged(false);
+    m_state->m_stepInterval = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
+    SettingChanged(LayoutEffect::unchanged);
 }
 
 // --- The feed ------------------------------------------------------------------------------------
 
 void CStripChartCtrl::AttachFeed(CSampleFeed* feed) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::AttachFeed");
-    if (m_feed != nullptr) {
-        m_feed->SetWake(nullptr, 0);
+    if (m_state->m_feed != nullptr) {
+        m_state->m_feed->SetWake(nullptr, 0);
     }
     StopStepTimer();
-    m_envelope.Reset();
-    m_feed = feed;
+    m_state->m_envelope.Reset();
+    m_state->m_feed = feed;
     ConnectFeed();
 }
 
 void CStripChartCtrl::ConnectFeed() {
-    if (m_feed == nullptr || !GetSafeHwnd()) {
+    if (m_state->m_feed == nullptr || !GetSafeHwnd()) {
         return;
     }
-    m_feed->SetWake(&PostFeedWake, reinterpret_cast<std::uintptr_t>(GetSafeHwnd()));
-    if (m_feed->ArmWake()) {
+    m_state->m_feed->SetWake(&PostFeedWake, reinterpret_cast<std::uintptr_t>(GetSafeHwnd()));
+    if (m_state->m_feed->ArmWake()) {
         DrainFeed();
     }
 }
 
 void CStripChartCtrl::SetStepRate(double stepsPerSecond) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetStepRate");
-    m_stepRate = std::isnan(stepsPerSecond) ? -1.0 : stepsPerSecond;
-    if (m_stepTimerRunning) {
+    m_state->m_stepRate = std::isnan(stepsPerSecond) ? -1.0 : stepsPerSecond;
+    if (m_state->m_stepTimerRunning) {
         StopStepTimer();
         StartStepTimer();
     }
@@ -579,7 +546,7 @@ double CStripChartCtrl::GetStepRate() const {
 }
 
 double CStripChartCtrl::FeedStepRate() const {
-    return m_stepRate < 0.0 ? kDefaultFeedStepRate : m_stepRate;
+    return m_state->m_stepRate < 0.0 ? kDefaultFeedStepRate : m_state->m_stepRate;
 }
 
 LRESULT CStripChartCtrl::OnFeedWake(WPARAM /*wParam*/, LPARAM /*lParam*/) {
@@ -588,19 +555,19 @@ LRESULT CStripChartCtrl::OnFeedWake(WPARAM /*wParam*/, LPARAM /*lParam*/) {
 }
 
 void CStripChartCtrl::DrainFeed() {
-    if (m_feed == nullptr) {
+    if (m_state->m_feed == nullptr) {
         return;
     }
-    const int width = m_feed->GetValuesPerRow();
+    const int width = m_state->m_feed->GetValuesPerRow();
     if (FeedStepRate() == 0.0) {
         // One step per sample.
-        m_feed->Drain([&](const double* rows, std::size_t count) {
+        m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i) {
                 const double* row = rows + i * static_cast<std::size_t>(width);
-                if (m_traceDC.GetSafeHdc()) {
-                    m_current = row[0];
+                if (m_state->m_traceImage.GetSafeHdc()) {
+                    m_state->m_lastSample = row[0];
                 }
-                CChartHistory::Step step;
+                CChartStep step;
                 step.values = row;
                 step.traces = std::min(width, GetTraceCount());
                 TakeStep(step);
@@ -608,13 +575,14 @@ void CStripChartCtrl::DrainFeed() {
         });
         // Rows that came in meanwhile wait for the next message, so that
         // paints and input are not held up behind a fast producer.
-        if (m_feed->ArmWake()) {
+        if (m_state->m_feed->ArmWake()) {
             PostMessage(kFeedWakeMessage);
         }
         return;
     }
-    m_feed->Drain(
-        [&](const double* rows, std::size_t count) { m_envelope.Add(rows, count, width); });
+    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
+        m_state->m_envelope.Add(rows, count, width);
+    });
     StartStepTimer();
 }
 
@@ -627,41 +595,42 @@ void CStripChartCtrl::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CStripChartCtrl::OnStepTimer() {
-    if (m_feed == nullptr) {
+    if (m_state->m_feed == nullptr) {
         StopStepTimer();
         return;
     }
-    const int width = m_feed->GetValuesPerRow();
-    m_feed->Drain(
-        [&](const double* rows, std::size_t count) { m_envelope.Add(rows, count, width); });
-    if (m_envelope.IsEmpty()) {
+    const int width = m_state->m_feed->GetValuesPerRow();
+    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
+        m_state->m_envelope.Add(rows, count, width);
+    });
+    if (m_state->m_envelope.IsEmpty()) {
         // Nothing came for a whole step: sleep until a push wakes us.
         StopStepTimer();
-        if (m_feed->ArmWake()) {
+        if (m_state->m_feed->ArmWake()) {
             DrainFeed();
         }
         return;
     }
-    const CChartHistory::Step step = m_envelope.GetStep();
-    if (m_traceDC.GetSafeHdc()) {
-        m_current = step.values[0];
+    const CChartStep step = m_state->m_envelope.GetStep();
+    if (m_state->m_traceImage.GetSafeHdc()) {
+        m_state->m_lastSample = step.values[0];
     }
     TakeStep(step);
-    m_envelope.Reset();
+    m_state->m_envelope.Reset();
 }
 
 void CStripChartCtrl::StartStepTimer() {
-    if (m_stepTimerRunning || !GetSafeHwnd()) {
+    if (m_state->m_stepTimerRunning || !GetSafeHwnd()) {
         return;
     }
     const double ms = std::max(kShortestStepMs, std::round(1000.0 / FeedStepRate()));
     SetTimer(kStepTimer, static_cast<UINT>(std::min(ms, 1e9)));
-    m_stepTimerRunning = true;
+    m_state->m_stepTimerRunning = true;
 }
 
 void CStripChartCtrl::StopStepTimer() {
-    if (m_stepTimerRunning && GetSafeHwnd()) {
+    if (m_state->m_stepTimerRunning && GetSafeHwnd()) {
         KillTimer(kStepTimer);
     }
-    m_stepTimerRunning = false;
+    m_state->m_stepTimerRunning = false;
 }

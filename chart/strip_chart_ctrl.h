@@ -30,9 +30,6 @@
 // AddTrace -1, SaveImage and ExportHistory FALSE, the setters leave the chart
 // unchanged, and GetLastError() gives ERROR_INVALID_THREAD_ID.
 
-#include "chart/chart_history.h"
-#include "chart/chart_model.h"
-#include "chart/sample_feed.h"
 #include "platform/afx/gdi/afx_dc.h"
 #include "platform/afx/gdi/afx_gdi.h"
 #include "platform/afx/window/afx_msgmap.h"
@@ -42,7 +39,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
+
+class CMemoryImage;
+class CSampleFeed;
+struct CChartStep;
+namespace chart_model {
+struct StepGeometry;
+}
 
 class CStripChartCtrl : public CWnd {
 public:
@@ -217,19 +220,12 @@ private:
     // Tests look at the two images and the geometry through this.
     friend class CStripChartCtrlInspector;
 
-    struct CTrace {
-        COLORREF color = 0;
-        CString name;
-        std::unique_ptr<CPen> pen;
-        double previous = 0.0;
-    };
-
     // Drawing (strip_chart_draw.cpp).
-    void RebuildDisplay(bool redrawTrace);
-    void EnsureImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);
+    // What a rebuild does with the trace.
+    enum class TraceOnRebuild { clear, redrawFromHistory };
+    void RebuildDisplay(TraceOnRebuild trace);
+    bool EnsureImage(CMemoryImage& image);
     void DeleteImages();
-    void CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous);
-    void DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previous);
     void DrawScale();
     void DrawFrameAndGrid();
     void DrawLabels();
@@ -238,24 +234,36 @@ private:
     void ClearTrace();
     void RedrawTraceFromHistory();
     void ScrollTrace();
+    // How a step is drawn.
+    enum class StepDrawing {
+        // Just taken: its segments start from each trace's previous sample, and
+        // what they drew outside the trace area is removed at once.
+        live,
+        // Again from the history: its segments start from the step before in
+        // the history; the caller cuts the picture to the trace area afterwards.
+        fromHistory,
+    };
     // Draws every trace's segment of `step`, `shift` pixels left of the
-    // newest step's place. `live`: the step was just pushed, and its segments
-    // start from each trace's previous sample (else from the step before in
-    // the history); `cleanUp`: remove what it drew outside the trace area.
-    void DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp);
+    // newest step's place.
+    void DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawing drawing);
     void DrawLeftOfNarrowPlot(std::uint64_t end);
     void DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev, std::optional<int> yCur,
-                     std::optional<int> yLow, std::optional<int> yHigh, int shift, bool cleanUp);
+                     std::optional<int> yLow, std::optional<int> yHigh, int shift,
+                     StepDrawing drawing);
     std::optional<int> RowOf(double value) const;
     void MeasureLegend();
 
     // State (strip_chart_ctrl.cpp).
     void ApplyLayout();
-    void SettingChanged(bool layoutChanged);
-    void TakeStep(const CChartHistory::Step& step);
+    enum class LayoutEffect { unchanged, changed };
+    void SettingChanged(LayoutEffect layout);
+    void TakeStep(const CChartStep& step);
     void FitHistoryToPlot();
     int VisibleSteps() const;
-    bool ApplyScaleMode(bool narrowAllowed);
+    chart_model::StepGeometry Steps() const;
+    enum class Narrowing { notAllowed, allowed };
+    bool ApplyScaleMode(Narrowing narrowing);
+    void WidenToStep(double& low, double& high, std::uint64_t step) const;
     void SetLimitsInForce(double lower, double upper);
     void DrainFeed();
     void OnStepTimer();
@@ -264,67 +272,9 @@ private:
     void ConnectFeed();
     double FeedStepRate() const;
     std::uint64_t ViewEnd() const;
-    CPen& PenOf(int trace);
-    double& PreviousOf(int trace);
+    bool HasTrace(int trace) const;
 
-    // Settings. The order of declaration is also the order of construction;
-    // destruction runs in reverse, releasing the images before the surfaces
-    // that held them and the surfaces before the pens and brush.
-    int m_stepPixels;
-    int m_decimals;
-    CString m_horizontalTitle;
-    CString m_verticalTitle;
-    COLORREF m_backColor;
-    COLORREF m_scaleColor;
-    COLORREF m_traceColor;
-    double m_current;
-    double m_previous;
-    int m_newInset;
-    int m_oldInset;
-
-    // The limits: as set, and as in force (the scale mode may widen them).
-    double m_lowerLimit;
-    double m_upperLimit;
-    double m_setLower;
-    double m_setUpper;
-    double m_span;
-
-    // Geometry: one value, written only by ApplyLayout.
-    chart_model::Layout m_layout;
-
-    // Opt-in settings.
-    CString m_firstTraceName;
-    BOOL m_showLegend;
-    int m_legendHeight;
-    BOOL m_keepTrace;
-    ScaleMode m_scaleMode;
-    int m_narrowSteps; // steps in a row that used less than half the span
-    double m_stepRate; // negative: not given
-    double m_stepInterval;
-    std::size_t m_historySetting; // 0: what fits the plot
-    BOOL m_frozen;
-    std::uint64_t m_viewEnd; // while frozen: one past the newest step in view
-    std::uint64_t m_sampleCount;
-    double m_seenLow; // finite samples seen, for the grow mode
-    double m_seenHigh;
-
-    // Data.
-    CChartHistory m_history;
-    CStepEnvelope m_envelope;
-    std::vector<double> m_stepValues; // one step's values, reused
-    std::vector<CTrace> m_traces;     // traces 1...; trace 0 is the members above
-    CSampleFeed* m_feed;              // not owned
-    bool m_stepTimerRunning;
-    bool m_trimAfterPaint; // the images were made again at a new size
-
-    // Drawing resources.
-    CPen m_tracePen;
-    CBrush m_backBrush;
-    CDC m_scaleDC;
-    CDC m_traceDC;
-    CBitmap* m_oldScaleBitmap; // not owned: the bitmap each surface held before ours
-    CBitmap* m_oldTraceBitmap;
-    CBitmap m_scaleBitmap;
-    CBitmap m_traceBitmap;
-    CSize m_imageSize; // of both images, since they were made
+    // Everything the chart holds (chart/strip_chart_state.h).
+    struct CState;
+    std::unique_ptr<CState> m_state;
 };

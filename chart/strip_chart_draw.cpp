@@ -3,7 +3,8 @@
 // the paint that composes the images on the screen. Everything here reads the
 // layout and never changes it.
 
-#include "chart/strip_chart_ctrl.h"
+#include "chart/strip_chart_state.h"
+#include "platform/afx/gdi/afx_select_object.h"
 #include "platform/afx/window/afx_window_dc.h"
 
 #include <malloc.h>
@@ -35,155 +36,143 @@ int Midpoint(int a, int b) {
     return static_cast<int>((static_cast<long long>(a) + b) / 2);
 }
 
-int Shifted(int x, int shift) {
-    return static_cast<int>(
-        std::max<long long>(static_cast<long long>(x) - shift, std::numeric_limits<int>::min()));
-}
-
 } // namespace
 
 // --- Images ---------------------------------------------------------------------------------
 
-void CStripChartCtrl::CreateImage(CDC& reference, CDC& image, CBitmap& bitmap, CBitmap*& previous) {
-    image.Attach(::CreateCompatibleDC(reference.GetSafeHdc()));
-    bitmap.Attach(::CreateCompatibleBitmap(reference.GetSafeHdc(), m_layout.clientWidth,
-                                           m_layout.clientHeight));
-    previous = image.SelectObject(&bitmap);
-}
-
-void CStripChartCtrl::DeleteImage(CDC& image, CBitmap& bitmap, CBitmap*& previous) {
-    if (previous) {
-        image.SelectObject(previous);
-        previous = nullptr;
-    }
-    bitmap.DeleteObject();
-    image.DeleteDC();
-}
-
-void CStripChartCtrl::EnsureImage(CDC& image, CBitmap& bitmap, CBitmap*& previous) {
-    if (image.GetSafeHdc()) {
-        return;
+bool CStripChartCtrl::EnsureImage(CMemoryImage& image) {
+    if (image.IsReady()) {
+        return true;
     }
     CClientDC reference(this);
-    CreateImage(reference, image, bitmap, previous);
-    m_imageSize = CSize(m_layout.clientWidth, m_layout.clientHeight);
+    return image.Create(reference.GetSafeHdc(), m_state->m_layout.clientWidth,
+                        m_state->m_layout.clientHeight) != FALSE;
 }
 
 void CStripChartCtrl::DeleteImages() {
-    DeleteImage(m_traceDC, m_traceBitmap, m_oldTraceBitmap);
-    DeleteImage(m_scaleDC, m_scaleBitmap, m_oldScaleBitmap);
+    m_state->m_traceImage.Delete();
+    m_state->m_scaleImage.Delete();
 }
 
-void CStripChartCtrl::RebuildDisplay(bool redrawTrace) {
+void CStripChartCtrl::RebuildDisplay(TraceOnRebuild trace) {
     // The scale is drawn for the chart's window; without one there is nothing to draw on.
     if (!GetSafeHwnd()) {
         return;
     }
     // The scale image is made and drawn before the trace image is made, as
     // the first rebuild always did.
-    EnsureImage(m_scaleDC, m_scaleBitmap, m_oldScaleBitmap);
-    DrawScale();
-    EnsureImage(m_traceDC, m_traceBitmap, m_oldTraceBitmap);
-    if (redrawTrace) {
+    m_state->m_imagesFailed = !EnsureImage(m_state->m_scaleImage);
+    if (!m_state->m_imagesFailed) {
+        DrawScale();
+        m_state->m_imagesFailed = !EnsureImage(m_state->m_traceImage);
+    }
+    if (m_state->m_imagesFailed) {
+        // Too large to keep (or no memory left): the chart shows its
+        // background, takes no steps, and makes its images at the next size.
+        DeleteImages();
+    } else if (trace == TraceOnRebuild::redrawFromHistory) {
         RedrawTraceFromHistory();
     } else {
         ClearTrace();
     }
-    InvalidateRect(&m_layout.clientRect, TRUE);
+    InvalidateRect(&m_state->m_layout.clientRect, TRUE);
 }
 
 // --- The scale image ---------------------------------------------------------------------------
 
 void CStripChartCtrl::DrawScale() {
-    m_scaleDC.SetBkColor(m_backColor);
-    m_scaleDC.FillRect(&m_layout.clientRect, &m_backBrush);
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    scale.SetBkColor(m_state->m_backColor);
+    scale.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
     DrawFrameAndGrid();
     DrawLabels();
-    if (m_showLegend) {
+    if (m_state->m_showLegend) {
         DrawLegend();
     }
     DrawVerticalTitle();
 }
 
 void CStripChartCtrl::DrawFrameAndGrid() {
-    const CRect& plot = m_layout.plotRect;
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     // The frame's right side is column R + 1 and its bottom side row B + 1.
-    CPen scalePen(PS_SOLID, 0, m_scaleColor);
-    CPen* previousPen = m_scaleDC.SelectObject(&scalePen);
-    m_scaleDC.MoveTo(plot.left, plot.top);
-    m_scaleDC.LineTo(plot.right + 1, plot.top);
-    m_scaleDC.LineTo(plot.right + 1, plot.bottom + 1);
-    m_scaleDC.LineTo(plot.left, plot.bottom + 1);
-    m_scaleDC.LineTo(plot.left, plot.top);
-    m_scaleDC.SelectObject(previousPen);
+    CPen scalePen(PS_SOLID, 0, m_state->m_scaleColor);
+    CSelectObjectGuard selectedPen(scale, &scalePen);
+    scale.MoveTo(plot.left, plot.top);
+    scale.LineTo(plot.right + 1, plot.top);
+    scale.LineTo(plot.right + 1, plot.bottom + 1);
+    scale.LineTo(plot.left, plot.bottom + 1);
+    scale.LineTo(plot.left, plot.top);
 
     const chart_model::Grid grid = chart_model::ComputeGrid(plot);
     for (long long x = grid.firstColumn; x < grid.endColumn; x += grid.spacing) {
         for (int row : grid.rows) {
-            m_scaleDC.SetPixel(static_cast<int>(x), row, m_scaleColor);
+            scale.SetPixel(static_cast<int>(x), row, m_state->m_scaleColor);
         }
     }
 }
 
 void CStripChartCtrl::DrawLabels() {
-    const CRect& plot = m_layout.plotRect;
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
-    CFont* previousFont = m_scaleDC.SelectObject(&axisFont);
-    m_scaleDC.SetTextColor(m_scaleColor);
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_TOP);
-    m_scaleDC.TextOut(plot.left - kLabelGap, plot.top,
-                      chart_model::LimitLabel(m_upperLimit, m_decimals));
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_BASELINE);
-    m_scaleDC.TextOut(plot.left - kLabelGap, plot.bottom,
-                      chart_model::LimitLabel(m_lowerLimit, m_decimals));
-    m_scaleDC.SetTextAlign(TA_LEFT | TA_TOP);
-    m_scaleDC.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
-    const int steps = m_stepPixels != 0 ? m_layout.plotWidth / m_stepPixels : 0;
-    m_scaleDC.SetTextAlign(TA_RIGHT | TA_TOP);
-    m_scaleDC.TextOut(plot.right, plot.bottom + kLabelGap,
-                      m_stepInterval > 0.0
-                          ? chart_model::TimeSpanLabel(steps, m_stepInterval)
-                          : chart_model::SampleCountLabel(m_layout.plotWidth, m_stepPixels));
-    m_scaleDC.SetTextAlign(TA_CENTER | TA_TOP);
-    m_scaleDC.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap, m_horizontalTitle);
-    m_scaleDC.SelectObject(previousFont);
+    CSelectObjectGuard selectedFont(scale, &axisFont);
+    scale.SetTextColor(m_state->m_scaleColor);
+    scale.SetTextAlign(TA_RIGHT | TA_TOP);
+    scale.TextOut(plot.left - kLabelGap, plot.top,
+                  chart_model::LimitLabel(m_state->m_upperLimit, m_state->m_decimals));
+    scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
+    scale.TextOut(plot.left - kLabelGap, plot.bottom,
+                  chart_model::LimitLabel(m_state->m_lowerLimit, m_state->m_decimals));
+    scale.SetTextAlign(TA_LEFT | TA_TOP);
+    scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
+    const int steps = chart_model::StepsAcross(m_state->m_layout.plotWidth, m_state->m_stepPixels);
+    scale.SetTextAlign(TA_RIGHT | TA_TOP);
+    scale.TextOut(
+        plot.right, plot.bottom + kLabelGap,
+        m_state->m_stepInterval > 0.0
+            ? chart_model::TimeSpanLabel(steps, m_state->m_stepInterval)
+            : chart_model::SampleCountLabel(m_state->m_layout.plotWidth, m_state->m_stepPixels));
+    scale.SetTextAlign(TA_CENTER | TA_TOP);
+    scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap,
+                  m_state->m_horizontalTitle);
 }
 
 void CStripChartCtrl::DrawLegend() {
+    CDC& scale = m_state->m_scaleImage.GetDC();
     // Right-aligned with the frame, last trace rightmost: each entry is a
     // swatch in the trace's colour and the trace's name in the scale colour.
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
-    CFont* previousFont = m_scaleDC.SelectObject(&axisFont);
-    m_scaleDC.SetTextColor(m_scaleColor);
-    m_scaleDC.SetTextAlign(TA_LEFT | TA_TOP);
-    long long right = static_cast<long long>(m_layout.plotRect.right) + 1;
-    const int swatchRow = kLegendTop + m_legendHeight / 2;
-    for (int t = GetTraceCount() - 1; t >= 0 && right > m_layout.clientRect.left; --t) {
+    CSelectObjectGuard selectedFont(scale, &axisFont);
+    scale.SetTextColor(m_state->m_scaleColor);
+    scale.SetTextAlign(TA_LEFT | TA_TOP);
+    long long right = static_cast<long long>(m_state->m_layout.plotRect.right) + 1;
+    const int swatchRow = kLegendTop + m_state->m_legendHeight / 2;
+    for (int t = GetTraceCount() - 1; t >= 0 && right > m_state->m_layout.clientRect.left; --t) {
         const CString name = GetTraceName(t);
-        const long long textLeft = right - m_scaleDC.GetTextExtent(name).cx;
-        m_scaleDC.TextOut(static_cast<int>(textLeft), kLegendTop, name);
+        const long long textLeft = right - scale.GetTextExtent(name).cx;
+        scale.TextOut(static_cast<int>(textLeft), kLegendTop, name);
         const long long swatchRight = textLeft - kSwatchGap;
-        CPen* previousPen = m_scaleDC.SelectObject(&PenOf(t));
-        m_scaleDC.MoveTo(static_cast<int>(swatchRight - kSwatchWidth), swatchRow);
-        m_scaleDC.LineTo(static_cast<int>(swatchRight), swatchRow);
-        m_scaleDC.SelectObject(previousPen);
+        CSelectObjectGuard selectedPen(scale,
+                                       m_state->m_traces[static_cast<std::size_t>(t)].pen.get());
+        scale.MoveTo(static_cast<int>(swatchRight - kSwatchWidth), swatchRow);
+        scale.LineTo(static_cast<int>(swatchRight), swatchRow);
         right = swatchRight - kSwatchWidth - kLegendEntryGap;
     }
-    m_scaleDC.SelectObject(previousFont);
 }
 
 void CStripChartCtrl::DrawVerticalTitle() {
-    const CRect& plot = m_layout.plotRect;
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     CFont verticalFont;
     CreateAxisFont(verticalFont, kUpwardEscapement);
-    CFont* previousFont = m_scaleDC.SelectObject(&verticalFont);
-    m_scaleDC.SetTextColor(m_scaleColor);
-    m_scaleDC.SetTextAlign(TA_CENTER | TA_BASELINE);
-    m_scaleDC.TextOut(Midpoint(m_layout.clientRect.left, plot.left),
-                      Midpoint(plot.top, plot.bottom), m_verticalTitle);
-    m_scaleDC.SelectObject(previousFont);
+    CSelectObjectGuard selectedFont(scale, &verticalFont);
+    scale.SetTextColor(m_state->m_scaleColor);
+    scale.SetTextAlign(TA_CENTER | TA_BASELINE);
+    scale.TextOut(Midpoint(m_state->m_layout.clientRect.left, plot.left),
+                  Midpoint(plot.top, plot.bottom), m_state->m_verticalTitle);
 }
 
 void CStripChartCtrl::MeasureLegend() {
@@ -194,63 +183,63 @@ void CStripChartCtrl::MeasureLegend() {
     CClientDC reference(this);
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
-    CFont* previousFont = reference.SelectObject(&axisFont);
+    CSelectObjectGuard selectedFont(reference, &axisFont);
     TEXTMETRICA metrics{};
     reference.GetTextMetrics(&metrics);
-    reference.SelectObject(previousFont);
-    m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    m_state->m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
 }
 
 // --- The trace image ----------------------------------------------------------------------------
 
 std::optional<int> CStripChartCtrl::RowOf(double value) const {
-    return chart_model::RowOfValue(value, m_layout.plotRect.bottom, m_lowerLimit,
-                                   m_layout.pixelsPerUnit);
+    return chart_model::RowOfValue(value, m_state->m_layout.plotRect.bottom, m_state->m_lowerLimit,
+                                   m_state->m_layout.pixelsPerUnit);
 }
 
 void CStripChartCtrl::ClearTrace() {
-    m_traceDC.SetBkColor(m_backColor);
-    m_traceDC.FillRect(&m_layout.clientRect, &m_backBrush);
+    CDC& trace = m_state->m_traceImage.GetDC();
+    trace.SetBkColor(m_state->m_backColor);
+    trace.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
 }
 
 void CStripChartCtrl::ScrollTrace() {
-    const CRect& plot = m_layout.plotRect;
+    CDC& trace = m_state->m_traceImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
     // Rows T + 1 to B move left by one step; then the strip that opened is cleared.
-    m_traceDC.BitBlt(plot.left, plot.top + 1, m_layout.plotWidth, m_layout.plotHeight, &m_traceDC,
-                     plot.left + m_stepPixels, plot.top + 1, SRCCOPY);
-    const CRect opened(plot.right - m_stepPixels, plot.top, plot.right, plot.bottom);
-    m_traceDC.FillRect(&opened, &m_backBrush);
+    const int keptTop = Steps().KeptTop();
+    trace.BitBlt(plot.left, keptTop, m_state->m_layout.plotWidth, m_state->m_layout.plotHeight,
+                 &trace, plot.left + m_state->m_stepPixels, keptTop, SRCCOPY);
+    const CRect opened(plot.right - m_state->m_stepPixels, plot.top, plot.right, plot.bottom);
+    trace.FillRect(&opened, &m_state->m_backBrush);
 }
 
-void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, bool live, bool cleanUp) {
-    const bool envelope = m_history.GetSamples(step) > 1;
+void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawing drawing) {
+    const bool envelope = m_state->m_history.GetSamples(step) > 1;
     for (int t = 0; t < GetTraceCount(); ++t) {
-        double previous = chart_model::kInitialPrevious;
-        if (live) {
-            previous = PreviousOf(t);
-        } else if (step > 0 && m_history.Holds(step - 1)) {
-            previous = m_history.GetValue(t, step - 1);
+        double previous = chart_model::kFirstSegmentStart;
+        if (drawing == StepDrawing::live) {
+            previous = m_state->m_traces[static_cast<std::size_t>(t)].previous;
+        } else if (step > 0 && m_state->m_history.Holds(step - 1)) {
+            previous = m_state->m_history.GetValue(t, step - 1);
         }
         std::optional<int> low;
         std::optional<int> high;
         if (envelope) {
-            low = RowOf(m_history.GetMin(t, step));
-            high = RowOf(m_history.GetMax(t, step));
+            low = RowOf(m_state->m_history.GetMin(t, step));
+            high = RowOf(m_state->m_history.GetMax(t, step));
         }
-        DrawSegment(dc, PenOf(t), RowOf(previous), RowOf(m_history.GetValue(t, step)), low, high,
-                    shift, cleanUp);
+        DrawSegment(dc, *m_state->m_traces[static_cast<std::size_t>(t)].pen, RowOf(previous),
+                    RowOf(m_state->m_history.GetValue(t, step)), low, high, shift, drawing);
     }
 }
 
 void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
                                   std::optional<int> yCur, std::optional<int> yLow,
-                                  std::optional<int> yHigh, int shift, bool cleanUp) {
-    const CRect& plot = m_layout.plotRect;
-    const int T = plot.top;
-    const int B = plot.bottom;
-    const int oldX = Shifted(plot.right - m_oldInset, shift);
-    const int newX = Shifted(plot.right - m_newInset, shift);
-    CPen* previousPen = dc.SelectObject(&pen);
+                                  std::optional<int> yHigh, int shift, StepDrawing drawing) {
+    const chart_model::StepGeometry steps = Steps();
+    const int oldX = steps.SegmentStart(shift);
+    const int newX = steps.SegmentEnd(shift);
+    CSelectObjectGuard selectedPen(dc, &pen);
     // A sample without a row (NaN) leaves a gap: no segment touches it.
     if (yPrev && yCur) {
         dc.MoveTo(oldX, *yPrev);
@@ -262,116 +251,106 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
     std::optional<int> strokeTop;
     std::optional<int> strokeBottom;
     if (yLow && yHigh) {
-        const int outerTop = m_layout.clientRect.top - 1;
-        const int outerBottom = m_layout.clientRect.bottom + 1;
+        const int outerTop = m_state->m_layout.clientRect.top - 1;
+        const int outerBottom = m_state->m_layout.clientRect.bottom + 1;
         strokeTop = std::clamp(std::min(*yLow, *yHigh), outerTop, outerBottom);
         strokeBottom = std::clamp(std::max(*yLow, *yHigh), outerTop, outerBottom);
         dc.MoveTo(newX, *strokeTop);
         dc.LineTo(newX, *strokeBottom + 1);
     }
-    dc.SelectObject(previousPen);
-    if (!cleanUp) {
+    if (drawing != StepDrawing::live) {
         return;
     }
-    // Remove whatever the step drew above the trace area (row T included)
-    // and below it (row B kept).
-    auto atOrAbove = [T](std::optional<int> y) { return y && *y <= T; };
-    auto atOrBelow = [B](std::optional<int> y) { return y && *y >= B; };
-    if (atOrAbove(yPrev) || atOrAbove(yCur) || atOrAbove(strokeTop)) {
-        const CRect above(oldX, m_layout.clientRect.top, newX + 1, T + 1);
-        dc.FillRect(&above, &m_backBrush);
+    // Remove whatever the step drew above the trace area (the plot's top row
+    // included) and below it (its bottom row kept).
+    const int keptTop = steps.KeptTop();
+    const int keptBottom = steps.KeptBottom();
+    auto aboveKept = [keptTop](std::optional<int> y) { return y && *y < keptTop; };
+    auto atOrBelowKept = [keptBottom](std::optional<int> y) { return y && *y >= keptBottom; };
+    if (aboveKept(yPrev) || aboveKept(yCur) || aboveKept(strokeTop)) {
+        const CRect above(oldX, m_state->m_layout.clientRect.top, newX + 1, keptTop);
+        dc.FillRect(&above, &m_state->m_backBrush);
     }
-    if (atOrBelow(yPrev) || atOrBelow(yCur) || atOrBelow(strokeBottom)) {
-        const CRect below(oldX, B + 1, newX + 1, m_layout.clientRect.bottom + 1);
-        dc.FillRect(&below, &m_backBrush);
+    if (atOrBelowKept(yPrev) || atOrBelowKept(yCur) || atOrBelowKept(strokeBottom)) {
+        const CRect below(oldX, keptBottom + 1, newX + 1, m_state->m_layout.clientRect.bottom + 1);
+        dc.FillRect(&below, &m_state->m_backBrush);
     }
 }
 
 void CStripChartCtrl::RedrawTraceFromHistory() {
+    CDC& trace = m_state->m_traceImage.GetDC();
     ClearTrace();
     const std::uint64_t end = ViewEnd();
     const std::uint64_t visible = std::min<std::uint64_t>(end, VisibleSteps());
-    const std::uint64_t first = std::max(m_history.GetFirst(), end - visible);
+    const std::uint64_t first = std::max(m_state->m_history.GetFirst(), end - visible);
     if (first >= end) {
         return;
     }
-    // Every segment straight at the place it has scrolled to. The scroll keeps
-    // only rows T + 1 to B, the clean-ups keep nothing else, and what passes
-    // the left edge is gone: so the picture is every segment drawn in turn,
-    // kept within those rows and right of the edge.
+    // Every segment straight at the place it has scrolled to, then cut to the
+    // kept rows and the plot's left edge (see chart_model::StepGeometry).
+    const chart_model::StepGeometry steps = Steps();
     for (std::uint64_t s = first; s < end; ++s) {
-        const auto back = static_cast<long long>(end - 1 - s);
-        DrawStep(m_traceDC, s,
-                 static_cast<int>(
-                     std::min<long long>(back * m_stepPixels, std::numeric_limits<int>::max())),
-                 false, false);
+        DrawStep(trace, s, steps.ShiftOf(end - 1 - s), StepDrawing::fromHistory);
     }
-    const CRect& client = m_layout.clientRect;
-    const CRect& plot = m_layout.plotRect;
-    const CRect above(client.left, client.top, client.right, plot.top + 1);
-    const CRect below(client.left, plot.bottom + 1, client.right, client.bottom + 1);
+    const CRect& client = m_state->m_layout.clientRect;
+    const CRect& plot = m_state->m_layout.plotRect;
+    const CRect above(client.left, client.top, client.right, steps.KeptTop());
+    const CRect below(client.left, steps.KeptBottom() + 1, client.right, client.bottom + 1);
     const CRect left(client.left, client.top, plot.left, client.bottom + 1);
-    m_traceDC.FillRect(&above, &m_backBrush);
-    m_traceDC.FillRect(&below, &m_backBrush);
-    m_traceDC.FillRect(&left, &m_backBrush);
-    if (plot.right - m_oldInset < plot.left) {
+    trace.FillRect(&above, &m_state->m_backBrush);
+    trace.FillRect(&below, &m_state->m_backBrush);
+    trace.FillRect(&left, &m_state->m_backBrush);
+    if (steps.SegmentsStartLeftOfPlot()) {
         DrawLeftOfNarrowPlot(end);
     }
 }
 
 void CStripChartCtrl::DrawLeftOfNarrowPlot(std::uint64_t end) {
+    CDC& trace = m_state->m_traceImage.GetDC();
     // A plot narrower than a segment: every segment starts left of it, where
     // the scroll never reaches and nothing clears the trace area, so those
     // columns hold every segment ever drawn there, newest on top.
-    CDC all;
-    all.Attach(::CreateCompatibleDC(m_traceDC.GetSafeHdc()));
-    CBitmap image;
-    image.Attach(::CreateCompatibleBitmap(m_traceDC.GetSafeHdc(), m_layout.clientWidth,
-                                          m_layout.clientHeight));
-    CBitmap* previousBitmap = all.SelectObject(&image);
-    if (all.GetSafeHdc() && image.GetSafeHandle()) {
-        all.FillRect(&m_layout.clientRect, &m_backBrush);
-        for (std::uint64_t s = m_history.GetFirst(); s < end; ++s) {
-            DrawStep(all, s, 0, false, false);
+    CMemoryImage all;
+    if (all.Create(trace.GetSafeHdc(), m_state->m_layout.clientWidth,
+                   m_state->m_layout.clientHeight)) {
+        all.GetDC().FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
+        for (std::uint64_t s = m_state->m_history.GetFirst(); s < end; ++s) {
+            DrawStep(all.GetDC(), s, 0, StepDrawing::fromHistory);
         }
-        const CRect& plot = m_layout.plotRect;
-        const int from = std::max(m_layout.clientRect.left, plot.right - m_oldInset);
-        m_traceDC.BitBlt(from, plot.top + 1, plot.left - from, m_layout.plotHeight, &all, from,
-                         plot.top + 1, SRCCOPY);
+        const chart_model::StepGeometry steps = Steps();
+        const int from = std::max(m_state->m_layout.clientRect.left, steps.SegmentStart(0));
+        trace.BitBlt(from, steps.KeptTop(), steps.plotRect.left - from,
+                     m_state->m_layout.plotHeight, &all.GetDC(), from, steps.KeptTop(), SRCCOPY);
     }
-    all.SelectObject(previousBitmap);
-    image.DeleteObject();
-    all.DeleteDC();
 }
 
 void CStripChartCtrl::OnPaint() {
     CPaintDC dc(this);
-    CDC composed;
-    composed.Attach(::CreateCompatibleDC(dc.GetSafeHdc()));
-    CBitmap image;
-    image.Attach(
-        ::CreateCompatibleBitmap(dc.GetSafeHdc(), m_layout.clientWidth, m_layout.clientHeight));
-    CBitmap* previousBitmap = composed.SelectObject(&image);
-    if (composed.GetSafeHdc()) {
-        if (!m_scaleDC.GetSafeHdc()) {
+    CMemoryImage composed;
+    if (!composed.Create(dc.GetSafeHdc(), m_state->m_layout.clientWidth,
+                         m_state->m_layout.clientHeight)) {
+        // Too large to compose: the background alone, straight on the screen.
+        dc.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
+    } else {
+        CDC& target = composed.GetDC();
+        if (!m_state->m_scaleImage.IsReady() || !m_state->m_traceImage.IsReady()) {
             // Nothing drawn yet: the background, never memory nobody wrote.
-            composed.FillRect(&m_layout.clientRect, &m_backBrush);
+            target.FillRect(&m_state->m_layout.clientRect, &m_state->m_backBrush);
+        } else {
+            target.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight,
+                          &m_state->m_scaleImage.GetDC(), 0, 0, SRCCOPY);
+            target.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight,
+                          &m_state->m_traceImage.GetDC(), 0, 0, SRCPAINT);
         }
-        composed.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_scaleDC, 0, 0,
-                        SRCCOPY);
-        composed.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &m_traceDC, 0, 0,
-                        SRCPAINT);
-        dc.BitBlt(0, 0, m_layout.clientWidth, m_layout.clientHeight, &composed, 0, 0, SRCCOPY);
+        dc.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight, &target, 0,
+                  0, SRCCOPY);
     }
-    composed.SelectObject(previousBitmap);
-    image.DeleteObject();
-    composed.DeleteDC();
-    if (m_trimAfterPaint) {
+    if (m_state->m_trimAfterPaint) {
         // The first paint at a new size has let go of the last store of the
         // old size: the memory of the old images goes back to the system
         // rather than staying with the allocator for a size that may never
         // come back.
-        m_trimAfterPaint = false;
+        m_state->m_trimAfterPaint = false;
         malloc_trim(0);
     }
 }

@@ -1,6 +1,6 @@
 // Keeping what the chart shows: the picture as a PNG file, the history as CSV.
 
-#include "chart/strip_chart_ctrl.h"
+#include "chart/strip_chart_state.h"
 #include "platform/afx/afx_ui_thread.h"
 #include "platform/gfx/png_io.h"
 
@@ -50,10 +50,11 @@ void AppendNumber(std::string& line, double value) {
 } // namespace
 
 void CStripChartCtrl::ComposeInto(CDC& target, int x, int y) const {
-    CDC* scale = const_cast<CDC*>(&m_scaleDC);
-    CDC* trace = const_cast<CDC*>(&m_traceDC);
-    target.BitBlt(x, y, m_imageSize.cx, m_imageSize.cy, scale, 0, 0, SRCCOPY);
-    target.BitBlt(x, y, m_imageSize.cx, m_imageSize.cy, trace, 0, 0, SRCPAINT);
+    CDC* scale = const_cast<CDC*>(&m_state->m_scaleImage.GetDC());
+    CDC* trace = const_cast<CDC*>(&m_state->m_traceImage.GetDC());
+    const CSize size = m_state->m_scaleImage.GetSize();
+    target.BitBlt(x, y, size.cx, size.cy, scale, 0, 0, SRCCOPY);
+    target.BitBlt(x, y, size.cx, size.cy, trace, 0, 0, SRCPAINT);
 }
 
 BOOL CStripChartCtrl::SaveImage(LPCSTR pngPath) const {
@@ -72,33 +73,27 @@ BOOL CStripChartCtrl::SaveStackedImage(LPCSTR pngPath, const CStripChartCtrl* co
     int height = 0;
     for (int i = 0; i < count; ++i) {
         const CStripChartCtrl* chart = charts[i];
-        if (chart == nullptr || !chart->m_scaleDC.GetSafeHdc() || !chart->m_traceDC.GetSafeHdc()) {
+        if (chart == nullptr || !chart->m_state->m_scaleImage.IsReady() ||
+            !chart->m_state->m_traceImage.IsReady()) {
             return FALSE;
         }
-        width = std::max(width, chart->m_imageSize.cx);
-        height = quendrel::core::saturate(std::int64_t{height} + chart->m_imageSize.cy);
+        width = std::max(width, chart->m_state->m_scaleImage.GetSize().cx);
+        height = quendrel::core::saturate(std::int64_t{height} +
+                                          chart->m_state->m_scaleImage.GetSize().cy);
     }
     // Composed as the paint composes it, one chart under the other.
-    const HDC reference = charts[0]->m_scaleDC.GetSafeHdc();
-    CDC composed;
-    composed.Attach(::CreateCompatibleDC(reference));
-    CBitmap image;
-    image.Attach(::CreateCompatibleBitmap(reference, width, height));
-    CBitmap* previousBitmap = composed.SelectObject(&image);
-    BOOL saved = FALSE;
-    if (composed.GetSafeHdc() && image.GetSafeHandle()) {
-        composed.FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
-        int top = 0;
-        for (int i = 0; i < count; ++i) {
-            charts[i]->ComposeInto(composed, 0, top);
-            top += charts[i]->m_imageSize.cy;
-        }
-        saved = quendrel::gfx::write_png(composed.GetSafeHdc(), pngPath) ? TRUE : FALSE;
+    const HDC reference = charts[0]->m_state->m_scaleImage.GetSafeHdc();
+    CMemoryImage composed;
+    if (!composed.Create(reference, width, height)) {
+        return FALSE;
     }
-    composed.SelectObject(previousBitmap);
-    image.DeleteObject();
-    composed.DeleteDC();
-    return saved;
+    composed.GetDC().FillSolidRect(0, 0, width, height, RGB(0, 0, 0));
+    int top = 0;
+    for (int i = 0; i < count; ++i) {
+        charts[i]->ComposeInto(composed.GetDC(), 0, top);
+        top += charts[i]->m_state->m_scaleImage.GetSize().cy;
+    }
+    return quendrel::gfx::write_png(composed.GetSafeHdc(), pngPath) ? TRUE : FALSE;
 }
 
 BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
@@ -117,7 +112,7 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
             line += ',';
         }
         line += CsvField(GetTraceName(t));
-        if (m_history.HasEnvelope(t)) {
+        if (m_state->m_history.HasEnvelope(t)) {
             line += ',';
             line += CsvField(GetTraceName(t) + "_min");
             line += ',';
@@ -126,18 +121,19 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
     }
     line += "\n";
     bool written = std::fputs(line.c_str(), file.get()) >= 0;
-    for (std::uint64_t s = m_history.GetFirst(); written && s < m_history.GetTotal(); ++s) {
+    for (std::uint64_t s = m_state->m_history.GetFirst();
+         written && s < m_state->m_history.GetAppendedCount(); ++s) {
         line.clear();
         for (int t = 0; t < traces; ++t) {
             if (t > 0) {
                 line += ',';
             }
-            AppendNumber(line, m_history.GetValue(t, s));
-            if (m_history.HasEnvelope(t)) {
+            AppendNumber(line, m_state->m_history.GetValue(t, s));
+            if (m_state->m_history.HasEnvelope(t)) {
                 line += ',';
-                AppendNumber(line, m_history.GetMin(t, s));
+                AppendNumber(line, m_state->m_history.GetMin(t, s));
                 line += ',';
-                AppendNumber(line, m_history.GetMax(t, s));
+                AppendNumber(line, m_state->m_history.GetMax(t, s));
             }
         }
         line += '\n';

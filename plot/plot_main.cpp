@@ -42,6 +42,9 @@ int RenderPng(int argc, char** argv, const PlotOptions& options, const std::stri
     // Read at once, the lines have no arrival times worth a rate.
     window.GetSession().UseLineClock();
     reader.RunHere(window.GetSession());
+    if (window.HasFailed()) {
+        return 1;
+    }
     window.FlushTail();
     const std::string why = window.GetSession().GetEndReason();
     if (!why.empty()) {

@@ -1,5 +1,6 @@
 #include "plot/plot_window.h"
 
+#include "chart/chart_model.h"
 #include "platform/afx/dialog/afx_menu.h"
 #include "platform/res/win_resources.h"
 #include "plot/input_reader.h"
@@ -153,7 +154,9 @@ BOOL CPlotWindow::CreatePlot(bool visible) {
         menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
         menu->AppendMenu(MF_STRING, IDM_PLOT_ABOUT, "&About quendrel-plot...");
     }
-    AddChart();
+    if (AddChart() == nullptr) {
+        return FALSE;
+    }
     ApplyTraceChanges(); // traces --columns picks exist from the start
     UpdateCaption();
     SetTimer(kCaptionTimer, kCaptionMs);
@@ -200,12 +203,21 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart) {
     }
 }
 
-CStripChartCtrl& CPlotWindow::AddChart() {
-    auto chart = std::make_unique<CStripChartCtrl>();
+std::unique_ptr<CStripChartCtrl> CPlotWindow::MakeChart() const {
+    return std::make_unique<CStripChartCtrl>();
+}
+
+CStripChartCtrl* CPlotWindow::AddChart() {
+    auto chart = MakeChart();
     SetUpChart(*chart);
     const int count = static_cast<int>(m_charts.size()) + 1;
-    chart->Create(WS_CHILD | WS_VISIBLE, ChartRect(count - 1, count), this,
-                  static_cast<UINT>(count));
+    const CRect rect = ChartRect(count - 1, count);
+    if (!chart->Create(WS_CHILD | WS_VISIBLE, rect, this, static_cast<UINT>(count))) {
+        std::fprintf(stderr, "quendrel-plot: cannot make chart %d (%d x %d)\n", count, rect.Width(),
+                     rect.Height());
+        m_chartFailed = true;
+        return nullptr;
+    }
     const int width = m_options.stacked ? 1 : CStripChartCtrl::kMaxTraces;
     if (m_live) {
         const std::size_t capacity =
@@ -214,15 +226,15 @@ CStripChartCtrl& CPlotWindow::AddChart() {
         m_outlets.push_back(std::make_unique<CFeedOutlet>(*m_feeds.back()));
         chart->AttachFeed(m_feeds.back().get());
     } else {
-        const auto rows =
-            static_cast<std::size_t>(kTailPlotWidths * std::max(1, m_options.width / 4));
+        const auto rows = static_cast<std::size_t>(
+            kTailPlotWidths * std::max(1, chart_model::StepsAcross(m_options.width)));
         auto tail = std::make_unique<CTailOutlet>(width, rows);
         m_tails.push_back(tail.get());
         m_outlets.push_back(std::move(tail));
     }
     m_charts.push_back(std::move(chart));
     LayoutCharts();
-    return *m_charts.back();
+    return m_charts.back().get();
 }
 
 CRect CPlotWindow::ChartRect(int index, int count) const {
@@ -253,6 +265,9 @@ void CPlotWindow::LayoutCharts() {
 }
 
 void CPlotWindow::ApplyTraceChanges() {
+    if (m_chartFailed) {
+        return;
+    }
     for (const CPlotSession::TraceChange& change : m_session.TakeTraceChanges()) {
         const CString name = change.name.c_str();
         if (!change.added) {
@@ -265,10 +280,14 @@ void CPlotWindow::ApplyTraceChanges() {
         }
         if (m_options.stacked) {
             // The first chart waits for the first trace; each other gets its own.
-            CStripChartCtrl& chart = change.shown == 0 ? *m_charts.front() : AddChart();
-            chart.SetTraceName(0, name);
-            chart.SetTraceColor(0, ColorOf(change.shown));
-            chart.ShowLegend(TRUE);
+            CStripChartCtrl* chart = change.shown == 0 ? m_charts.front().get() : AddChart();
+            if (chart == nullptr) {
+                Quit();
+                return;
+            }
+            chart->SetTraceName(0, name);
+            chart->SetTraceColor(0, ColorOf(change.shown));
+            chart->ShowLegend(TRUE);
         } else if (change.shown == 0) {
             CStripChartCtrl& chart = *m_charts.front();
             chart.SetTraceName(0, name);
@@ -383,7 +402,7 @@ void CPlotWindow::OnDestroy() {
     if (m_reader) {
         m_reader->Stop();
     }
-    ::PostQuitMessage(0);
+    ::PostQuitMessage(m_chartFailed ? 1 : 0);
     Default();
 }
 
@@ -453,7 +472,7 @@ BOOL CPlotWindow::PreTranslateMessage(MSG* pMsg) {
 int CPlotWindow::VisibleSteps() const {
     CRect client;
     m_charts.front()->GetClientRect(&client);
-    return std::max(1, client.Width() / 4);
+    return std::max(1, chart_model::StepsAcross(client.Width()));
 }
 
 void CPlotWindow::HandleKey(UINT vk) {

@@ -71,7 +71,14 @@ public:
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
+    // Whether a chart could not be made; the window has then said which and
+    // closes, and the program ends with status 1.
+    bool HasFailed() const { return m_chartFailed; }
+
 protected:
+    // A new, not yet created chart.
+    virtual std::unique_ptr<CStripChartCtrl> MakeChart() const;
+
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
@@ -101,7 +108,7 @@ private:
     void UpdateCaption();
     void Quit();
 
-    CStripChartCtrl& AddChart();
+    CStripChartCtrl* AddChart(); // null when the chart cannot be made
     void SetUpChart(CStripChartCtrl& chart);
     void LayoutCharts();
     CRect ChartRect(int index, int count) const;
@@ -118,6 +125,7 @@ private:
     int m_traceCount = 0;             // traces the charts have
     bool m_paused = false;
     bool m_endSeen = false;
+    bool m_chartFailed = false;
     std::string m_note;
     std::chrono::steady_clock::time_point m_noteUntil;
     std::string m_caption;

@@ -101,7 +101,7 @@ void BM_FeedDrainEnvelope(benchmark::State& state) {
     envelope.SetTraceCount(1);
     CChartHistory history;
     history.AddTrace();
-    history.SetLength(1u << 20);
+    history.SetCapacity(1u << 20);
     std::vector<double> samples(kBurst);
     for (std::size_t i = 0; i < kBurst; ++i) {
         samples[i] = static_cast<double>((i * 2654435761u) % 20001) / 1000.0 - 10.0;

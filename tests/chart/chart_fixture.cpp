@@ -6,11 +6,11 @@
 using quendrel::gfx::Bitmap;
 
 const Bitmap* CStripChartCtrlInspector::ScaleImage() const {
-    return quendrel::gfx::bitmap_of(m_chart.m_scaleDC.GetSafeHdc()).get();
+    return quendrel::gfx::bitmap_of(m_chart.m_state->m_scaleImage.GetSafeHdc()).get();
 }
 
 const Bitmap* CStripChartCtrlInspector::TraceImage() const {
-    return quendrel::gfx::bitmap_of(m_chart.m_traceDC.GetSafeHdc()).get();
+    return quendrel::gfx::bitmap_of(m_chart.m_state->m_traceImage.GetSafeHdc()).get();
 }
 
 COLORREF ColorAt(const Bitmap& image, int x, int y) {

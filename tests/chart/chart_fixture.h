@@ -2,7 +2,7 @@
 // A chart on the headless backend, hosted by a plain top-level window, with
 // access to its two images and its geometry.
 
-#include "chart/strip_chart_ctrl.h"
+#include "chart/strip_chart_state.h"
 #include "platform/afx/afx_platform.h"
 #include "platform/backend/headless_backend.h"
 #include "platform/gfx/bitmap.h"
@@ -18,10 +18,10 @@ public:
     explicit CStripChartCtrlInspector(const CStripChartCtrl& chart) : m_chart(chart) {}
     const quendrel::gfx::Bitmap* ScaleImage() const;
     const quendrel::gfx::Bitmap* TraceImage() const;
-    CRect PlotRect() const { return m_chart.m_layout.plotRect; }
-    int PlotWidth() const { return m_chart.m_layout.plotWidth; }
-    COLORREF BackColor() const { return m_chart.m_backColor; }
-    double Previous() const { return m_chart.m_previous; }
+    CRect PlotRect() const { return m_chart.m_state->m_layout.plotRect; }
+    int PlotWidth() const { return m_chart.m_state->m_layout.plotWidth; }
+    COLORREF BackColor() const { return m_chart.m_state->m_backColor; }
+    double Previous() const { return m_chart.m_state->m_traces.front().previous; }
 
 private:
     const CStripChartCtrl& m_chart;

@@ -2,10 +2,14 @@
 // segment draws outside the trace area must still be cleared.
 
 #include "chart_fixture.h"
+#include "platform/core/debug_channel.h"
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -82,6 +86,39 @@ TEST_F(ChartTest, AnyClientSizeWorks) {
         }
         chart.DestroyWindow();
     }
+}
+
+TEST_F(ChartTest, AChartTooLargeForItsImagesSaysSoAndDrawsNothingUndefined) {
+    // 5000 x 4000 is over the bitmap size cap; a child window needs no image of its own.
+    setenv("QUENDREL_DEBUG", "gdi", 1);
+    quendrel::core::reread_debug_rooms();
+    ::testing::internal::CaptureStderr();
+    CStripChartCtrl chart;
+    CreateChart(chart, {5000, 4000}, {0, 0});
+    for (double s : {1.0, -3.0, 5.0}) {
+        chart.PushSample(s);
+    }
+    m_headless->pump();
+    const std::string heard = ::testing::internal::GetCapturedStderr();
+    unsetenv("QUENDREL_DEBUG");
+    quendrel::core::reread_debug_rooms();
+    EXPECT_NE(heard.find("5000 x 4000 cannot be made"), std::string::npos) << heard;
+    EXPECT_EQ(CStripChartCtrlInspector(chart).ScaleImage(), nullptr);
+    EXPECT_EQ(CStripChartCtrlInspector(chart).TraceImage(), nullptr);
+    EXPECT_EQ(chart.GetStepCount(), 0u) << "no steps are taken without images";
+    const std::string png =
+        (std::filesystem::temp_directory_path() / "quendrel-too-large-chart.png").string();
+    EXPECT_FALSE(chart.SaveImage(png.c_str()));
+    EXPECT_FALSE(std::filesystem::exists(png));
+
+    // At a size that fits, the images are made again and the chart works.
+    chart.MoveWindow(0, 0, 306, 106);
+    chart.PushSample(1.0);
+    m_headless->pump();
+    ASSERT_NE(CStripChartCtrlInspector(chart).TraceImage(), nullptr);
+    EXPECT_EQ(CStripChartCtrlInspector(chart).TraceImage()->width(), 300);
+    EXPECT_TRUE(chart.SaveImage(png.c_str()));
+    std::filesystem::remove(png);
 }
 
 TEST_F(ChartTest, PushesAndSettingsBeforeCreateOnlyStoreValues) {

@@ -118,23 +118,23 @@ TEST(TimeAxis, SpanReadsInAUnitThatKeepsTheNumberBelowAThousand) {
 TEST(History, KeepsTheNewestStepsAndNumbersThemFromTheStart) {
     CChartHistory history;
     history.AddTrace();
-    history.SetLength(4);
+    history.SetCapacity(4);
     for (int i = 0; i < 10; ++i) {
         const double v = i;
         history.AppendValues(&v, 1);
     }
-    EXPECT_EQ(history.GetTotal(), 10u);
-    EXPECT_EQ(history.GetCount(), 4u);
+    EXPECT_EQ(history.GetAppendedCount(), 10u);
+    EXPECT_EQ(history.GetStoredCount(), 4u);
     EXPECT_EQ(history.GetFirst(), 6u);
     EXPECT_FALSE(history.Holds(5));
     EXPECT_EQ(history.GetValue(0, 6), 6.0);
     EXPECT_EQ(history.GetValue(0, 9), 9.0);
 
     // A longer length keeps what is stored; a shorter one keeps the newest.
-    history.SetLength(8);
-    EXPECT_EQ(history.GetCount(), 4u);
+    history.SetCapacity(8);
+    EXPECT_EQ(history.GetStoredCount(), 4u);
     EXPECT_EQ(history.GetValue(0, 7), 7.0);
-    history.SetLength(2);
+    history.SetCapacity(2);
     EXPECT_EQ(history.GetFirst(), 8u);
     EXPECT_EQ(history.GetValue(0, 8), 8.0);
     EXPECT_EQ(history.GetValue(0, 9), 9.0);
@@ -155,7 +155,7 @@ TEST(History, KeepsAnEnvelopeOnlyForTracesWhoseStepsStoodForSeveralSamples) {
     CChartHistory history;
     history.AddTrace();
     history.AddTrace();
-    history.SetLength(8);
+    history.SetCapacity(8);
     const double first[] = {1.0, 2.0};
     history.AppendValues(first, 2);
     EXPECT_FALSE(history.HasEnvelope(0));

@@ -336,3 +336,60 @@ TEST_P(PlotResizeCases, ChartsFollowTheWindowsSize) {
 INSTANTIATE_TEST_SUITE_P(ByProgramAndByBorder, PlotResizeCases, testing::Bool());
 
 } // namespace
+
+// A chart that cannot be made: the window says which and fails, first chart
+// or a later one of --stacked.
+class CChartThatCannotBeMade : public CStripChartCtrl {
+public:
+    BOOL Create(DWORD, const RECT&, CWnd*, UINT) override { return FALSE; }
+};
+
+class CPlotWindowFailingChart : public CPlotWindow {
+public:
+    CPlotWindowFailingChart(const PlotOptions& options, int failing)
+        : CPlotWindow(options, "test", false), m_failing(failing) {}
+
+protected:
+    std::unique_ptr<CStripChartCtrl> MakeChart() const override {
+        if (++m_made == m_failing) {
+            return std::make_unique<CChartThatCannotBeMade>();
+        }
+        return std::make_unique<CStripChartCtrl>();
+    }
+
+private:
+    int m_failing;
+    mutable int m_made = 0;
+};
+
+TEST_F(PlotWindowTest, AChartThatCannotBeMadeIsNamedAndFailsThePlot) {
+    OpenPlatform();
+    PlotOptions options;
+    options.source = WriteInput("a,b,c\n1,2,3\n4,5,6\n");
+    options.stepRate = 0;
+    options.stacked = true;
+    options.width = 400;
+    options.height = 300;
+    {
+        testing::internal::CaptureStderr();
+        CPlotWindowFailingChart window(options, 1);
+        EXPECT_FALSE(window.CreatePlot(false));
+        EXPECT_TRUE(window.HasFailed());
+        const std::string heard = testing::internal::GetCapturedStderr();
+        EXPECT_NE(heard.find("cannot make chart 1 ("), std::string::npos) << heard;
+    }
+    {
+        CInputReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(options.source, false, error)) << error;
+        testing::internal::CaptureStderr();
+        CPlotWindowFailingChart window(options, 2);
+        ASSERT_TRUE(window.CreatePlot(false));
+        reader.RunHere(window.GetSession());
+        const std::string heard = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(window.HasFailed());
+        EXPECT_NE(heard.find("cannot make chart 2 ("), std::string::npos) << heard;
+        EXPECT_EQ(window.GetSafeHwnd(), nullptr) << "the window closes";
+        EXPECT_EQ(window.GetChartCount(), 1);
+    }
+}

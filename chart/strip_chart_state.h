@@ -1,0 +1,77 @@
+#pragma once
+// What a strip chart holds: its settings, limits, layout, history, traces,
+// feed and images. Only the chart's own files (and its tests) include this;
+// users of the control see none of it, so the chart can grow state here
+// without touching its public header.
+
+#include "chart/chart_history.h"
+#include "chart/chart_model.h"
+#include "chart/sample_feed.h"
+#include "chart/strip_chart_ctrl.h"
+#include "platform/afx/gdi/afx_memory_image.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+struct CStripChartCtrl::CState {
+    struct CTrace {
+        COLORREF color = 0;
+        CString name;
+        std::unique_ptr<CPen> pen;
+        // The value the trace's next segment starts from.
+        double previous = 0.0;
+    };
+
+    // Settings.
+    int m_stepPixels = chart_model::kStepPixels;
+    int m_decimals = chart_model::kDefaultDecimals;
+    CString m_horizontalTitle = chart_model::kDefaultHorizontalTitle;
+    CString m_verticalTitle = chart_model::kDefaultVerticalTitle;
+    COLORREF m_backColor = chart_model::kDefaultBackColor;
+    COLORREF m_scaleColor = chart_model::kDefaultScaleColor;
+    double m_lastSample = 0.0; // what PushSample returns next
+
+    // The limits: as set, and as in force (the scale mode may widen them).
+    double m_lowerLimit = chart_model::kDefaultLowerLimit;
+    double m_upperLimit = chart_model::kDefaultUpperLimit;
+    double m_requestedLower = chart_model::kDefaultLowerLimit;
+    double m_requestedUpper = chart_model::kDefaultUpperLimit;
+    double m_span = chart_model::kDefaultUpperLimit - chart_model::kDefaultLowerLimit;
+
+    // Geometry: one value, written only by ApplyLayout.
+    chart_model::Layout m_layout;
+
+    // Opt-in settings.
+    BOOL m_showLegend = FALSE;
+    int m_legendHeight = 0;
+    BOOL m_keepTrace = FALSE;
+    ScaleMode m_scaleMode = scaleFixed;
+    int m_narrowSteps = 0;    // steps in a row that used less than half the span
+    double m_stepRate = -1.0; // negative: not given
+    double m_stepInterval = 0.0;
+    std::size_t m_historySetting = 0; // 0: what fits the plot
+    BOOL m_frozen = FALSE;
+    std::uint64_t m_viewEnd = 0; // while frozen: one past the newest step in view
+    std::uint64_t m_sampleCount = 0;
+    double m_seenLow =
+        std::numeric_limits<double>::infinity(); // finite samples seen, for the grow mode
+    double m_seenHigh = -std::numeric_limits<double>::infinity();
+
+    // Data.
+    CChartHistory m_history;
+    CStepEnvelope m_envelope;
+    std::vector<double> m_stepValues; // one step's values, reused
+    std::vector<CTrace> m_traces;     // trace 0 always exists
+    CSampleFeed* m_feed = nullptr;    // not owned
+    bool m_stepTimerRunning = false;
+    bool m_trimAfterPaint = false; // the images were made again at a new size
+    bool m_imagesFailed = false;   // the last attempt to make the images at this size failed
+
+    // Drawing resources.
+    CBrush m_backBrush{chart_model::kDefaultBackColor};
+    CMemoryImage m_scaleImage; // both as large as the client area, or both absent
+    CMemoryImage m_traceImage;
+};
