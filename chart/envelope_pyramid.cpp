@@ -110,7 +110,7 @@ std::size_t CEnvelopePyramid::GetBlockCapacity() const {
     return blocks;
 }
 
-void CEnvelopePyramid::SetLength(std::size_t steps) {
+void CEnvelopePyramid::SetCapacity(std::size_t steps) {
     steps = std::max<std::size_t>(steps, 1);
     if (steps == m_length) {
         return;

@@ -5,8 +5,8 @@
 // step.
 //
 // Steps are numbered as in CChartHistory: the stored ones are
-// GetFirst() ... GetTotal() - 1, and the pyramid is fed the same calls as the
-// history (SetLength, AddTrace, Clear, Append), in the same order. Level k
+// GetFirst() ... GetAppendedCount() - 1, and the pyramid is fed the same calls as the
+// history (SetCapacity, AddTrace, Clear, Append), in the same order. Level k
 // holds, per trace, the envelope of every aligned block of 2^k steps
 // [i * 2^k, (i + 1) * 2^k): the minimum and maximum of the values that are not
 // gaps, and the newest value that is not a gap. Why blocks of two:
@@ -26,7 +26,7 @@
 // stored step after a wrap, a Clear or a shorter length are never read:
 // those ends come from finer blocks and the history.
 //
-// Memory is taken by SetLength and AddTrace; Append allocates nothing and
+// Memory is taken by SetCapacity and AddTrace; Append allocates nothing and
 // costs O(traces) amortised: a fold per trace, and every 8th step a block
 // stored, with a combine per level above it for one block in two, one in
 // four, ... Calls no platform service; used from one thread.
@@ -72,9 +72,9 @@ public:
 
     CEnvelopePyramid() = default;
 
-    // As CChartHistory::SetLength: keeps the newest `steps` steps (at least 1); allocates.
-    void SetLength(std::size_t steps);
-    std::size_t GetLength() const { return m_length; }
+    // As CChartHistory::SetCapacity: keeps the newest `steps` steps (at least 1); allocates.
+    void SetCapacity(std::size_t steps);
+    std::size_t GetCapacity() const { return m_length; }
     // As CChartHistory::AddTrace: a trace whose earlier steps are gaps; allocates.
     void AddTrace();
     int GetTraceCount() const { return m_traces; }
@@ -98,11 +98,11 @@ public:
     // length and one per level more).
     std::size_t GetBlockCapacity() const;
 
-    std::uint64_t GetTotal() const { return m_total; }
+    std::uint64_t GetAppendedCount() const { return m_total; }
     std::uint64_t GetFirst() const { return m_total - m_count; }
 
     // The envelope of every trace over the stored steps of [begin, end) (the
-    // run is cut to GetFirst() ... GetTotal() - 1; an empty run gives gaps),
+    // run is cut to GetFirst() ... GetAppendedCount() - 1; an empty run gives gaps),
     // one entry per trace into `perTrace` (size at least GetTraceCount()).
     // Reads O(log(end - begin)) blocks and at most 14 steps per trace (and,
     // switched off or lately on, every step no block covers; see Enable).

@@ -57,8 +57,8 @@ void BM_PyramidPush(benchmark::State& state) {
         };
         auto pair = std::make_unique<Pair>();
         pair->withPyramid = withPyramid;
-        pair->history.SetLength(1u << 20);
-        pair->pyramid.SetLength(1u << 20);
+        pair->history.SetCapacity(1u << 20);
+        pair->pyramid.SetCapacity(1u << 20);
         for (int t = 0; t < kTraces; ++t) {
             pair->history.AddTrace();
             pair->pyramid.AddTrace();
@@ -70,7 +70,7 @@ void BM_PyramidPush(benchmark::State& state) {
     auto alone = made(false, true);
     auto off = made(true, false);
     CEnvelopePyramid pyramidAlone;
-    pyramidAlone.SetLength(1u << 20);
+    pyramidAlone.SetCapacity(1u << 20);
     for (int t = 0; t < kTraces; ++t) {
         pyramidAlone.AddTrace();
     }
@@ -102,8 +102,8 @@ void BM_PyramidPush(benchmark::State& state) {
 void BM_PyramidQuery(benchmark::State& state) {
     CChartHistory history;
     CEnvelopePyramid pyramid;
-    history.SetLength(kHistorySteps);
-    pyramid.SetLength(kHistorySteps);
+    history.SetCapacity(kHistorySteps);
+    pyramid.SetCapacity(kHistorySteps);
     for (int t = 0; t < kTraces; ++t) {
         history.AddTrace();
         pyramid.AddTrace();
@@ -122,7 +122,7 @@ void BM_PyramidQuery(benchmark::State& state) {
     // The columns of a live plot: the newest bin at the right edge.
     auto columns = [&](std::uint64_t zoom) {
         return [&, zoom] {
-            const std::uint64_t newest = (history.GetTotal() - 1) / zoom;
+            const std::uint64_t newest = (history.GetAppendedCount() - 1) / zoom;
             for (int c = 0; c < kColumns; ++c) {
                 const std::uint64_t bin = newest - static_cast<std::uint64_t>(c);
                 pyramid.QueryRange(reader, bin * zoom, (bin + 1) * zoom, envelopes);

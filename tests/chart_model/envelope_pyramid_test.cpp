@@ -22,9 +22,9 @@ struct Chart {
     CEnvelopePyramid pyramid;
     CHistoryStepReader reader{history};
 
-    void SetLength(std::size_t steps) {
-        history.SetLength(steps);
-        pyramid.SetLength(steps);
+    void SetCapacity(std::size_t steps) {
+        history.SetCapacity(steps);
+        pyramid.SetCapacity(steps);
     }
     void AddTrace() {
         history.AddTrace();
@@ -90,7 +90,7 @@ bool Same(double a, double b) {
 
 TEST(EnvelopePyramid, BinPartlyDroppedByTheWrapHoldsOnlyTheStoredSteps) {
     Chart chart;
-    chart.SetLength(10);
+    chart.SetCapacity(10);
     chart.AddTrace();
     for (int s = 0; s < 25; ++s) {
         chart.AppendValues({static_cast<double>(s % 7 == 3 ? -s : s)});
@@ -105,7 +105,7 @@ TEST(EnvelopePyramid, BinPartlyDroppedByTheWrapHoldsOnlyTheStoredSteps) {
 
 TEST(EnvelopePyramid, GapsStayOutAndAStepCanStandForSeveralSamples) {
     Chart chart;
-    chart.SetLength(64);
+    chart.SetCapacity(64);
     chart.AddTrace();
     chart.AddTrace();
     // Trace 0: an envelope step whose last sample was a gap, then gaps.
@@ -126,7 +126,7 @@ TEST(EnvelopePyramid, GapsStayOutAndAStepCanStandForSeveralSamples) {
 TEST(EnvelopePyramid, LevelsHoldAtMostAQuarterOfTheLengthMore) {
     for (std::size_t length : {1u, 7u, 8u, 1000u, 1u << 20}) {
         CEnvelopePyramid pyramid;
-        pyramid.SetLength(length);
+        pyramid.SetCapacity(length);
         EXPECT_LE(pyramid.GetBlockCapacity(), length / 4 + 64) << length;
     }
 }
@@ -143,7 +143,7 @@ TEST(EnvelopePyramid, RandomHistoriesMatchTheFoldOfTheirSteps) {
     for (int round = 0; round < 120; ++round) {
         Chart chart;
         std::size_t length = lengths[random() % std::size(lengths)];
-        chart.SetLength(length);
+        chart.SetCapacity(length);
         chart.AddTrace();
         const double gapChance = gapChances[random() % std::size(gapChances)];
         const int steps = static_cast<int>(random() % (3 * length + 40));
@@ -153,7 +153,7 @@ TEST(EnvelopePyramid, RandomHistoriesMatchTheFoldOfTheirSteps) {
                 chart.Clear();
             } else if (roll < 0.02) {
                 length = lengths[random() % std::size(lengths)];
-                chart.SetLength(length);
+                chart.SetCapacity(length);
             } else if (roll < 0.03 && chart.history.GetTraceCount() < 4) {
                 chart.AddTrace();
             } else if (roll < 0.035) {
@@ -170,7 +170,7 @@ TEST(EnvelopePyramid, RandomHistoriesMatchTheFoldOfTheirSteps) {
             }
             chart.Append(values, mins, maxs, several ? 2 + static_cast<std::uint32_t>(s % 5) : 1);
 
-            const std::uint64_t total = chart.history.GetTotal();
+            const std::uint64_t total = chart.history.GetAppendedCount();
             const std::string where = "round " + std::to_string(round) + " step " +
                                       std::to_string(s) + " length " + std::to_string(length);
             for (int q = 0; q < 3; ++q) {
