@@ -107,7 +107,7 @@ void CStripChartCtrl::ApplyLayout() {
     input.stepPixels = m_state->m_stepPixels;
     if (UsesTimeAxis() && !m_state->m_horizontalTitle.IsEmpty()) {
         // The title takes a line of its own under the time labels.
-        input.extraBottom = m_state->m_legendHeight;
+        input.extraBottom = m_state->m_legendHeight + 1;
     }
     input.measuredMargin = MeasureLabelMargin();
     m_state->m_layout = chart_model::ComputeChartLayout(input);
@@ -787,6 +787,9 @@ void CStripChartCtrl::CatchUpIdleSteps() {
         StopIdleTimer();
         return;
     }
+    if (m_state->m_history.GetAppendedCount() == 0) {
+        return; // time starts with the first step
+    }
     // The step periods that passed since the last step, each a gap.
     const double periodMs = std::max(kShortestStepMs, std::round(1000.0 / rate));
     const DWORD elapsed = ::GetTickCount() - m_state->m_lastStepTick;
@@ -878,7 +881,7 @@ CString CStripChartCtrl::LegendValueText(int trace) const {
     const chart_model::AxisLabelTexts scale = ScaleLabelTexts();
     if (scale.notation == chart_model::LabelNotation::fixedDecimals) {
         const double one[] = {value};
-        return chart_model::FixedAxisLabels(one, scale.decimals).texts.front();
+        return chart_model::FixedAxisLabels(one, scale.decimals + 1).texts.front();
     }
     // One digit more than the scale, in its notation.
     const double scaled =

@@ -145,7 +145,7 @@ void CStripChartCtrl::DrawLabels() {
             // The title on a line of its own under the time labels.
             scale.SetTextAlign(TA_CENTER | TA_TOP);
             scale.TextOut(Midpoint(plot.left, plot.right),
-                          plot.bottom + kLabelGap + m_state->m_legendHeight,
+                          plot.bottom + kLabelGap + 1 + m_state->m_legendHeight,
                           m_state->m_horizontalTitle);
             return;
         }
