@@ -105,11 +105,11 @@ void CStripChartCtrl::ApplyLayout() {
     input.decimals = m_state->m_decimals;
     input.legendHeight = m_state->m_showLegend ? m_state->m_legendHeight : 0;
     input.stepPixels = m_state->m_stepPixels;
+    input.measuredMargin = MeasureLabelMargin(); // also measures the line of the label font
     if (UsesTimeAxis() && !m_state->m_horizontalTitle.IsEmpty()) {
         // The title takes a line of its own under the time labels.
         input.extraBottom = m_state->m_legendHeight + 1;
     }
-    input.measuredMargin = MeasureLabelMargin();
     m_state->m_layout = chart_model::ComputeChartLayout(input);
     FitHistoryToPlot();
 }

@@ -54,8 +54,9 @@ public:
     enum ScaleMode {
         scaleFixed,  // the limits given to SetLimits (the default)
         scaleGrow,   // widened to take in every sample seen, never narrowed
-        scaleFollow, // fitted to the samples in view: widened at once, narrowed
-                     // after a whole plot width of steps used less than half the span
+        scaleFollow, // fitted to the samples in view: until the plot has filled
+                     // once, to exactly those; then widened at once, narrowed after
+                     // a whole plot width of steps used less than half the span
     };
 
     // How the vertical scale's labels are written.
@@ -161,10 +162,15 @@ public:
     // --- Scale from the data (opt-in) ---------------------------------------------
     // Grow and follow round the limits outwards to multiples of 1, 2 or 5 x 10^n
     // and draw the trace again from the history whenever they change. The
-    // decimals of the labels stay those of SetLimits. Non-finite samples are
-    // left out.
+    // decimals of the labels stay those of SetLimits (unless SetLabelMode
+    // chooses them). Non-finite samples are left out; the limits of SetLimits
+    // serve only until the first finite sample.
     void SetScaleMode(ScaleMode mode);
     ScaleMode GetScaleMode() const;
+
+    // The opt-in calls below are for the UI thread like every other (see the
+    // top of this file); before Create they only store their setting, and
+    // none of them fails otherwise.
 
     // --- Traces that start where the data does (opt-in) -----------------------------
     // When on, a trace's first sample, and the first sample after a gap, is

@@ -109,3 +109,39 @@ TEST_F(ScaleLabelsTest, LabelsAtAnyMagnitudeAreDistinctAndNeverClipped) {
         }
     }
 }
+
+TEST_F(ScaleLabelsTest, TurnedOffTheClassicScaleComesBack) {
+    // SetLimits' decimals stay in force under the automatic labels and
+    // serve again once they are off.
+    CreateReferenceChart();
+    CStripChartCtrl classic;
+    CreateChart(classic, {300, 100}, {1000, 10});
+    classic.SetLimits(-10.0, 10.0, 1);
+    m_chart->SetLabelMode(CStripChartCtrl::labelAutomatic);
+    m_chart->ShowGridLabels(TRUE);
+    EXPECT_NE(CountDifferences(Scale(), *CStripChartCtrlInspector(classic).ScaleImage()), 0);
+    m_chart->SetLabelMode(CStripChartCtrl::labelFixedDecimals);
+    m_chart->ShowGridLabels(FALSE);
+    EXPECT_EQ(Inspect().PlotRect(), CStripChartCtrlInspector(classic).PlotRect());
+    EXPECT_EQ(CountDifferences(Scale(), *CStripChartCtrlInspector(classic).ScaleImage()), 0);
+}
+
+TEST_F(ScaleLabelsTest, GridRowLabelsThatWouldTouchTheLimitsAreLeftOut) {
+    // A plot 65 pixels high: the rows a quarter from each edge lie closer to
+    // the limits' labels than a line of text, so only the middle row is labelled.
+    CreateReferenceChart();
+    m_chart->ShowGridLabels(TRUE);
+    SavePicture("grid labels, short plot");
+    const CRect plot = Inspect().PlotRect();
+    const auto inkRows = [&](int top, int bottom) {
+        return InkBox(Scale(), kScale, CRect(18, top, plot.left, bottom));
+    };
+    const CRect upper = inkRows(plot.top, plot.top + 16);
+    const CRect middle = inkRows(plot.top + 16, plot.bottom - 16);
+    const CRect lower = inkRows(plot.bottom - 16, plot.bottom + 4);
+    EXPECT_FALSE(middle.IsRectEmpty());
+    EXPECT_LT(upper.bottom, middle.top);
+    EXPECT_LT(middle.bottom, lower.top);
+    // Centred on its row, to the pixel the font's ink allows.
+    EXPECT_NEAR(middle.CenterPoint().y, chart_model::ComputeGrid(plot).rows[1], 1);
+}
