@@ -249,6 +249,12 @@ TEST_F(LiveChartTest, FollowFitsTheFirstSamplesInView) {
         m_chart->GetLimits(lower, upper);
         EXPECT_DOUBLE_EQ(lower, c.lower) << c.name;
         EXPECT_DOUBLE_EQ(upper, c.upper) << c.name;
+        // Drawn as a chart given those limits from the start draws it.
+        Fresh({300, 100}, [&](CStripChartCtrl& chart) { chart.SetLimits(c.lower, c.upper, 1); });
+        for (double sample : c.samples) {
+            m_fresh->PushSample(sample);
+        }
+        ExpectSamePictures(c.name);
     }
 }
 

@@ -141,6 +141,25 @@ TEST_F(TimeAxisTest, LabelsFollowTheViewAndNeverOverlap) {
     }
 }
 
+TEST_F(TimeAxisTest, TheTitleHasALineOfItsOwnUnderTheTimeLabels) {
+    // Time labels turned on last, with nothing after that lays the chart out again.
+    CreateChart(*m_chart, {400, 130});
+    m_chart->SetStepInterval(0.1);
+    m_chart->SetTimeLabels(CStripChartCtrl::timeLabelsRelative);
+    const CRect plot = Inspect().PlotRect();
+    const int labelRows = plot.bottom + 5;
+    const CRect labels = InkBox(Scale(), kScale, CRect(plot.left, labelRows, 400, labelRows + 12));
+    // The title "Samples", centred under the plot.
+    const int middle = (plot.left + plot.right) / 2;
+    const CRect title =
+        InkBox(Scale(), kScale, CRect(middle - 30, labelRows + 13, middle + 30, 130));
+    EXPECT_FALSE(labels.IsRectEmpty());
+    ASSERT_FALSE(title.IsRectEmpty());
+    EXPECT_GT(title.top, labels.bottom);
+    // All of it, a cap down to the descender of its "p", inside the client area.
+    EXPECT_GE(title.Height(), 12) << title.top << "..." << title.bottom;
+}
+
 TEST_F(TimeAxisTest, TheClassicLabelsStayWithoutTheCall) {
     CreateReferenceChart();
     m_chart->SetStepInterval(0.1);
