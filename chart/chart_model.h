@@ -110,7 +110,9 @@ Layout ComputeChartLayout(const LayoutInput& input);
 // every kept step's segment drawn straight at the place it has scrolled to and
 // then cut to those rows and to the right of the left edge, is pixel for pixel
 // the trace drawn one step at a time. LiveChartTest's
-// ResizeDrawsTheTraceAsAFreshChartOfTheNewSize holds it.
+// ResizeDrawsTheTraceAsAFreshChartOfTheNewSize holds it, and
+// HonestTraceTest's RedrawnEqualsDrawnStepByStep for traces whose starts are
+// strokes (a step with nothing before it draws the same either way).
 inline constexpr int kSegmentEndInset = 2;
 inline constexpr int kSegmentStartInset = 6;
 

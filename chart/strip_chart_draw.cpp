@@ -391,6 +391,7 @@ bool CStripChartCtrl::DrawTimeAxis() {
         input.newestWallClock = *m_state->m_newestWallClock +
                                 (newest - static_cast<double>(m_state->m_wallClockStep)) * interval;
     }
+    m_state->m_timeAxisDrawnLive = input.live && !input.newestWallClock;
     const chart_model::TimeAxis axis = chart_model::ComputeTimeAxis(
         input, [&scale](const CString& text) { return scale.GetTextExtent(text).cx; });
     // Drawn again only when something on it changed.
@@ -425,6 +426,13 @@ bool CStripChartCtrl::DrawTimeAxis() {
 }
 
 void CStripChartCtrl::RefreshTimeAxis() {
+    // Live and relative, the axis stays as it is from step to step: a step
+    // then costs nothing more than without time labels.
+    const bool stillLive = !m_state->m_frozen && !(m_state->m_timeLabels == timeLabelsWallClock &&
+                                                   m_state->m_newestWallClock);
+    if (stillLive && m_state->m_timeAxisDrawnLive && !m_state->m_drawnTimeAxis.IsEmpty()) {
+        return;
+    }
     if (DrawTimeAxis()) {
         InvalidateRect(nullptr, TRUE);
     }

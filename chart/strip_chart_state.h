@@ -65,7 +65,9 @@ struct CStripChartCtrl::CState {
     std::optional<double> m_newestWallClock; // seconds since the epoch of step m_wallClockStep
     std::uint64_t m_wallClockStep = 0;
     int m_titleBaseline = 0; // the vertical title's column with a measured margin
-    CString m_drawnTimeAxis; // what the time axis strip shows, to redraw it only on change
+    CString m_drawnTimeAxis;
+    bool m_timeAxisDrawnLive = false; // drawn live and relative: the same until a rebuild // what
+                                      // the time axis strip shows, to redraw it only on change
     BOOL m_idleSteps = FALSE;
     DWORD m_lastStepTick = 0; // when the step clock last made a step
     bool m_idleTimerRunning = false;

@@ -106,6 +106,14 @@ TEST_F(ScaleLabelsTest, LabelsAtAnyMagnitudeAreDistinctAndNeverClipped) {
                     << what << ": " << labels.texts[label.text].c_str();
                 EXPECT_LE(ink.right, plot.left - 4) << what;
             }
+            if (labels.notation == chart_model::LabelNotation::sharedExponent) {
+                // The power of ten under the scale, whole and clear of the plot.
+                const CRect ink =
+                    InkBox(Scale(), kScale, CRect(0, plot.bottom + 1, plot.left, plot.bottom + 22));
+                EXPECT_GT(ink.left, 0) << what;
+                EXPECT_LE(ink.right, plot.left - 4) << what;
+                EXPECT_GE(ink.Width(), UnclippedInkWidth(*m_chart, "\u00d710")) << what;
+            }
         }
     }
 }

@@ -221,6 +221,7 @@ TEST_F(TimeAxisTest, ASilentFeedsStepsAreGapsByTheTimeElapsed) {
         m_chart = std::make_unique<CStripChartCtrl>();
         CreateReferenceChart();
         m_chart->SetHistoryLength(1000);
+        m_chart->SetHonestStart(TRUE);
         CSampleFeed feed;
         m_chart->SetStepRate(10.0);
         m_chart->SetIdleSteps(c.idle);
@@ -236,6 +237,7 @@ TEST_F(TimeAxisTest, ASilentFeedsStepsAreGapsByTheTimeElapsed) {
         m_headless->pump();
         m_headless->advance(100);
         m_chart->AttachFeed(nullptr);
+        SavePicture(std::string("idle, ") + c.name);
         ASSERT_EQ(m_chart->GetStepCount(), c.steps) << c.name;
         EXPECT_EQ(Inspect().HistoryValue(0, 0), 1.0) << c.name;
         EXPECT_EQ(Inspect().HistoryValue(0, c.steps - 1), 2.0) << c.name;
