@@ -159,8 +159,15 @@ Layout ComputeChartLayout(const LayoutInput& input) {
         layout.plotRect.top =
             saturate(std::int64_t{layout.plotRect.top} + std::int64_t{input.legendHeight});
     }
+    if (input.extraBottom > 0) {
+        layout.plotRect.bottom =
+            saturate(std::int64_t{layout.plotRect.bottom} - std::int64_t{input.extraBottom});
+    }
     const int margin =
-        MarginPlotLeft(input.clientRect.left, input.upperLimit, input.lowerLimit, input.decimals);
+        input.measuredMargin
+            ? saturate(std::int64_t{input.clientRect.left} + std::int64_t{*input.measuredMargin})
+            : MarginPlotLeft(input.clientRect.left, input.upperLimit, input.lowerLimit,
+                             input.decimals);
     // The plot keeps at least one step, whatever the labels would need.
     const int oneStep = saturate(std::int64_t{layout.plotRect.right} - input.stepPixels);
     layout.plotRect.left = std::min(margin, oneStep);

@@ -81,11 +81,17 @@ struct LayoutInput {
     int decimals = kDefaultDecimals;
     // Height of the legend's line above the plot; 0 without a legend.
     int legendHeight = 0;
+    // Rows added under the plot (a second line of labels); 0 classically.
+    int extraBottom = 0;
+    // When set, the label margin measured from the labels drawn (pixels from
+    // the client's left edge to the plot) in place of the label-margin rule.
+    std::optional<int> measuredMargin;
     int stepPixels = kStepPixels;
 };
 
-// The chart's layout: the layout rule, the top margin grown by the legend, and
-// the label margin's left edge. Where the margin would leave the plot less
+// The chart's layout: the layout rule, the top margin grown by the legend, the
+// bottom margin grown by extraBottom, and the label margin's left edge (the
+// rule's, or the measured one). Where the margin would leave the plot less
 // than one step, the plot keeps one step (its left edge moves right of the
 // margin and the labels are clipped by the client area), so the step count
 // is never negative.
@@ -104,7 +110,9 @@ Layout ComputeChartLayout(const LayoutInput& input);
 // every kept step's segment drawn straight at the place it has scrolled to and
 // then cut to those rows and to the right of the left edge, is pixel for pixel
 // the trace drawn one step at a time. LiveChartTest's
-// ResizeDrawsTheTraceAsAFreshChartOfTheNewSize holds it.
+// ResizeDrawsTheTraceAsAFreshChartOfTheNewSize holds it, and
+// HonestTraceTest's RedrawnEqualsDrawnStepByStep for traces whose starts are
+// strokes (a step with nothing before it draws the same either way).
 inline constexpr int kSegmentEndInset = 2;
 inline constexpr int kSegmentStartInset = 6;
 

@@ -2,6 +2,7 @@
 // steps that pushes and the feed make, the scale modes and the view of the
 // history. Drawing is in strip_chart_draw.cpp, saving in strip_chart_export.cpp.
 
+#include "chart/axis_labels.h"
 #include "chart/strip_chart_state.h"
 
 #include "platform/afx/afx_ui_thread.h"
@@ -23,6 +24,12 @@ CString& ChartClassName() {
 // Posted by a feed's first push after the chart went idle.
 constexpr UINT kFeedWakeMessage = WM_USER + 0x0C11;
 constexpr UINT_PTR kStepTimer = 0x0C11;
+// While a feed with idle steps is silent: puts in the steps that passed.
+constexpr UINT_PTR kIdleTimer = 0x0C12;
+constexpr UINT kIdleTimerMs = 1000;
+// The legend's values are written again at most this often.
+constexpr UINT_PTR kLegendTimer = 0x0C13;
+constexpr DWORD kLegendValuesMs = 250;
 // The window timer's shortest period.
 constexpr double kShortestStepMs = 10.0;
 
@@ -78,7 +85,7 @@ BOOL CStripChartCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
                  pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), nullptr);
     if (created) {
-        if (m_state->m_showLegend) {
+        if (m_state->m_showLegend || UsesMeasuredMargin() || UsesTimeAxis()) {
             MeasureLegend();
             ApplyLayout();
         }
@@ -103,6 +110,11 @@ void CStripChartCtrl::ApplyLayout() {
     input.decimals = m_state->m_decimals;
     input.legendHeight = m_state->m_showLegend ? m_state->m_legendHeight : 0;
     input.stepPixels = m_state->m_stepPixels;
+    input.measuredMargin = MeasureLabelMargin(); // also measures the line of the label font
+    if (UsesTimeAxis() && !m_state->m_horizontalTitle.IsEmpty()) {
+        // The title takes a line of its own under the time labels.
+        input.extraBottom = m_state->m_legendHeight + 1;
+    }
     m_state->m_layout = chart_model::ComputeChartLayout(input);
     FitHistoryToPlot();
 }
@@ -166,6 +178,7 @@ void CStripChartCtrl::SetLimits(double lower, double upper, int decimals) {
     m_state->m_requestedUpper = upper;
     SetLimitsInForce(lower, upper);
     m_state->m_narrowSteps = 0;
+    m_state->m_followFilling = 0;
     SettingChanged(LayoutEffect::changed);
 }
 
@@ -177,13 +190,13 @@ void CStripChartCtrl::GetLimits(double& lower, double& upper) const {
 void CStripChartCtrl::SetHorizontalTitle(CString title) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHorizontalTitle");
     m_state->m_horizontalTitle = std::move(title);
-    SettingChanged(LayoutEffect::unchanged);
+    SettingChanged(UsesTimeAxis() ? LayoutEffect::changed : LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetVerticalTitle(CString title) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetVerticalTitle");
     m_state->m_verticalTitle = std::move(title);
-    SettingChanged(LayoutEffect::unchanged);
+    SettingChanged(UsesMeasuredMargin() ? LayoutEffect::changed : LayoutEffect::unchanged);
 }
 
 void CStripChartCtrl::SetScaleColor(COLORREF color) {
@@ -332,8 +345,20 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
         m_state->m_traces[static_cast<std::size_t>(t)].previous =
             m_state->m_history.GetValue(t, newest);
     }
+    if (!m_state->m_deferDrawing) {
+        RefreshDerivedLabels();
+    }
     if (GetSafeHwnd() && !m_state->m_frozen && !m_state->m_deferDrawing) {
         InvalidateRect(nullptr, TRUE);
+    }
+}
+
+void CStripChartCtrl::RefreshDerivedLabels() {
+    if (UsesTimeAxis()) {
+        RefreshTimeAxis();
+    }
+    if (m_state->m_legendValues && m_state->m_showLegend) {
+        RefreshLegendValues();
     }
 }
 
@@ -350,6 +375,7 @@ void CStripChartCtrl::CatchUpDrawing() {
         RedrawTraceFromHistory();
     }
     m_state->m_traceBehind = m_state->m_scaleBehind = false;
+    RefreshDerivedLabels();
     if (GetSafeHwnd() && !m_state->m_frozen) {
         InvalidateRect(nullptr, TRUE);
     }
@@ -401,6 +427,7 @@ void CStripChartCtrl::ClearHistory() {
     m_state->m_seenLow = std::numeric_limits<double>::infinity();
     m_state->m_seenHigh = -std::numeric_limits<double>::infinity();
     m_state->m_narrowSteps = 0;
+    m_state->m_followFilling = 0;
     SetLimitsInForce(m_state->m_requestedLower, m_state->m_requestedUpper);
     ApplyLayout();
     RebuildDisplay(TraceOnRebuild::clear);
@@ -412,6 +439,7 @@ void CStripChartCtrl::SetScaleMode(ScaleMode mode) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetScaleMode");
     m_state->m_scaleMode = mode;
     m_state->m_narrowSteps = 0;
+    m_state->m_followFilling = 0;
     if (mode == scaleFixed) {
         SetLimitsInForce(m_state->m_requestedLower, m_state->m_requestedUpper);
     } else {
@@ -434,10 +462,8 @@ bool CStripChartCtrl::ApplyScaleMode(Narrowing narrowing) {
     if (m_state->m_scaleMode == scaleFollow) {
         dataLow = std::numeric_limits<double>::infinity();
         dataHigh = -dataLow;
-        const std::uint64_t end = ViewEnd();
-        const std::uint64_t first = std::max<std::uint64_t>(
-            m_state->m_history.GetFirst(), end - std::min<std::uint64_t>(end, VisibleSteps()));
-        for (std::uint64_t s = first; s < end; ++s) {
+        const CViewSpan view = ViewSpan();
+        for (std::uint64_t s = view.first; s < view.end; ++s) {
             WidenToStep(dataLow, dataHigh, s);
         }
     }
@@ -445,7 +471,17 @@ bool CStripChartCtrl::ApplyScaleMode(Narrowing narrowing) {
         return false; // nothing finite to fit
     }
     std::optional<chart_model::Limits> wanted;
-    if (dataLow < low || dataHigh > high || !std::isfinite(high - low)) {
+    const bool filling =
+        m_state->m_scaleMode == scaleFollow && m_state->m_followFilling < VisibleSteps();
+    if (filling) {
+        // Until the plot has filled once, the limits fit what is in view, so
+        // that the first samples are not drawn against limits they never had.
+        if (narrowing == Narrowing::allowed) {
+            ++m_state->m_followFilling;
+        }
+        wanted = chart_model::RoundLimits(dataLow, dataHigh);
+        m_state->m_narrowSteps = 0;
+    } else if (dataLow < low || dataHigh > high || !std::isfinite(high - low)) {
         wanted = chart_model::RoundLimits(std::min(low, dataLow), std::max(high, dataHigh));
         m_state->m_narrowSteps = 0;
     } else if (m_state->m_scaleMode == scaleFollow && narrowing == Narrowing::allowed) {
@@ -496,6 +532,16 @@ std::uint64_t CStripChartCtrl::ViewEnd() const {
         m_state->m_history.GetAppendedCount());
 }
 
+CStripChartCtrl::CViewSpan CStripChartCtrl::ViewSpan() const {
+    CViewSpan view;
+    view.end = ViewEnd();
+    view.first =
+        std::max<std::uint64_t>(m_state->m_history.GetFirst(),
+                                view.end - std::min<std::uint64_t>(view.end, VisibleSteps()));
+    view.first = std::min(view.first, view.end);
+    return view;
+}
+
 void CStripChartCtrl::Freeze(BOOL freeze) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::Freeze");
     if (freeze) {
@@ -531,6 +577,7 @@ void CStripChartCtrl::ScrollHistory(long long steps) {
     }
     m_state->m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
     if (m_state->m_traceImage.GetSafeHdc()) {
+        DrawTimeAxis();
         RedrawTraceFromHistory();
         InvalidateRect(nullptr, TRUE);
     }
@@ -559,7 +606,8 @@ void CStripChartCtrl::ScrollToLive() {
 void CStripChartCtrl::SetStepInterval(double seconds) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetStepInterval");
     m_state->m_stepInterval = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
-    SettingChanged(LayoutEffect::unchanged);
+    SettingChanged(m_state->m_timeLabels != timeLabelsSpan ? LayoutEffect::changed
+                                                           : LayoutEffect::unchanged);
 }
 
 // --- The feed ------------------------------------------------------------------------------------
@@ -680,12 +728,23 @@ void CStripChartCtrl::DrainFeed() {
     m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
         m_state->m_envelope.Add(rows, count, width);
     });
+    if (m_state->m_idleSteps && !m_state->m_stepTimerRunning) {
+        // The source speaks again: the steps it was silent for are gaps.
+        CatchUpIdleSteps();
+        StopIdleTimer();
+    }
     StartStepTimer();
 }
 
 void CStripChartCtrl::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == kStepTimer) {
         OnStepTimer();
+    } else if (nIDEvent == kIdleTimer) {
+        CatchUpIdleSteps();
+    } else if (nIDEvent == kLegendTimer) {
+        KillTimer(kLegendTimer);
+        m_state->m_legendTimerRunning = false;
+        RefreshLegendValues();
     } else {
         Default();
     }
@@ -736,12 +795,19 @@ void CStripChartCtrl::OnStepTimer() {
     if (m_state->m_envelope.IsEmpty()) {
         // Nothing came for a whole step: sleep until a push wakes us.
         StopStepTimer();
+        if (m_state->m_idleSteps) {
+            // This step was silent too; the slow timer keeps time meanwhile.
+            TakeGapSteps(1);
+            m_state->m_lastStepTick = ::GetTickCount();
+            StartIdleTimer();
+        }
         if (m_state->m_feed->ArmWake()) {
             DrainFeed();
         }
         return;
     }
     TakeEnvelopeStep();
+    m_state->m_lastStepTick = ::GetTickCount();
 }
 
 void CStripChartCtrl::StartStepTimer() {
@@ -761,4 +827,211 @@ void CStripChartCtrl::StopStepTimer() {
         KillTimer(kStepTimer);
     }
     m_state->m_stepTimerRunning = false;
+}
+
+// --- Traces that start where the data does -----------------------------------------------------
+
+void CStripChartCtrl::SetHonestStart(BOOL honest) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHonestStart");
+    m_state->m_honestStart = honest ? TRUE : FALSE;
+    if (m_state->m_traceImage.GetSafeHdc()) {
+        RedrawTraceFromHistory();
+        InvalidateRect(nullptr, TRUE);
+    }
+}
+
+BOOL CStripChartCtrl::GetHonestStart() const {
+    return m_state->m_honestStart;
+}
+
+// --- Labels at any magnitude
+// ----------------------------------------------------------------------
+
+void CStripChartCtrl::SetLabelMode(LabelMode mode) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetLabelMode");
+    m_state->m_labelMode = mode == labelAutomatic ? labelAutomatic : labelFixedDecimals;
+    SettingChanged(LayoutEffect::changed);
+}
+
+CStripChartCtrl::LabelMode CStripChartCtrl::GetLabelMode() const {
+    return m_state->m_labelMode;
+}
+
+void CStripChartCtrl::ShowGridLabels(BOOL show) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ShowGridLabels");
+    m_state->m_gridLabels = show ? TRUE : FALSE;
+    SettingChanged(LayoutEffect::changed);
+}
+
+bool CStripChartCtrl::UsesMeasuredMargin() const {
+    return m_state->m_labelMode == labelAutomatic || m_state->m_gridLabels;
+}
+
+chart_model::AxisLabelTexts CStripChartCtrl::ScaleLabelTexts() const {
+    const std::array<double, 5> values =
+        chart_model::QuarterValues(m_state->m_lowerLimit, m_state->m_upperLimit);
+    return m_state->m_labelMode == labelAutomatic
+               ? chart_model::AutomaticAxisLabels(values)
+               : chart_model::FixedAxisLabels(values, m_state->m_decimals);
+}
+
+// --- Time labels
+// ------------------------------------------------------------------------------------
+
+void CStripChartCtrl::SetTimeLabels(TimeLabels labels) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetTimeLabels");
+    m_state->m_timeLabels = labels;
+    SettingChanged(LayoutEffect::changed);
+}
+
+CStripChartCtrl::TimeLabels CStripChartCtrl::GetTimeLabels() const {
+    return m_state->m_timeLabels;
+}
+
+void CStripChartCtrl::SetNewestStepTime(double epochSeconds) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetNewestStepTime");
+    if (!std::isfinite(epochSeconds)) {
+        return;
+    }
+    const std::uint64_t appended = m_state->m_history.GetAppendedCount();
+    m_state->m_wallClockStep = appended > 0 ? appended - 1 : 0;
+    m_state->m_newestWallClock = epochSeconds;
+    if (UsesTimeAxis()) {
+        RefreshTimeAxis();
+    }
+}
+
+bool CStripChartCtrl::UsesTimeAxis() const {
+    return m_state->m_timeLabels != timeLabelsSpan && m_state->m_stepInterval > 0.0;
+}
+
+// --- Time that moves
+// ----------------------------------------------------------------------------------
+
+void CStripChartCtrl::SetIdleSteps(BOOL idle) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetIdleSteps");
+    m_state->m_idleSteps = idle ? TRUE : FALSE;
+    m_state->m_lastStepTick = ::GetTickCount();
+    if (!m_state->m_idleSteps) {
+        StopIdleTimer();
+    }
+}
+
+void CStripChartCtrl::CatchUpIdleSteps() {
+    const double rate = FeedStepRate();
+    if (!m_state->m_idleSteps || m_state->m_feed == nullptr || !(rate > 0.0)) {
+        StopIdleTimer();
+        return;
+    }
+    if (m_state->m_history.GetAppendedCount() == 0) {
+        return; // time starts with the first step
+    }
+    // The step periods that passed since the last step, each a gap.
+    const double periodMs = std::max(kShortestStepMs, std::round(1000.0 / rate));
+    const DWORD elapsed = ::GetTickCount() - m_state->m_lastStepTick;
+    const auto missed = static_cast<std::uint64_t>(static_cast<double>(elapsed) / periodMs);
+    if (missed == 0) {
+        return;
+    }
+    TakeGapSteps(missed);
+    m_state->m_lastStepTick += static_cast<DWORD>(static_cast<double>(missed) * periodMs);
+}
+
+void CStripChartCtrl::TakeGapSteps(std::uint64_t count) {
+    if (!m_state->m_traceImage.GetSafeHdc()) {
+        return;
+    }
+    CChartStep gap; // no traces and no samples: a gap in every trace
+    gap.samples = 0;
+    if (count < static_cast<std::uint64_t>(VisibleSteps()) + 1 || m_state->m_frozen) {
+        for (std::uint64_t i = 0; i < count; ++i) {
+            TakeStep(gap);
+        }
+        return;
+    }
+    // More than the plot shows: the picture is all gaps, drawn once.
+    for (std::uint64_t i = 0; i < count; ++i) {
+        m_state->m_history.Append(gap);
+    }
+    for (CState::CTrace& trace : m_state->m_traces) {
+        trace.previous = kGap;
+    }
+    if (m_state->m_scaleMode != scaleFixed) {
+        ApplyScaleMode(Narrowing::notAllowed);
+    }
+    RebuildDisplay(TraceOnRebuild::redrawFromHistory);
+}
+
+void CStripChartCtrl::StartIdleTimer() {
+    if (m_state->m_idleTimerRunning || !GetSafeHwnd()) {
+        return;
+    }
+    SetTimer(kIdleTimer, kIdleTimerMs);
+    m_state->m_idleTimerRunning = true;
+}
+
+void CStripChartCtrl::StopIdleTimer() {
+    if (m_state->m_idleTimerRunning && GetSafeHwnd()) {
+        KillTimer(kIdleTimer);
+    }
+    m_state->m_idleTimerRunning = false;
+}
+
+// --- Legend values
+// ------------------------------------------------------------------------------------
+
+void CStripChartCtrl::ShowLegendValues(BOOL show) {
+    AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ShowLegendValues");
+    m_state->m_legendValues = show ? TRUE : FALSE;
+    if (m_state->m_showLegend) {
+        SettingChanged(LayoutEffect::unchanged);
+    }
+}
+
+void CStripChartCtrl::RefreshLegendValues() {
+    if (!m_state->m_scaleImage.IsReady() || !m_state->m_showLegend) {
+        return;
+    }
+    const DWORD now = ::GetTickCount();
+    if (now - m_state->m_legendDrawnTick < kLegendValuesMs) {
+        // Too soon to be read: once more when the time is up.
+        if (!m_state->m_legendTimerRunning && GetSafeHwnd()) {
+            SetTimer(kLegendTimer, kLegendValuesMs - (now - m_state->m_legendDrawnTick));
+            m_state->m_legendTimerRunning = true;
+        }
+        return;
+    }
+    DrawLegendLine(m_state->m_scaleImage.GetDC());
+    InvalidateRect(nullptr, TRUE);
+}
+
+CString CStripChartCtrl::LegendValueText(int trace) const {
+    const std::uint64_t appended = m_state->m_history.GetAppendedCount();
+    if (appended == 0) {
+        return CString();
+    }
+    const double value = m_state->m_history.GetValue(trace, appended - 1);
+    if (std::isnan(value)) {
+        return CString();
+    }
+    const chart_model::AxisLabelTexts scale = ScaleLabelTexts();
+    if (scale.notation == chart_model::LabelNotation::fixedDecimals) {
+        const double one[] = {value};
+        return chart_model::FixedAxisLabels(one, scale.decimals + 1).texts.front();
+    }
+    // One digit more than the scale, in its notation.
+    const double scaled =
+        static_cast<double>(static_cast<long double>(value) / std::pow(10.0L, scale.exponent));
+    const double one[] = {scaled};
+    std::string text = chart_model::FixedAxisLabels(one, scale.decimals + 1).texts.front().str();
+    CString written(std::move(text));
+    if (scale.notation == chart_model::LabelNotation::siPrefix) {
+        // The prefix, as the scale's texts end in it.
+        const std::string& first = scale.texts.front().str();
+        written += CString(std::string_view(first).substr(first.rfind(' ')));
+    } else if (scale.notation == chart_model::LabelNotation::sharedExponent) {
+        written += "e";
+        written += CString(std::to_string(scale.exponent));
+    }
+    return written;
 }

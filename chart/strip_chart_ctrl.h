@@ -45,7 +45,8 @@ class CSampleFeed;
 struct CChartStep;
 namespace chart_model {
 struct StepGeometry;
-}
+struct AxisLabelTexts;
+} // namespace chart_model
 
 class CStripChartCtrl : public CWnd {
 public:
@@ -53,8 +54,22 @@ public:
     enum ScaleMode {
         scaleFixed,  // the limits given to SetLimits (the default)
         scaleGrow,   // widened to take in every sample seen, never narrowed
-        scaleFollow, // fitted to the samples in view: widened at once, narrowed
-                     // after a whole plot width of steps used less than half the span
+        scaleFollow, // fitted to the samples in view: until the plot has filled
+                     // once, to exactly those; then widened at once, narrowed after
+                     // a whole plot width of steps used less than half the span
+    };
+
+    // How the vertical scale's labels are written.
+    enum LabelMode {
+        labelFixedDecimals, // SetLimits' decimals, the classic labels (the default)
+        labelAutomatic,     // decimals and notation chosen from the values labelled
+    };
+
+    // What the horizontal labels under the plot read.
+    enum TimeLabels {
+        timeLabelsSpan,      // "0" and the span or step count (the default)
+        timeLabelsRelative,  // time relative to the newest step, with round ticks
+        timeLabelsWallClock, // time of day, once SetNewestStepTime has been called
     };
 
     // Most traces a chart holds (trace 0 included).
@@ -170,10 +185,42 @@ public:
     // --- Scale from the data (opt-in) ---------------------------------------------
     // Grow and follow round the limits outwards to multiples of 1, 2 or 5 x 10^n
     // and draw the trace again from the history whenever they change. The
-    // decimals of the labels stay those of SetLimits. Non-finite samples are
-    // left out.
+    // decimals of the labels stay those of SetLimits (unless SetLabelMode
+    // chooses them). Non-finite samples are left out; the limits of SetLimits
+    // serve only until the first finite sample.
     void SetScaleMode(ScaleMode mode);
     ScaleMode GetScaleMode() const;
+
+    // The opt-in calls below are for the UI thread like every other (see the
+    // top of this file); before Create they only store their setting, and
+    // none of them fails otherwise.
+
+    // --- Traces that start where the data does (opt-in) -----------------------------
+    // When on, a trace's first sample, and the first sample after a gap, is
+    // drawn as a horizontal stroke at its own row across its step (where a
+    // segment would lie), instead of a segment rising from 0.0 or from the
+    // value before the gap; a sample between two gaps is such a stroke, so
+    // every finite sample leaves a mark. The history and the CSV are the same
+    // either way. Off by default. Redraws the trace from the history.
+    void SetHonestStart(BOOL honest);
+    BOOL GetHonestStart() const;
+
+    // --- Labels at any magnitude (opt-in) ------------------------------------------------
+    // labelAutomatic writes the vertical labels with the fewest decimals that
+    // tell the two limits and the three grid rows' values apart (0...0.04 reads
+    // "0.00" and "0.04"), overriding SetLimits' decimals while it is on; beyond
+    // six integer digits or below 10^-4 the whole scale uses SI prefixes (k ...
+    // E, m ... a), and beyond 10^18 either way one power of ten written once
+    // under the scale ("x10^120"). With labelAutomatic or grid labels on, the
+    // label margin is as wide as the widest label drawn, so no label is
+    // clipped, and the vertical title keeps a column of its own at the left.
+    // labelFixedDecimals (the default) keeps the classic labels and margin.
+    void SetLabelMode(LabelMode mode);
+    LabelMode GetLabelMode() const;
+    // Labels each of the three dotted grid rows with its value, formatted as
+    // the limits are; a row label that would touch another label is left out.
+    // Off by default.
+    void ShowGridLabels(BOOL show);
 
     // --- Feed from any thread (opt-in) ----------------------------------------------
     // Drains `feed` on the UI thread whenever it wakes the chart (a posted
@@ -202,6 +249,14 @@ public:
     // the loop presents and input, paints, timers and quit are served between.
     void SetStepRate(double stepsPerSecond);
     double GetStepRate() const;
+    // When on, for a chart stepped by its step clock (a feed with a positive
+    // step rate), every step period in which no sample arrived is a gap step
+    // in every trace, kept in the history as such, so the plot's width is
+    // always the same span of time. The step clock still stops while the feed
+    // is silent: the missed steps are put in by the time elapsed when samples
+    // come again, and by a slow timer (about a second) meanwhile. Direct
+    // pushes stay one step each. Off by default.
+    void SetIdleSteps(BOOL idle);
 
     // --- Time axis (opt-in) ---------------------------------------------------------
     // Seconds between steps. When positive, the horizontal labels read as time:
@@ -211,6 +266,29 @@ public:
     // exponent ("7.5e-11 s", "8.3e8 d"), so the label of any interval fits
     // beside the title. 0 (the default) labels the number of steps across the plot.
     void SetStepInterval(double seconds);
+    // With a step interval set: timeLabelsRelative labels the plot's edges and
+    // a few round times between them (1-2-5 ms, s, min, h), each with a short
+    // tick mark under the frame, relative to the newest step: the right edge
+    // reads "0" when live, the left edge the negative span ("-7.4 s"); frozen
+    // and scrolled back, they follow the view ("-3 min 20 s"). The horizontal
+    // title moves to a line of its own below. timeLabelsWallClock reads as
+    // local time of day ("14:03:20") once SetNewestStepTime has been called,
+    // relative until then. Labels never overlap: one without room is left
+    // out. Without a step interval, or with timeLabelsSpan (the default), the
+    // classic labels stay.
+    void SetTimeLabels(TimeLabels labels);
+    TimeLabels GetTimeLabels() const;
+    // The wall-clock time (seconds since the epoch, UTC) of the newest step
+    // taken; later steps are a step interval apart from it. Non-finite times
+    // are ignored.
+    void SetNewestStepTime(double epochSeconds);
+
+    // --- Legend values (opt-in) ----------------------------------------------------------
+    // Shows each trace's newest value as a number after its name in the legend
+    // ("Trace 1 4.25"; blank while it is a gap), written as the scale's labels
+    // are with one digit more, and updated at most four times a second. Off by
+    // default; needs ShowLegend.
+    void ShowLegendValues(BOOL show);
 
     // --- Pause and look back (opt-in) --------------------------------------------------
     // Freezing keeps the picture still while steps keep going into the history
@@ -256,8 +334,11 @@ public:
         // does not start it again).
         exportStep = 0x0001,
         // "time_s": the step's time in seconds relative to the newest step
-        // (0 for it, negative before it), from SetStepInterval. Without an
-        // interval the chart knows no time, and the column is left out.
+        // (0 for it, negative before it), from SetStepInterval; or, once
+        // SetNewestStepTime has been called, "time_utc": each step's
+        // wall-clock time, ISO 8601 in UTC to the millisecond
+        // ("2026-12-25T14:03:20.125Z"). Without an interval the chart knows
+        // no time, and the column is left out.
         exportTime = 0x0002,
     };
     // Opt-in. 0 (the default) writes the trace columns alone, byte for byte
@@ -291,6 +372,7 @@ private:
     void DrawFrameAndGrid();
     void DrawLabels();
     void DrawLegend();
+    void DrawLegendLine(CDC& scale);
     void DrawVerticalTitle();
     void ClearTrace();
     void RedrawTraceFromHistory();
@@ -332,13 +414,37 @@ private:
     void TakeEnvelopeStep();
     std::size_t TakeRowsAsSteps();
     void CatchUpDrawing();
+    // The time axis and the legend's newest values, after the steps changed.
+    void RefreshDerivedLabels();
     void OnStepTimer();
     void StartStepTimer();
     void StopStepTimer();
     void ConnectFeed();
     double FeedStepRate() const;
     std::uint64_t ViewEnd() const;
+    // The steps the view shows: history steps first ... end - 1 (first at
+    // or after the oldest stored), each drawn column standing for
+    // stepsPerColumn steps. Everything about what is in view comes from here.
+    struct CViewSpan {
+        std::uint64_t first = 0;
+        std::uint64_t end = 0;
+        std::uint64_t stepsPerColumn = 1;
+    };
+    CViewSpan ViewSpan() const;
     bool HasTrace(int trace) const;
+    bool UsesMeasuredMargin() const;
+    bool UsesTimeAxis() const;
+    std::optional<int> MeasureLabelMargin();
+    chart_model::AxisLabelTexts ScaleLabelTexts() const;
+    void DrawScaleLabels();
+    bool DrawTimeAxis();
+    void RefreshTimeAxis();
+    void RefreshLegendValues();
+    CString LegendValueText(int trace) const;
+    void TakeGapSteps(std::uint64_t count);
+    void CatchUpIdleSteps();
+    void StartIdleTimer();
+    void StopIdleTimer();
 
     // Everything the chart holds (chart/strip_chart_state.h).
     struct CState;

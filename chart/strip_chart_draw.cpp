@@ -3,7 +3,9 @@
 // the paint that composes the images on the screen. Everything here reads the
 // layout and never changes it.
 
+#include "chart/axis_labels.h"
 #include "chart/strip_chart_state.h"
+#include "chart/time_ticks.h"
 #include "platform/afx/gdi/afx_select_object.h"
 #include "platform/afx/window/afx_window_dc.h"
 
@@ -31,6 +33,13 @@ void CreateAxisFont(CFont& font, int escapement) {
                     ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                     FF_SWISS | DEFAULT_PITCH, "Arial");
 }
+
+// The raised digits of a shared exponent: a smaller font lifted by this much
+// (the label font has no superscript digits of its own).
+constexpr int kExponentFontHeight = 10;
+constexpr int kExponentRaise = 4;
+// The tick marks of a time axis: rows under the frame.
+constexpr int kTickMarkLength = 3;
 
 int Midpoint(int a, int b) {
     return static_cast<int>((static_cast<long long>(a) + b) / 2);
@@ -119,6 +128,42 @@ void CStripChartCtrl::DrawLabels() {
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(scale, &axisFont);
     scale.SetTextColor(m_state->m_scaleColor);
+    if (UsesMeasuredMargin() || UsesTimeAxis()) {
+        if (UsesMeasuredMargin()) {
+            DrawScaleLabels();
+        } else {
+            scale.SetTextAlign(TA_RIGHT | TA_TOP);
+            scale.TextOut(plot.left - kLabelGap, plot.top,
+                          chart_model::LimitLabel(m_state->m_upperLimit, m_state->m_decimals));
+            scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
+            scale.TextOut(plot.left - kLabelGap, plot.bottom,
+                          chart_model::LimitLabel(m_state->m_lowerLimit, m_state->m_decimals));
+        }
+        if (UsesTimeAxis()) {
+            m_state->m_drawnTimeAxis.Empty();
+            DrawTimeAxis();
+            // The title on a line of its own under the time labels.
+            scale.SetTextAlign(TA_CENTER | TA_TOP);
+            scale.TextOut(Midpoint(plot.left, plot.right),
+                          plot.bottom + kLabelGap + 1 + m_state->m_legendHeight,
+                          m_state->m_horizontalTitle);
+            return;
+        }
+        scale.SetTextAlign(TA_LEFT | TA_TOP);
+        scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
+        const int steps =
+            chart_model::StepsAcross(m_state->m_layout.plotWidth, m_state->m_stepPixels);
+        scale.SetTextAlign(TA_RIGHT | TA_TOP);
+        scale.TextOut(plot.right, plot.bottom + kLabelGap,
+                      m_state->m_stepInterval > 0.0
+                          ? chart_model::TimeSpanLabel(steps, m_state->m_stepInterval)
+                          : chart_model::SampleCountLabel(m_state->m_layout.plotWidth,
+                                                          m_state->m_stepPixels));
+        scale.SetTextAlign(TA_CENTER | TA_TOP);
+        scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap,
+                      m_state->m_horizontalTitle);
+        return;
+    }
     scale.SetTextAlign(TA_RIGHT | TA_TOP);
     scale.TextOut(plot.left - kLabelGap, plot.top,
                   chart_model::LimitLabel(m_state->m_upperLimit, m_state->m_decimals));
@@ -140,18 +185,37 @@ void CStripChartCtrl::DrawLabels() {
 }
 
 void CStripChartCtrl::DrawLegend() {
-    CDC& scale = m_state->m_scaleImage.GetDC();
+    DrawLegendLine(m_state->m_scaleImage.GetDC());
+}
+
+void CStripChartCtrl::DrawLegendLine(CDC& scale) {
     // Right-aligned with the frame, last trace rightmost: each entry is a
-    // swatch in the trace's colour and the trace's name in the scale colour.
+    // swatch in the trace's colour and the trace's name in the scale colour,
+    // with its newest value after it when asked for.
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(scale, &axisFont);
+    scale.SetBkColor(m_state->m_backColor);
     scale.SetTextColor(m_state->m_scaleColor);
     scale.SetTextAlign(TA_LEFT | TA_TOP);
+    if (m_state->m_legendValues) {
+        // Written again in place: the line is cleared first.
+        const CRect line(m_state->m_layout.clientRect.left, kLegendTop,
+                         m_state->m_layout.clientRect.right, kLegendTop + m_state->m_legendHeight);
+        scale.FillRect(&line, &m_state->m_backBrush);
+        m_state->m_legendDrawnTick = ::GetTickCount();
+    }
     long long right = static_cast<long long>(m_state->m_layout.plotRect.right) + 1;
     const int swatchRow = kLegendTop + m_state->m_legendHeight / 2;
     for (int t = GetTraceCount() - 1; t >= 0 && right > m_state->m_layout.clientRect.left; --t) {
-        const CString name = GetTraceName(t);
+        CString name = GetTraceName(t);
+        if (m_state->m_legendValues) {
+            const CString value = LegendValueText(t);
+            if (!value.IsEmpty()) {
+                name += " ";
+                name += value;
+            }
+        }
         const long long textLeft = right - scale.GetTextExtent(name).cx;
         scale.TextOut(static_cast<int>(textLeft), kLegendTop, name);
         const long long swatchRight = textLeft - kSwatchGap;
@@ -171,8 +235,12 @@ void CStripChartCtrl::DrawVerticalTitle() {
     CSelectObjectGuard selectedFont(scale, &verticalFont);
     scale.SetTextColor(m_state->m_scaleColor);
     scale.SetTextAlign(TA_CENTER | TA_BASELINE);
-    scale.TextOut(Midpoint(m_state->m_layout.clientRect.left, plot.left),
-                  Midpoint(plot.top, plot.bottom), m_state->m_verticalTitle);
+    // With a measured margin the title has a column of its own at the left,
+    // clear of the labels.
+    const int column = UsesMeasuredMargin()
+                           ? m_state->m_layout.clientRect.left + m_state->m_titleBaseline
+                           : Midpoint(m_state->m_layout.clientRect.left, plot.left);
+    scale.TextOut(column, Midpoint(plot.top, plot.bottom), m_state->m_verticalTitle);
 }
 
 void CStripChartCtrl::MeasureLegend() {
@@ -187,6 +255,187 @@ void CStripChartCtrl::MeasureLegend() {
     TEXTMETRICA metrics{};
     reference.GetTextMetrics(&metrics);
     m_state->m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+}
+
+// --- Labels at any magnitude and the time axis ------------------------------------------------
+
+namespace {
+
+// The raised digits of a power of ten ("120", "-300").
+CString ExponentDigits(int exponent) {
+    return CString(std::to_string(exponent));
+}
+
+int ExponentWidth(CDC& dc, int exponent) {
+    CFont digitsFont;
+    digitsFont.CreateFont(kExponentFontHeight, 0, 0, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
+                          ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          FF_SWISS | DEFAULT_PITCH, "Arial");
+    const int base = dc.GetTextExtent(CString("\u00d710")).cx;
+    CSelectObjectGuard selected(dc, &digitsFont);
+    return base + dc.GetTextExtent(ExponentDigits(exponent)).cx;
+}
+
+// "×10" and the exponent's digits raised after it, ending at column `right`.
+void DrawExponent(CDC& dc, int right, int top, int exponent) {
+    const int width = ExponentWidth(dc, exponent);
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.TextOut(right - width, top, CString("\u00d710"));
+    CFont digitsFont;
+    digitsFont.CreateFont(kExponentFontHeight, 0, 0, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
+                          ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          FF_SWISS | DEFAULT_PITCH, "Arial");
+    CSelectObjectGuard selected(dc, &digitsFont);
+    dc.SetTextAlign(TA_RIGHT | TA_TOP);
+    dc.TextOut(right, top - kExponentRaise, ExponentDigits(exponent));
+}
+
+bool Touch(int top, int bottom, int otherTop, int otherBottom) {
+    return top <= otherBottom && otherTop <= bottom;
+}
+
+} // namespace
+
+std::optional<int> CStripChartCtrl::MeasureLabelMargin() {
+    if (!UsesMeasuredMargin() && !UsesTimeAxis()) {
+        return std::nullopt;
+    }
+    CClientDC reference(this);
+    CFont axisFont;
+    CreateAxisFont(axisFont, 0);
+    CSelectObjectGuard selectedFont(reference, &axisFont);
+    TEXTMETRICA metrics{};
+    reference.GetTextMetrics(&metrics);
+    m_state->m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    if (!UsesMeasuredMargin()) {
+        return std::nullopt;
+    }
+    // The widest label drawn, the title's column left of it.
+    const chart_model::AxisLabelTexts labels = ScaleLabelTexts();
+    int widest = 0;
+    for (std::size_t i = 0; i < labels.texts.size(); ++i) {
+        if (m_state->m_gridLabels || i == 0 || i + 1 == labels.texts.size()) {
+            widest = std::max(widest, reference.GetTextExtent(labels.texts[i]).cx);
+        }
+    }
+    if (labels.notation == chart_model::LabelNotation::sharedExponent) {
+        widest = std::max(widest, ExponentWidth(reference, labels.exponent));
+    }
+    int titleColumn = 0;
+    if (!m_state->m_verticalTitle.IsEmpty()) {
+        titleColumn = static_cast<int>(metrics.tmHeight) + 2;
+    }
+    m_state->m_titleBaseline = 1 + static_cast<int>(metrics.tmAscent);
+    return titleColumn + widest + kLabelGap + 2;
+}
+
+void CStripChartCtrl::DrawScaleLabels() {
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    const CRect& plot = m_state->m_layout.plotRect;
+    TEXTMETRICA metrics{};
+    scale.GetTextMetrics(&metrics);
+    const int height = static_cast<int>(metrics.tmHeight);
+    const int right = plot.left - kLabelGap;
+    const chart_model::AxisLabelTexts labels = ScaleLabelTexts();
+    scale.SetTextAlign(TA_RIGHT | TA_TOP);
+    scale.TextOut(right, plot.top, labels.texts[4]);
+    scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
+    scale.TextOut(right, plot.bottom, labels.texts[0]);
+    if (m_state->m_gridLabels) {
+        // Each dotted row's value centred on it, where it touches no other label.
+        const int lowerTop = plot.bottom - static_cast<int>(metrics.tmAscent);
+        int aboveBottom = plot.top + height; // the bottom of the label above
+        const chart_model::Grid grid = chart_model::ComputeGrid(plot);
+        scale.SetTextAlign(TA_RIGHT | TA_TOP);
+        for (int i = 0; i < 3; ++i) {
+            const int top = grid.rows[i] - height / 2;
+            if (Touch(top, top + height, plot.top - 1, aboveBottom) ||
+                Touch(top, top + height, lowerTop, plot.bottom + height)) {
+                continue;
+            }
+            scale.TextOut(right, top, labels.texts[static_cast<std::size_t>(3 - i)]);
+            aboveBottom = top + height;
+        }
+    }
+    if (labels.notation == chart_model::LabelNotation::sharedExponent) {
+        DrawExponent(scale, right, plot.bottom + kLabelGap + 1, labels.exponent);
+    }
+}
+
+bool CStripChartCtrl::DrawTimeAxis() {
+    if (!UsesTimeAxis() || !m_state->m_scaleImage.IsReady()) {
+        return false;
+    }
+    CDC& scale = m_state->m_scaleImage.GetDC();
+    CFont axisFont;
+    CreateAxisFont(axisFont, 0);
+    CSelectObjectGuard selectedFont(scale, &axisFont);
+    const CRect& plot = m_state->m_layout.plotRect;
+    const chart_model::StepGeometry steps = Steps();
+    const CViewSpan view = ViewSpan();
+    const std::uint64_t appended = m_state->m_history.GetAppendedCount();
+    const double interval = m_state->m_stepInterval;
+    // The newest step in view is drawn at the newest step's place; the plot's
+    // left edge lies that many steps' pixels back.
+    chart_model::TimeAxisInput input;
+    input.plotLeft = plot.left;
+    input.plotRight = steps.SegmentEnd(0);
+    const double columns =
+        static_cast<double>(input.plotRight - input.plotLeft) / m_state->m_stepPixels;
+    input.rightSeconds = -static_cast<double>(appended - view.end) * interval;
+    input.leftSeconds =
+        input.rightSeconds - columns * static_cast<double>(view.stepsPerColumn) * interval;
+    input.live = view.end == appended;
+    if (m_state->m_timeLabels == timeLabelsWallClock && m_state->m_newestWallClock) {
+        const double newest = appended > 0 ? static_cast<double>(appended - 1) : 0.0;
+        input.newestWallClock = *m_state->m_newestWallClock +
+                                (newest - static_cast<double>(m_state->m_wallClockStep)) * interval;
+    }
+    m_state->m_timeAxisDrawnLive = input.live && !input.newestWallClock;
+    const chart_model::TimeAxis axis = chart_model::ComputeTimeAxis(
+        input, [&scale](const CString& text) { return scale.GetTextExtent(text).cx; });
+    // Drawn again only when something on it changed.
+    CString drawn = axis.leftLabel + "|" + axis.rightLabel;
+    for (const chart_model::TimeTick& tick : axis.ticks) {
+        drawn += "|" + CString(std::to_string(tick.x)) + ":" + tick.label;
+    }
+    if (drawn == m_state->m_drawnTimeAxis) {
+        return false;
+    }
+    m_state->m_drawnTimeAxis = drawn;
+    const int top = plot.bottom + kLabelGap + 1;
+    const CRect strip(plot.left, plot.bottom + 2, m_state->m_layout.clientRect.right,
+                      top + m_state->m_legendHeight);
+    scale.FillRect(&strip, &m_state->m_backBrush);
+    for (const chart_model::TimeTick& tick : axis.ticks) {
+        for (int y = plot.bottom + 2; y < plot.bottom + 2 + kTickMarkLength; ++y) {
+            scale.SetPixel(tick.x, y, m_state->m_scaleColor);
+        }
+    }
+    scale.SetBkColor(m_state->m_backColor);
+    scale.SetTextColor(m_state->m_scaleColor);
+    scale.SetTextAlign(TA_LEFT | TA_TOP);
+    for (const chart_model::TimeTick& tick : axis.ticks) {
+        if (!tick.label.IsEmpty()) {
+            scale.TextOut(tick.labelLeft, top, tick.label);
+        }
+    }
+    scale.TextOut(plot.left, top, axis.leftLabel);
+    scale.TextOut(axis.rightLabelLeft, top, axis.rightLabel);
+    return true;
+}
+
+void CStripChartCtrl::RefreshTimeAxis() {
+    // Live and relative, the axis stays as it is from step to step: a step
+    // then costs nothing more than without time labels.
+    const bool stillLive = !m_state->m_frozen && !(m_state->m_timeLabels == timeLabelsWallClock &&
+                                                   m_state->m_newestWallClock);
+    if (stillLive && m_state->m_timeAxisDrawnLive && !m_state->m_drawnTimeAxis.IsEmpty()) {
+        return;
+    }
+    if (DrawTimeAxis()) {
+        InvalidateRect(nullptr, TRUE);
+    }
 }
 
 // --- The trace image ----------------------------------------------------------------------------
@@ -216,11 +465,21 @@ void CStripChartCtrl::ScrollTrace() {
 void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawing drawing) {
     const bool envelope = m_state->m_history.GetSamples(step) > 1;
     for (int t = 0; t < GetTraceCount(); ++t) {
+        const bool before = step > 0 && m_state->m_history.Holds(step - 1);
         double previous = chart_model::kFirstSegmentStart;
         if (drawing == StepDrawing::live) {
             previous = m_state->m_traces[static_cast<std::size_t>(t)].previous;
-        } else if (step > 0 && m_state->m_history.Holds(step - 1)) {
+        } else if (before) {
             previous = m_state->m_history.GetValue(t, step - 1);
+        }
+        const double current = m_state->m_history.GetValue(t, step);
+        if (m_state->m_honestStart) {
+            // Nothing to start from (the first step, or a gap before): the
+            // sample is a stroke at its own row across its step.
+            if ((drawing == StepDrawing::live && step == 0) ||
+                (drawing != StepDrawing::live && !before) || std::isnan(previous)) {
+                previous = current;
+            }
         }
         std::optional<int> low;
         std::optional<int> high;
@@ -229,7 +488,7 @@ void CStripChartCtrl::DrawStep(CDC& dc, std::uint64_t step, int shift, StepDrawi
             high = RowOf(m_state->m_history.GetMax(t, step));
         }
         DrawSegment(dc, *m_state->m_traces[static_cast<std::size_t>(t)].pen, RowOf(previous),
-                    RowOf(m_state->m_history.GetValue(t, step)), low, high, shift, drawing);
+                    RowOf(current), low, high, shift, drawing);
     }
 }
 
@@ -280,9 +539,9 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
 void CStripChartCtrl::RedrawTraceFromHistory() {
     CDC& trace = m_state->m_traceImage.GetDC();
     ClearTrace();
-    const std::uint64_t end = ViewEnd();
-    const std::uint64_t visible = std::min<std::uint64_t>(end, VisibleSteps());
-    const std::uint64_t first = std::max(m_state->m_history.GetFirst(), end - visible);
+    const CViewSpan view = ViewSpan();
+    const std::uint64_t end = view.end;
+    const std::uint64_t first = view.first;
     if (first >= end) {
         return;
     }

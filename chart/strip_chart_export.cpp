@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,10 @@ void AppendNumber(std::string& line, double value) {
 struct StepTimes {
     std::uint64_t newest = 0; // the newest step's number
     double interval = 0.0;    // seconds between steps; 0: not known
+    // The wall-clock time (seconds since the epoch, UTC) of step `clockStep`,
+    // when the chart was told one.
+    std::optional<double> clock;
+    std::uint64_t clockStep = 0;
 };
 
 // A column written before the traces': its header and its field of a step.
@@ -70,9 +76,33 @@ constexpr LeadingColumn kRelativeTimeColumn{
         AppendNumber(line, (0.0 - stepsBefore) * times.interval);
     }};
 
+constexpr LeadingColumn kWallClockColumn{
+    "time_utc", [](std::string& line, const StepTimes& times, std::uint64_t step) {
+        // ISO 8601 in UTC to the millisecond: 2026-12-25T14:03:20.125Z.
+        const double offset =
+            (static_cast<double>(step) - static_cast<double>(times.clockStep)) * times.interval;
+        const double when = std::round((*times.clock + offset) * 1000.0) / 1000.0;
+        const double whole = std::floor(when);
+        const auto seconds = static_cast<std::time_t>(whole);
+        const int millis = static_cast<int>(std::lround((when - whole) * 1000.0)) % 1000;
+        std::tm utc{};
+        char text[40];
+        if (gmtime_r(&seconds, &utc) == nullptr ||
+            std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc) == 0) {
+            return; // beyond what a calendar date can say: an empty field
+        }
+        line += text;
+        char fraction[8];
+        std::snprintf(fraction, sizeof fraction, ".%03dZ", millis);
+        line += fraction;
+    }};
+
 // The time column the chart can write, if any: each kind of time it may know,
 // best first.
 const LeadingColumn* TimeColumn(const StepTimes& times) {
+    if (times.interval > 0.0 && times.clock) {
+        return &kWallClockColumn;
+    }
     if (times.interval > 0.0) {
         return &kRelativeTimeColumn;
     }
@@ -152,6 +182,8 @@ BOOL CStripChartCtrl::ExportHistory(LPCSTR csvPath) const {
     StepTimes times;
     times.newest = made > 0 ? made - 1 : 0;
     times.interval = m_state->m_stepInterval;
+    times.clock = m_state->m_newestWallClock;
+    times.clockStep = m_state->m_wallClockStep;
     std::vector<const LeadingColumn*> leading;
     if (m_state->m_exportColumns & exportStep) {
         leading.push_back(&kStepColumn);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct CStripChartCtrl::CState {
@@ -57,6 +58,24 @@ struct CStripChartCtrl::CState {
     BOOL m_frozen = FALSE;
     std::uint64_t m_viewEnd = 0; // while frozen: one past the newest step in view
     std::uint64_t m_sampleCount = 0;
+    BOOL m_honestStart = FALSE;
+    LabelMode m_labelMode = labelFixedDecimals;
+    BOOL m_gridLabels = FALSE;
+    int m_followFilling = 0; // steps with data in view since the follow scale started
+    TimeLabels m_timeLabels = timeLabelsSpan;
+    std::optional<double> m_newestWallClock; // seconds since the epoch of step m_wallClockStep
+    std::uint64_t m_wallClockStep = 0;
+    int m_titleBaseline = 0; // the vertical title's column with a measured margin
+    // What the time axis strip shows, to redraw it only on change, and whether
+    // it was drawn live and relative (the same until a rebuild).
+    CString m_drawnTimeAxis;
+    bool m_timeAxisDrawnLive = false;
+    BOOL m_idleSteps = FALSE;
+    DWORD m_lastStepTick = 0; // when the step clock last made a step
+    bool m_idleTimerRunning = false;
+    BOOL m_legendValues = FALSE;
+    DWORD m_legendDrawnTick = 0;
+    bool m_legendTimerRunning = false;
     double m_seenLow =
         std::numeric_limits<double>::infinity(); // finite samples seen, for the grow mode
     double m_seenHigh = -std::numeric_limits<double>::infinity();

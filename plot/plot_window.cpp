@@ -1,8 +1,8 @@
 #include "plot/plot_window.h"
 
 #include "platform/afx/dialog/afx_menu.h"
-#include "platform/res/win_resources.h"
 #include "platform/core/whole_file.h"
+#include "platform/res/win_resources.h"
 #include "plot/held_signals.h"
 #include "plot/input_reader.h"
 #include "plot/plot_about_box.h"

@@ -22,6 +22,10 @@ public:
     int PlotWidth() const { return m_chart.m_state->m_layout.plotWidth; }
     COLORREF BackColor() const { return m_chart.m_state->m_backColor; }
     double Previous() const { return m_chart.m_state->m_traces.front().previous; }
+    bool StepTimerRunning() const { return m_chart.m_state->m_stepTimerRunning; }
+    double HistoryValue(int trace, std::uint64_t step) const {
+        return m_chart.m_state->m_history.GetValue(trace, step);
+    }
 
 private:
     const CStripChartCtrl& m_chart;

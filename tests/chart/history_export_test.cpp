@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,8 +95,9 @@ TEST_F(HistoryExportTest, ColumnsBeforeTheTraces) {
     const struct {
         const char* name;
         UINT columns;
-        double interval;                  // 0: none set
-        std::vector<std::string> leading; // the header's, then each row's
+        double interval;                                 // 0: none set
+        std::vector<std::string> leading;                // the header's, then each row's
+        std::optional<double> newestTime = std::nullopt; // SetNewestStepTime after the pushes
     } cases[] = {
         {"none: the CSV of a chart that never asked", 0, 0.0, {}},
         {"none, with an interval: still the same bytes", 0, 0.1, {}},
@@ -115,6 +117,12 @@ TEST_F(HistoryExportTest, ColumnsBeforeTheTraces) {
          CStripChartCtrl::exportTime | CStripChartCtrl::exportStep,
          0.25,
          {"step,time_s,", "2,-0.5,", "3,-0.25,", "4,0,"}},
+        {"time of day once the newest step's is known, to the millisecond in UTC",
+         CStripChartCtrl::exportStep | CStripChartCtrl::exportTime,
+         0.25,
+         {"step,time_utc,", "2,2026-12-25T14:03:19.625Z,", "3,2026-12-25T14:03:19.875Z,",
+          "4,2026-12-25T14:03:20.125Z,"},
+         1798207400.125},
         {"time without an interval: left out", CStripChartCtrl::exportTime, 0.0, {}},
         {"both without an interval: the step alone",
          CStripChartCtrl::exportStep | CStripChartCtrl::exportTime,
@@ -133,6 +141,9 @@ TEST_F(HistoryExportTest, ColumnsBeforeTheTraces) {
         const double rows[][2] = {{7.0, 7.0}, {8.0, 8.0}, {1.5, 0.1}, {kNaN, -2.25}, {1e-300, 3.0}};
         for (const auto& row : rows) {
             m_chart->PushSamples(row, 2);
+        }
+        if (c.newestTime) {
+            m_chart->SetNewestStepTime(*c.newestTime);
         }
         std::string expected;
         for (std::size_t line = 0; line < 4; ++line) {

@@ -219,14 +219,58 @@ TEST_F(LiveChartTest, GrowWidensToTakeInEverySampleAndRedraws) {
     EXPECT_EQ(upper, 40.0);
 }
 
+// The follow scale once started from the limits it was given and narrowed
+// only after a whole plot width of steps, so the first samples were drawn
+// against limits they never had (0...60 for a sensor reading 21...45). Until
+// the plot has filled once it now fits what is in view; the given limits
+// serve only while no finite sample has come.
+TEST_F(LiveChartTest, FollowFitsTheFirstSamplesInView) {
+    const struct {
+        const char* name;
+        std::vector<double> samples;
+        double lower;
+        double upper;
+    } cases[] = {
+        {"a sensor reading 21...45", {21.0, 45.0, 30.0}, 20.0, 50.0},
+        {"pings of 0.03...0.08 ms", {0.03, 0.08, 0.05}, 0.02, 0.08},
+        {"a peak among quieter samples", {100.0, 1.0, 1.02}, 0.0, 100.0},
+        {"only gaps: the given limits", {kNaN, kNaN}, -10.0, 10.0},
+        {"gaps then samples", {kNaN, 3.0, 4.0}, 3.0, 4.0},
+    };
+    for (const auto& c : cases) {
+        m_chart = std::make_unique<CStripChartCtrl>();
+        CreateReferenceChart();
+        m_chart->SetScaleMode(CStripChartCtrl::scaleFollow);
+        for (double sample : c.samples) {
+            m_chart->PushSample(sample);
+        }
+        double lower = 0;
+        double upper = 0;
+        m_chart->GetLimits(lower, upper);
+        EXPECT_DOUBLE_EQ(lower, c.lower) << c.name;
+        EXPECT_DOUBLE_EQ(upper, c.upper) << c.name;
+        // Drawn as a chart given those limits from the start draws it.
+        Fresh({300, 100}, [&](CStripChartCtrl& chart) { chart.SetLimits(c.lower, c.upper, 1); });
+        for (double sample : c.samples) {
+            m_fresh->PushSample(sample);
+        }
+        ExpectSamePictures(c.name);
+    }
+}
+
 TEST_F(LiveChartTest, FollowWidensAtOnceAndNarrowsAfterAPlotWidthOfQuietSteps) {
     CreateReferenceChart();
     m_chart->SetScaleMode(CStripChartCtrl::scaleFollow);
     double lower = 0;
     double upper = 0;
+    // Once the plot has filled, the documented rule holds.
+    const int filled = (Inspect().PlotRect().right - 2 - Inspect().PlotRect().left) / 4 + 1;
+    for (int i = 0; i < filled; ++i) {
+        m_chart->PushSample(1.0);
+    }
     m_chart->PushSample(100.0);
     m_chart->GetLimits(lower, upper);
-    EXPECT_EQ(lower, -50.0);
+    EXPECT_EQ(lower, 0.0);
     EXPECT_EQ(upper, 100.0);
     // The peak stays in view while it is among the steps that fit; then a
     // whole plot width of quiet steps must pass before the limits narrow.
