@@ -40,11 +40,16 @@ ON_WM_SIZE()
 ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_MESSAGE(kFeedWakeMessage, OnFeedWake)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEWHEEL()
+ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 CStripChartCtrl::CStripChartCtrl() : m_state(std::make_unique<CState>()) {
     // Everything a step needs is made here, so that pushing allocates nothing.
-    m_state->m_history.AddTrace();
+    AddHistoryTrace();
     m_state->m_envelope.SetTraceCount(kMaxTraces);
     m_state->m_stepValues.assign(kMaxTraces, kGap);
     m_state->m_traces.reserve(kMaxTraces);
@@ -112,7 +117,7 @@ int CStripChartCtrl::VisibleSteps() const {
 
 void CStripChartCtrl::FitHistoryToPlot() {
     if (m_state->m_historySetting == 0) {
-        m_state->m_history.SetCapacity(Steps().KeptSteps(kMaxHistoryLength));
+        SetHistoryCapacity(Steps().KeptSteps(kMaxHistoryLength));
     }
 }
 
@@ -223,7 +228,7 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
     trace.previous =
         m_state->m_history.GetAppendedCount() > 0 ? kGap : chart_model::kFirstSegmentStart;
     m_state->m_traces.push_back(std::move(trace));
-    m_state->m_history.AddTrace();
+    AddHistoryTrace();
     if (m_state->m_showLegend) {
         SettingChanged(LayoutEffect::unchanged);
     }
@@ -305,13 +310,20 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
     if (!m_state->m_traceImage.GetSafeHdc()) {
         return;
     }
-    m_state->m_history.Append(step);
+    AppendToHistory(step);
     m_state->m_sampleCount += step.samples;
     const std::uint64_t newest = m_state->m_history.GetAppendedCount() - 1;
     WidenToStep(m_state->m_seenLow, m_state->m_seenHigh, newest);
     if (!m_state->m_frozen) {
         if (m_state->m_scaleMode != scaleFixed && ApplyScaleMode(Narrowing::allowed)) {
             RebuildDisplay(TraceOnRebuild::redrawFromHistory);
+        } else if (m_state->m_zoom > 1) {
+            // A step that starts a bin opens a column; every step redraws the
+            // newest column, whose bin it joins.
+            if (newest % m_state->m_zoom == 0) {
+                ScrollTrace();
+            }
+            DrawNewestZoomedColumns();
         } else {
             ScrollTrace();
             DrawStep(m_state->m_traceImage.GetDC(), newest, 0, StepDrawing::live);
@@ -328,13 +340,33 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
 
 // --- History ------------------------------------------------------------------------------
 
+void CStripChartCtrl::AppendToHistory(const CChartStep& step) {
+    m_state->m_history.Append(step);
+    // As the history keeps it: a step of one sample has no envelope of its own.
+    const bool envelope = step.samples > 1;
+    m_state->m_pyramid.Append(step.values, envelope ? step.mins : nullptr,
+                              envelope ? step.maxs : nullptr, step.traces);
+}
+
+void CStripChartCtrl::SetHistoryCapacity(std::size_t steps) {
+    m_state->m_history.SetCapacity(steps);
+    m_state->m_pyramid.SetCapacity(steps);
+}
+
+void CStripChartCtrl::AddHistoryTrace() {
+    m_state->m_history.AddTrace();
+    m_state->m_pyramid.AddTrace();
+    m_state->m_binScratch.assign(2 * static_cast<std::size_t>(m_state->m_history.GetTraceCount()),
+                                 BinEnvelope{});
+}
+
 void CStripChartCtrl::SetHistoryLength(std::size_t steps) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHistoryLength");
     m_state->m_historySetting = std::min(steps, kMaxHistoryLength);
     if (m_state->m_historySetting == 0) {
         FitHistoryToPlot();
     } else {
-        m_state->m_history.SetCapacity(m_state->m_historySetting);
+        SetHistoryCapacity(m_state->m_historySetting);
     }
 }
 
@@ -387,12 +419,7 @@ bool CStripChartCtrl::ApplyScaleMode(Narrowing narrowing) {
     if (m_state->m_scaleMode == scaleFollow) {
         dataLow = std::numeric_limits<double>::infinity();
         dataHigh = -dataLow;
-        const std::uint64_t end = ViewEnd();
-        const std::uint64_t first = std::max<std::uint64_t>(
-            m_state->m_history.GetFirst(), end - std::min<std::uint64_t>(end, VisibleSteps()));
-        for (std::uint64_t s = first; s < end; ++s) {
-            WidenToStep(dataLow, dataHigh, s);
-        }
+        WidenToSpan(dataLow, dataHigh, ViewSpan());
     }
     if (!(dataLow <= dataHigh)) {
         return false; // nothing finite to fit
@@ -477,10 +504,7 @@ void CStripChartCtrl::ScrollHistory(long long steps) {
     const long long moved = steps > 0 ? (end - lowest < steps ? lowest : end - steps)
                                       : (highest - end < -steps ? highest : end - steps);
     m_state->m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
-    if (m_state->m_traceImage.GetSafeHdc()) {
-        RedrawTraceFromHistory();
-        InvalidateRect(nullptr, TRUE);
-    }
+    ViewChanged();
 }
 
 long long CStripChartCtrl::GetScrollOffset() const {
