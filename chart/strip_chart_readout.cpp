@@ -34,7 +34,8 @@ CString TimeText(const CStripChartCtrl::HitTestInfo& info) {
     if (info.stepsBack == 0) {
         return "newest step";
     }
-    text.Format("-%llu steps", static_cast<unsigned long long>(info.stepsBack));
+    text.Format(info.stepsBack == 1 ? "-%llu step" : "-%llu steps",
+                static_cast<unsigned long long>(info.stepsBack));
     return text;
 }
 
