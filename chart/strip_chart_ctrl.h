@@ -263,6 +263,7 @@ public:
     // never into the trace image, so pausing, scrolling, zooming and resizing
     // go on as without it, and SaveImage leaves it out; it follows the data
     // under the point as steps come. A point outside the plot hides it.
+    // Hidden by default.
     void ShowReadout(CPoint point);
     // Removes the readout: the next paint is the picture without it.
     void HideReadout();

@@ -27,8 +27,8 @@ CString TimeText(const CStripChartCtrl::HitTestInfo& info) {
         if (info.stepsBack == 0) {
             return "0 s";
         }
-        text = "-";
-        text += chart_model::TimeSpanLabel(1, -info.secondsFromNewest);
+        const CString span = chart_model::TimeSpanLabel(1, -info.secondsFromNewest);
+        text.Format("-%s", static_cast<const char*>(span));
         return text;
     }
     if (info.stepsBack == 0) {
