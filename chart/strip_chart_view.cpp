@@ -129,6 +129,13 @@ void CStripChartCtrl::ZoomAt(CPoint point, double factor) {
 }
 
 void CStripChartCtrl::ViewChanged() {
+    // A live view from the data fits what has come into view (frozen, the
+    // limits stay as they were).
+    if (!m_state->m_frozen && m_state->m_scaleMode != scaleFixed &&
+        m_state->m_traceImage.GetSafeHdc() && ApplyScaleMode(Narrowing::notAllowed)) {
+        RebuildDisplay(TraceOnRebuild::redrawFromHistory);
+        return;
+    }
     if (m_state->m_traceImage.GetSafeHdc()) {
         RedrawTraceFromHistory();
         InvalidateRect(nullptr, TRUE);

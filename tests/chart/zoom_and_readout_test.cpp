@@ -123,6 +123,38 @@ TEST_F(ZoomTest, ZoomOneIsTheClassicPictureAndBackAgain) {
     EXPECT_EQ(m_chart->GetZoom(), 500u);
 }
 
+TEST_F(ZoomTest, FollowScaleTakesInWhatZoomingOutBringsIntoView) {
+    CreateReferenceChart();
+    m_chart->SetHistoryLength(20000);
+    m_chart->SetScaleMode(CStripChartCtrl::scaleFollow);
+    for (int i = 0; i < 1000; ++i) {
+        m_chart->PushSample(i == 500 ? 40.0 : 3.0 * std::sin(i * 0.1));
+    }
+    double lower = 0.0;
+    double upper = 0.0;
+    m_chart->GetLimits(lower, upper);
+    ASSERT_LT(upper, 40.0) << "narrowed once the spike left the view";
+    m_chart->SetZoom(20); // 64 columns of 20: the spike is in view again
+    m_chart->GetLimits(lower, upper);
+    EXPECT_GE(upper, 40.0);
+    // The picture is that of a chart that followed the same steps at this zoom.
+    Fresh([](CStripChartCtrl& chart) {
+        chart.SetLimits(-10.0, 10.0, 1);
+        chart.SetHistoryLength(20000);
+        chart.SetScaleMode(CStripChartCtrl::scaleFollow);
+        chart.SetZoom(20);
+    });
+    for (int i = 0; i < 1000; ++i) {
+        m_fresh->PushSample(i == 500 ? 40.0 : 3.0 * std::sin(i * 0.1));
+    }
+    double freshLower = 0.0;
+    double freshUpper = 0.0;
+    m_fresh->GetLimits(freshLower, freshUpper);
+    EXPECT_EQ(freshUpper, upper);
+    EXPECT_EQ(freshLower, lower);
+    EXPECT_EQ(TraceDifferences(), 0);
+}
+
 TEST_F(ZoomTest, AOneStepSpikeShowsAtEveryZoom) {
     CreateReferenceChart();
     m_chart->SetHistoryLength(20000);
