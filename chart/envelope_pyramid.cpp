@@ -269,21 +269,24 @@ void CEnvelopePyramid::Fold(const CStepReader& steps, std::uint64_t begin, std::
         }
     }
     for (int level = 0; low < high; ++level) {
-        const std::uint64_t size = kFirstBlock << level;
+        // Block sizes are powers of two: shifts and masks, not divisions.
+        const int shift = kFirstLevel + level;
+        const std::uint64_t size = std::uint64_t{1} << shift;
+        const std::uint64_t pairMask = 2 * size - 1;
         if (level + 1 >= levels) {
             // The top level: what is left is less than two of its blocks.
             for (; low < high; low += size) {
-                pieces.AddOlder(level, low / size);
+                pieces.AddOlder(level, low >> shift);
             }
             break;
         }
-        if (low % (2 * size) != 0) {
-            pieces.AddOlder(level, low / size);
+        if ((low & pairMask) != 0) {
+            pieces.AddOlder(level, low >> shift);
             low += size;
         }
-        if (high % (2 * size) != 0 && high > low) {
+        if ((high & pairMask) != 0 && high > low) {
             high -= size;
-            pieces.AddNewer(level, high / size);
+            pieces.AddNewer(level, high >> shift);
         }
     }
     auto take = [&](const Piece& piece) {

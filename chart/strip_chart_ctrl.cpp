@@ -48,6 +48,11 @@ ON_WM_SIZE()
 ON_WM_TIMER()
 ON_WM_DESTROY()
 ON_MESSAGE(kFeedWakeMessage, OnFeedWake)
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEWHEEL()
+ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 int CStripChartCtrl::StepsAcross(int plotWidth) {
@@ -56,7 +61,7 @@ int CStripChartCtrl::StepsAcross(int plotWidth) {
 
 CStripChartCtrl::CStripChartCtrl() : m_state(std::make_unique<CState>()) {
     // Everything a step needs is made here, so that pushing allocates nothing.
-    m_state->m_history.AddTrace();
+    AddHistoryTrace();
     m_state->m_envelope.SetTraceCount(kMaxTraces);
     m_state->m_stepValues.assign(kMaxTraces, kGap);
     m_state->m_traces.reserve(kMaxTraces);
@@ -129,7 +134,7 @@ int CStripChartCtrl::VisibleSteps() const {
 
 void CStripChartCtrl::FitHistoryToPlot() {
     if (m_state->m_historySetting == 0) {
-        m_state->m_history.SetCapacity(Steps().KeptSteps(kMaxHistoryLength));
+        SetHistoryCapacity(Steps().KeptSteps(kMaxHistoryLength));
     }
 }
 
@@ -241,7 +246,7 @@ int CStripChartCtrl::AddTrace(COLORREF color, CString name) {
     trace.previous =
         m_state->m_history.GetStoredCount() > 0 ? kGap : chart_model::kFirstSegmentStart;
     m_state->m_traces.push_back(std::move(trace));
-    m_state->m_history.AddTrace();
+    AddHistoryTrace();
     if (m_state->m_showLegend) {
         SettingChanged(LayoutEffect::unchanged);
     }
@@ -323,7 +328,7 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
     if (!m_state->m_traceImage.GetSafeHdc()) {
         return;
     }
-    m_state->m_history.Append(step);
+    AppendToHistory(step);
     m_state->m_sampleCount += step.samples;
     const std::uint64_t newest = m_state->m_history.GetAppendedCount() - 1;
     WidenToStep(m_state->m_seenLow, m_state->m_seenHigh, newest);
@@ -336,6 +341,13 @@ void CStripChartCtrl::TakeStep(const CChartStep& step) {
             m_state->m_scaleBehind = m_state->m_scaleBehind || limitsChanged;
         } else if (limitsChanged) {
             RebuildDisplay(TraceOnRebuild::redrawFromHistory);
+        } else if (m_state->m_zoom > 1) {
+            // A step that starts a bin opens a column; every step redraws the
+            // newest column, whose bin it joins.
+            if (newest % m_state->m_zoom == 0) {
+                ScrollTrace();
+            }
+            DrawNewestZoomedColumns();
         } else {
             ScrollTrace();
             DrawStep(m_state->m_traceImage.GetDC(), newest, 0, StepDrawing::live);
@@ -383,13 +395,39 @@ void CStripChartCtrl::CatchUpDrawing() {
 
 // --- History ------------------------------------------------------------------------------
 
+void CStripChartCtrl::AppendToHistory(const CChartStep& step) {
+    m_state->m_history.Append(step);
+    // The pyramid has room for the steps the history has room for, so that
+    // its memory too comes with the steps; the history grows fourfold at a
+    // time, so this reshapes rarely.
+    if (m_state->m_pyramid.GetCapacity() != m_state->m_history.GetAllocatedSteps()) {
+        m_state->m_pyramid.SetCapacity(m_state->m_history.GetAllocatedSteps());
+    }
+    // As the history keeps it: a step of one sample has no envelope of its own.
+    const bool envelope = step.samples > 1;
+    m_state->m_pyramid.Append(step.values, envelope ? step.mins : nullptr,
+                              envelope ? step.maxs : nullptr, step.traces);
+}
+
+void CStripChartCtrl::SetHistoryCapacity(std::size_t steps) {
+    m_state->m_history.SetCapacity(steps);
+    m_state->m_pyramid.SetCapacity(m_state->m_history.GetAllocatedSteps());
+}
+
+void CStripChartCtrl::AddHistoryTrace() {
+    m_state->m_history.AddTrace();
+    m_state->m_pyramid.AddTrace();
+    m_state->m_binScratch.assign(2 * static_cast<std::size_t>(m_state->m_history.GetTraceCount()),
+                                 BinEnvelope{});
+}
+
 void CStripChartCtrl::SetHistoryLength(std::size_t steps) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::SetHistoryLength");
     m_state->m_historySetting = std::min(steps, kMaxHistoryLength);
     if (m_state->m_historySetting == 0) {
         FitHistoryToPlot();
     } else {
-        m_state->m_history.SetCapacity(m_state->m_historySetting);
+        SetHistoryCapacity(m_state->m_historySetting);
     }
 }
 
@@ -462,10 +500,7 @@ bool CStripChartCtrl::ApplyScaleMode(Narrowing narrowing) {
     if (m_state->m_scaleMode == scaleFollow) {
         dataLow = std::numeric_limits<double>::infinity();
         dataHigh = -dataLow;
-        const CViewSpan view = ViewSpan();
-        for (std::uint64_t s = view.first; s < view.end; ++s) {
-            WidenToStep(dataLow, dataHigh, s);
-        }
+        WidenToSpan(dataLow, dataHigh, ViewSpan());
     }
     if (!(dataLow <= dataHigh)) {
         return false; // nothing finite to fit
@@ -532,16 +567,6 @@ std::uint64_t CStripChartCtrl::ViewEnd() const {
         m_state->m_history.GetAppendedCount());
 }
 
-CStripChartCtrl::CViewSpan CStripChartCtrl::ViewSpan() const {
-    CViewSpan view;
-    view.end = ViewEnd();
-    view.first =
-        std::max<std::uint64_t>(m_state->m_history.GetFirst(),
-                                view.end - std::min<std::uint64_t>(view.end, VisibleSteps()));
-    view.first = std::min(view.first, view.end);
-    return view;
-}
-
 void CStripChartCtrl::Freeze(BOOL freeze) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::Freeze");
     if (freeze) {
@@ -576,11 +601,7 @@ void CStripChartCtrl::ScrollHistory(long long steps) {
         moved = steps <= end - highest ? highest : end - steps;
     }
     m_state->m_viewEnd = static_cast<std::uint64_t>(std::clamp(moved, lowest, highest));
-    if (m_state->m_traceImage.GetSafeHdc()) {
-        DrawTimeAxis();
-        RedrawTraceFromHistory();
-        InvalidateRect(nullptr, TRUE);
-    }
+    ViewChanged();
 }
 
 long long CStripChartCtrl::GetScrollOffset() const {

@@ -47,6 +47,7 @@ namespace chart_model {
 struct StepGeometry;
 struct AxisLabelTexts;
 } // namespace chart_model
+struct BinEnvelope;
 
 class CStripChartCtrl : public CWnd {
 public:
@@ -304,6 +305,99 @@ public:
     // Shows the newest steps again and unfreezes.
     void ScrollToLive();
 
+    // --- Zoom over the whole history (opt-in) ---------------------------------------------
+    // Each drawn step (four pixels) stands for `stepsPerColumn` steps of the
+    // history: 1 (the default) is the classic picture; 2, 5, 10, 20, ... up to
+    // the whole history in one plot width. Columns are bins aligned to absolute
+    // step numbers, [n * stepsPerColumn, (n + 1) * stepsPerColumn), so a push
+    // never re-bins what is drawn: the newest bin fills as steps come and a new
+    // column opens when a bin starts. A bin is drawn as its envelope, per
+    // trace: the segment from the previous bin's last value to its own last
+    // value and a vertical stroke from its minimum to its maximum, so a spike
+    // one step long is seen at every zoom; a bin with no value is a gap. The
+    // picture equals that of a fresh chart pushed the same steps at the same
+    // zoom. 0 counts as 1; values beyond the one that fits the history's
+    // length in one plot width are held there. Works live (the newest step
+    // stays at the right edge) and frozen. A frame costs the same at any zoom:
+    // the chart keeps the envelopes of aligned blocks of steps beside the history.
+    void SetZoom(std::uint64_t stepsPerColumn);
+    std::uint64_t GetZoom() const;
+    // Multiplies the zoom by `factor` (above 1: more steps per column),
+    // rounded to the nearest of 1, 2, 5, 10, 20, ... and at least one of them
+    // further in the factor's direction. Frozen, the steps under the column at
+    // `point` (client coordinates) stay under it; live, the newest step stays
+    // at the right edge and the view keeps following. A point outside the plot
+    // zooms around the right edge. A factor that is not finite and positive does nothing.
+    void ZoomAt(CPoint point, double factor);
+
+    // --- Reading values (opt-in) ----------------------------------------------------------
+    // What one trace shows in a column.
+    struct TraceReading {
+        enum Kind {
+            gap,    // no value in the steps the column stands for
+            single, // one sample: `value` (min and max equal it)
+            range,  // several samples (zoom above 1 or a step of a feed's
+                    // envelope): `min` ... `max`, and `value` the last one drawn
+        };
+        Kind kind = gap;
+        double value = 0.0;
+        double min = 0.0;
+        double max = 0.0;
+    };
+    // What HitTest finds under a point.
+    struct HitTestInfo {
+        enum Where {
+            inPlot,      // a column that stands for stored steps: the fields below are set
+            outsidePlot, // the point is not in the plot
+            noSteps,     // in the plot, but the column stands for no stored step
+        };
+        Where where = outsidePlot;
+        // The history steps the column stands for: firstStep ... lastStep
+        // (as GetStepCount numbers them, the first step made being 0).
+        std::uint64_t firstStep = 0;
+        std::uint64_t lastStep = 0;
+        // lastStep's distance back from the newest step (0 or more) and, with
+        // a step interval, its time relative to the newest step in seconds
+        // (0 or less; NaN without a step interval).
+        std::uint64_t stepsBack = 0;
+        double secondsFromNewest = 0.0;
+        // One reading per trace, traces 0 ... traceCount - 1.
+        int traceCount = 0;
+        TraceReading traces[kMaxTraces];
+    };
+    // Fills `info` for the point `point` (client coordinates) and returns
+    // TRUE when it lies in a column standing for stored steps; otherwise FALSE
+    // with info.where saying why (outsidePlot also before Create). The plot
+    // here is the plot rectangle with its right and bottom edges included.
+    // Costs the same whatever the history's length.
+    BOOL HitTest(CPoint point, HitTestInfo& info) const;
+
+    // Draws a readout over the traces at the column under `point` (client
+    // coordinates): a vertical line in the scale colour and a small box with
+    // the column's time (or step) and each trace's value in its colour, held
+    // inside the plot. It is drawn at paint time on the composed picture and
+    // never into the trace image, so pausing, scrolling, zooming and resizing
+    // go on as without it, and SaveImage leaves it out; it follows the data
+    // under the point as steps come. A point outside the plot hides it.
+    // Hidden by default.
+    void ShowReadout(CPoint point);
+    // Removes the readout: the next paint is the picture without it.
+    void HideReadout();
+    BOOL IsReadoutShown() const;
+
+    // --- Mouse (opt-in) -----------------------------------------------------------------
+    // TRUE: hovering the plot shows the readout under the pointer and leaving
+    // the window hides it (the chart asks for WM_MOUSELEAVE); the wheel zooms
+    // around the pointer (ZoomAt, a notch away from the user halving the
+    // steps per column, towards the user doubling them); dragging with the
+    // left button pans back and forth in time and freezes the chart. A click
+    // gives the chart the keyboard focus, since the wheel goes to the window
+    // with the focus; the chart does not pass keys on to its parent. FALSE
+    // (the default) leaves the mouse to the chart's parent as the classic
+    // control does. Turning it off hides the readout and ends a drag.
+    void EnableMouse(BOOL enable);
+    BOOL IsMouseEnabled() const;
+
     // --- Keep what you see (opt-in) ---------------------------------------------------
     // Every file is written whole or not at all: into a file beside the path
     // that replaces it only once complete (a failure, or a signal meanwhile,
@@ -356,6 +450,11 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnFeedWake(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    afx_msg void OnMouseLeave();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -422,15 +521,6 @@ private:
     void ConnectFeed();
     double FeedStepRate() const;
     std::uint64_t ViewEnd() const;
-    // The steps the view shows: history steps first ... end - 1 (first at
-    // or after the oldest stored), each drawn column standing for
-    // stepsPerColumn steps. Everything about what is in view comes from here.
-    struct CViewSpan {
-        std::uint64_t first = 0;
-        std::uint64_t end = 0;
-        std::uint64_t stepsPerColumn = 1;
-    };
-    CViewSpan ViewSpan() const;
     bool HasTrace(int trace) const;
     bool UsesMeasuredMargin() const;
     bool UsesTimeAxis() const;
@@ -445,6 +535,42 @@ private:
     void CatchUpIdleSteps();
     void StartIdleTimer();
     void StopIdleTimer();
+    // The history and the envelope pyramid beside it, changed together.
+    void AppendToHistory(const CChartStep& step);
+    void SetHistoryCapacity(std::size_t steps);
+    void AddHistoryTrace();
+
+    // The view (strip_chart_view.cpp). Which steps the view shows: the one
+    // place that says so, for drawing, the scale, labels and the cursor.
+    struct ViewSpanInfo {
+        std::uint64_t first = 0; // the oldest stored step in view
+        std::uint64_t end = 0;   // one past the newest step in view
+        std::uint64_t stepsPerColumn = 1;
+        // The bin of the newest column (end - 1) / stepsPerColumn, and the
+        // columns in view (the plot's visible steps).
+        std::uint64_t newestBin = 0;
+        int columns = 0;
+    };
+    ViewSpanInfo ViewSpan() const;
+    std::uint64_t MostUsefulZoom() const;
+    // The column (0: the newest) under client column x, or -1 outside the plot.
+    int ColumnAt(CPoint point) const;
+    // Every trace's envelope of bin `bin` at the zoom in force, over its stored steps.
+    void ReadBin(std::uint64_t bin, BinEnvelope* perTrace) const;
+    void ReadPreviousBin(std::uint64_t bin, BinEnvelope* perTrace) const;
+    void DrawZoomedColumn(CDC& dc, int shift, const BinEnvelope* previous,
+                          const BinEnvelope* current);
+    // Clears what lies above and below the trace area from client column
+    // `fromColumn` rightwards, and left of the plot when that column is.
+    void CutToTraceArea(int fromColumn);
+    void WidenToSpan(double& low, double& high, const ViewSpanInfo& span) const;
+    void DrawNewestZoomedColumns();
+    void RedrawZoomedTrace(const ViewSpanInfo& span);
+    void ViewChanged();
+
+    // The readout (strip_chart_readout.cpp), drawn over the composed picture.
+    void DrawReadout(CDC& target) const;
+    void InvalidateReadout();
 
     // Everything the chart holds (chart/strip_chart_state.h).
     struct CState;

@@ -372,7 +372,7 @@ bool CStripChartCtrl::DrawTimeAxis() {
     CSelectObjectGuard selectedFont(scale, &axisFont);
     const CRect& plot = m_state->m_layout.plotRect;
     const chart_model::StepGeometry steps = Steps();
-    const CViewSpan view = ViewSpan();
+    const ViewSpanInfo view = ViewSpan();
     const std::uint64_t appended = m_state->m_history.GetAppendedCount();
     const double interval = m_state->m_stepInterval;
     // The newest step in view is drawn at the newest step's place; the plot's
@@ -539,10 +539,14 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
 void CStripChartCtrl::RedrawTraceFromHistory() {
     CDC& trace = m_state->m_traceImage.GetDC();
     ClearTrace();
-    const CViewSpan view = ViewSpan();
-    const std::uint64_t end = view.end;
-    const std::uint64_t first = view.first;
+    const ViewSpanInfo span = ViewSpan();
+    const std::uint64_t end = span.end;
+    const std::uint64_t first = span.first;
     if (first >= end) {
+        return;
+    }
+    if (span.stepsPerColumn > 1) {
+        RedrawZoomedTrace(span);
         return;
     }
     // Every segment straight at the place it has scrolled to, then cut to the
@@ -562,6 +566,97 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
     if (steps.SegmentsStartLeftOfPlot()) {
         DrawLeftOfNarrowPlot(end);
     }
+}
+
+// --- Zoomed columns ---------------------------------------------------------------------
+
+void CStripChartCtrl::DrawZoomedColumn(CDC& dc, int shift, const BinEnvelope* previous,
+                                       const BinEnvelope* current) {
+    for (int t = 0; t < GetTraceCount(); ++t) {
+        const BinEnvelope& bin = current[t];
+        std::optional<int> low;
+        std::optional<int> high;
+        if (bin.HasValue()) {
+            low = RowOf(bin.min);
+            high = RowOf(bin.max);
+        }
+        DrawSegment(dc, *m_state->m_traces[static_cast<std::size_t>(t)].pen,
+                    RowOf(previous[t].last), RowOf(bin.last), low, high, shift,
+                    StepDrawing::fromHistory);
+    }
+}
+
+void CStripChartCtrl::ReadPreviousBin(std::uint64_t bin, BinEnvelope* perTrace) const {
+    // As at zoom 1: the first column starts from where the bin before it
+    // ended where the history holds it, and from the first segment's start
+    // where it does not.
+    const std::uint64_t zoom = m_state->m_zoom;
+    if (bin == 0 || bin * zoom <= m_state->m_history.GetFirst()) {
+        for (int t = 0; t < GetTraceCount(); ++t) {
+            perTrace[t] = BinEnvelope{};
+            perTrace[t].last = chart_model::kFirstSegmentStart;
+        }
+        return;
+    }
+    ReadBin(bin - 1, perTrace);
+}
+
+void CStripChartCtrl::CutToTraceArea(int fromColumn) {
+    CDC& trace = m_state->m_traceImage.GetDC();
+    const CRect& client = m_state->m_layout.clientRect;
+    const CRect& plot = m_state->m_layout.plotRect;
+    const chart_model::StepGeometry steps = Steps();
+    const CRect above(fromColumn, client.top, client.right, steps.KeptTop());
+    const CRect below(fromColumn, steps.KeptBottom() + 1, client.right, client.bottom + 1);
+    trace.FillRect(&above, &m_state->m_backBrush);
+    trace.FillRect(&below, &m_state->m_backBrush);
+    if (fromColumn < plot.left) {
+        const CRect left(client.left, client.top, plot.left, client.bottom + 1);
+        trace.FillRect(&left, &m_state->m_backBrush);
+    }
+}
+
+void CStripChartCtrl::RedrawZoomedTrace(const ViewSpanInfo& span) {
+    CDC& trace = m_state->m_traceImage.GetDC();
+    const std::size_t traces = static_cast<std::size_t>(GetTraceCount());
+    BinEnvelope* previous = m_state->m_binScratch.data();
+    BinEnvelope* current = previous + traces;
+    const chart_model::StepGeometry steps = Steps();
+    const std::uint64_t oldestBin = span.first / span.stepsPerColumn;
+    ReadPreviousBin(oldestBin, previous);
+    for (std::uint64_t bin = oldestBin; bin <= span.newestBin; ++bin) {
+        ReadBin(bin, current);
+        DrawZoomedColumn(trace, steps.ShiftOf(span.newestBin - bin), previous, current);
+        std::swap(previous, current);
+    }
+    CutToTraceArea(m_state->m_layout.clientRect.left);
+}
+
+void CStripChartCtrl::DrawNewestZoomedColumns() {
+    // The newest bin took a step: its column, and the newest column's stroke
+    // of the bin before it where the two meet, are drawn again, then cut to
+    // the trace area as a redraw is.
+    CDC& trace = m_state->m_traceImage.GetDC();
+    const ViewSpanInfo span = ViewSpan();
+    const chart_model::StepGeometry steps = Steps();
+    const CRect& plot = m_state->m_layout.plotRect;
+    const CRect& client = m_state->m_layout.clientRect;
+    const int newestStart = std::max(plot.left, steps.SegmentStart(0));
+    const CRect newest(newestStart, client.top, plot.right, client.bottom + 1);
+    trace.FillRect(&newest, &m_state->m_backBrush);
+    const std::size_t traces = static_cast<std::size_t>(GetTraceCount());
+    BinEnvelope* previous = m_state->m_binScratch.data();
+    BinEnvelope* current = previous + traces;
+    const std::uint64_t oldestBin = span.first / span.stepsPerColumn;
+    const std::uint64_t firstDrawn =
+        span.newestBin > oldestBin ? span.newestBin - 1 : span.newestBin;
+    ReadPreviousBin(firstDrawn, previous);
+    for (std::uint64_t bin = firstDrawn; bin <= span.newestBin; ++bin) {
+        ReadBin(bin, current);
+        DrawZoomedColumn(trace, steps.ShiftOf(span.newestBin - bin), previous, current);
+        std::swap(previous, current);
+    }
+    CutToTraceArea(steps.SegmentStart(steps.ShiftOf(span.newestBin - firstDrawn)));
 }
 
 void CStripChartCtrl::DrawLeftOfNarrowPlot(std::uint64_t end) {
@@ -600,6 +695,7 @@ void CStripChartCtrl::OnPaint() {
                           &m_state->m_scaleImage.GetDC(), 0, 0, SRCCOPY);
             target.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight,
                           &m_state->m_traceImage.GetDC(), 0, 0, SRCPAINT);
+            DrawReadout(target);
         }
         dc.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight, &target, 0,
                   0, SRCCOPY);

@@ -6,6 +6,7 @@
 
 #include "chart/chart_history.h"
 #include "chart/chart_model.h"
+#include "chart/envelope_pyramid.h"
 #include "chart/sample_feed.h"
 #include "chart/strip_chart_ctrl.h"
 #include "platform/afx/gdi/afx_memory_image.h"
@@ -80,8 +81,22 @@ struct CStripChartCtrl::CState {
         std::numeric_limits<double>::infinity(); // finite samples seen, for the grow mode
     double m_seenHigh = -std::numeric_limits<double>::infinity();
 
+    // Zoom, readout and mouse.
+    std::uint64_t m_zoom = 1; // history steps per drawn column
+    bool m_readoutShown = false;
+    CPoint m_readoutPoint;
+    BOOL m_mouseEnabled = FALSE;
+    bool m_trackingLeave = false; // WM_MOUSELEAVE asked for
+    bool m_dragging = false;
+    CPoint m_dragFrom;
+    std::uint64_t m_dragViewEnd = 0;
+    int m_wheelRemainder = 0; // a fine wheel's turn short of a notch
+
     // Data.
     CChartHistory m_history;
+    // The envelopes of aligned blocks of the history's steps, fed the same calls.
+    CEnvelopePyramid m_pyramid;
+    std::vector<BinEnvelope> m_binScratch; // two bins of every trace, reused
     CStepEnvelope m_envelope;
     std::vector<double> m_stepValues; // one step's values, reused
     std::vector<CTrace> m_traces;     // trace 0 always exists

@@ -26,6 +26,10 @@ public:
     double HistoryValue(int trace, std::uint64_t step) const {
         return m_chart.m_state->m_history.GetValue(trace, step);
     }
+    std::size_t HistoryAllocatedSteps() const {
+        return m_chart.m_state->m_history.GetAllocatedSteps();
+    }
+    std::size_t PyramidCapacity() const { return m_chart.m_state->m_pyramid.GetCapacity(); }
 
 private:
     const CStripChartCtrl& m_chart;
