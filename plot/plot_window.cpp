@@ -1,7 +1,7 @@
 #include "plot/plot_window.h"
 
+#include "platform/afx/afx_whole_file.h"
 #include "platform/afx/dialog/afx_menu.h"
-#include "platform/core/whole_file.h"
 #include "platform/res/win_resources.h"
 #include "plot/held_signals.h"
 #include "plot/input_reader.h"
@@ -761,8 +761,8 @@ namespace {
 // Why writing `path` failed, in the system's words: the writers keep the
 // reason of a failed file, and errno tells of anything that failed before.
 std::string WriteFailure(const std::string& path, int error, const char* otherwise) {
-    if (!quendrel::core::last_file_error().empty()) {
-        return quendrel::core::last_file_error();
+    if (const CString reason = AfxGetLastFileError(); !reason.IsEmpty()) {
+        return reason.str();
     }
     return path + ": " + (error != 0 ? std::string(std::strerror(error)) : std::string(otherwise));
 }
@@ -770,8 +770,8 @@ std::string WriteFailure(const std::string& path, int error, const char* otherwi
 // A CSV of no traces: the empty header a chart with no data has, written
 // whole or not at all.
 bool WriteEmptyExport(const std::string& path) {
-    quendrel::core::WholeFile file(path);
-    return file.write("\n", 1) && file.commit();
+    CWholeFile file(path.c_str());
+    return file.Write("\n", 1) && file.Commit();
 }
 
 } // namespace
