@@ -115,8 +115,12 @@ public:
     int GetTraceCount() const { return static_cast<int>(m_last.size()); }
 
     // Takes `rows` rows of `width` values each (value i for trace i); values
-    // beyond the trace count are ignored.
-    void Add(const double* rows, std::size_t rowCount, int width);
+    // beyond the trace count are ignored. Only the first `given` values of
+    // each row are read: the rest are gaps (a feed's rows of fewer values).
+    void Add(const double* rows, std::size_t rowCount, int width) {
+        Add(rows, rowCount, width, width);
+    }
+    void Add(const double* rows, std::size_t rowCount, int width, int given);
     std::uint64_t GetSamples() const { return m_samples; }
     bool IsEmpty() const { return m_samples == 0; }
     // The step gathered so far, for CChartHistory::Append. Valid until the next Add or Reset.

@@ -58,8 +58,10 @@ CSampleFeed::CSampleFeed(int valuesPerRow, std::size_t capacity, int maxProducer
       m_rings(std::make_unique<Ring[]>(static_cast<std::size_t>(m_maxProducers))) {
     for (int r = 0; r < m_maxProducers; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
-        ring.cells =
-            std::make_unique<double[]>(m_capacity * static_cast<std::size_t>(m_valuesPerRow));
+        // NaN from the start, so a short row need not write the cells beyond it.
+        const std::size_t cells = m_capacity * static_cast<std::size_t>(m_valuesPerRow);
+        ring.cells = std::make_unique_for_overwrite<double[]>(cells);
+        std::fill_n(ring.cells.get(), cells, std::numeric_limits<double>::quiet_NaN());
         ring.cellsAt = ring.cells.get();
         ring.limit = m_capacity;
     }
@@ -167,8 +169,9 @@ bool CSampleFeed::CProducer::PushRow(const double* values, int count) {
         }
     }
     const std::uint64_t head = m_next++;
-    WriteRow(m_cells + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow), values, count,
-             m_valuesPerRow);
+    m_feed->PrefetchAhead(*m_ring, head);
+    WriteRow(*m_ring, m_cells + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow), values,
+             count);
     m_feed->Publish(*m_ring, head, m_fence);
     return true;
 }

@@ -10,6 +10,12 @@
 // A sample is a row of GetValuesPerRow() values, value i for trace i of the
 // chart the feed is attached to; a NaN leaves a gap in its trace.
 //
+// Short rows cost what they hold: a ring's cells start as NaN, and a push
+// writes its values and NaN only into the cells that an earlier, wider push
+// into the ring wrote, so a producer that pushes rows of two values into a
+// feed 32 wide writes two values a row. The consumer may learn how wide the
+// rows it drains are (Drain's third sink argument) and read no further.
+//
 // Waking the consumer: each ring holds an armed flag, beside the index every
 // push writes. The first push after the consumer armed the flags calls the
 // wake function once (the chart's posts one window message); further pushes
@@ -42,6 +48,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 class CSampleFeed {
     struct Ring;
@@ -123,7 +130,10 @@ public:
     // --- The consumer thread ------------------------------------------------------
     // Hands every row waiting now to `sink(const double* rows, std::size_t rowCount)`
     // as contiguous runs (row-major, GetValuesPerRow() values a row), then frees
-    // them for the producers. Returns the number of rows handed over.
+    // them for the producers. Returns the number of rows handed over. A sink
+    // that takes a third argument, `int given`, also learns that every value
+    // at and beyond `given` in the run's rows is NaN (1 <= given <=
+    // GetValuesPerRow()), so it need not look at them.
     template <class Sink> std::size_t Drain(Sink&& sink);
     // Whether any ring holds rows not yet drained.
     bool HasRows() const;
@@ -149,6 +159,10 @@ private:
         std::uint64_t nextHead = 0; // the producer's own copy of `head`
         std::uint64_t limit = 0;    // pushes are free while nextHead is below it
         double* cellsAt = nullptr;
+        // The widest row pushed into the ring so far: every cell of a row
+        // at and beyond it still holds the NaN it started with. Written
+        // only by the owner, before the `head` that publishes the row.
+        std::atomic<int> given{1};
         std::atomic<std::uint64_t> refused{0};
         // Set by the consumer when it goes idle, cleared by the first push
         // after, which wakes it. Kept beside `head`, which every push writes.
@@ -176,10 +190,15 @@ private:
     bool Reserve(Ring& ring, std::uint64_t& head);
     bool Refill(Ring& ring);
     double* CellOf(Ring& ring, std::uint64_t head) const;
+    // Asks for the memory of a row a few pushes ahead, when rows are a cache
+    // line or more apart: each push then stores into a line of its own, and
+    // waiting for every line to be fetched held the producer up.
+    void PrefetchAhead(Ring& ring, std::uint64_t head) const;
     void Publish(Ring& ring, std::uint64_t head, bool fence);
     void WakeIfArmed(Ring& ring);
-    // Writes `count` values into a row's cells and NaN into the rest.
-    static void WriteRow(double* cells, const double* values, int count, int valuesPerRow);
+    // Writes `count` values into a row's cells and NaN into the rest of those
+    // an earlier, wider row wrote (the others are NaN already).
+    static void WriteRow(Ring& ring, double* cells, const double* values, int count);
     void Refuse(Ring* ring);
 
     const int m_valuesPerRow;
@@ -203,15 +222,19 @@ private:
 
 // --- Inline paths: the push and the drain ---------------------------------------
 
-inline void CSampleFeed::WriteRow(double* cells, const double* values, int count,
-                                  int valuesPerRow) {
+inline void CSampleFeed::WriteRow(Ring& ring, double* cells, const double* values, int count) {
     for (int i = 0; i < count; ++i) {
         cells[i] = values[i];
     }
-    if (count < valuesPerRow) [[unlikely]] {
-        for (int i = count; i < valuesPerRow; ++i) {
+    // Only the owner writes `given`, so its own relaxed load is exact.
+    const int given = ring.given.load(std::memory_order_relaxed);
+    if (count < given) [[unlikely]] {
+        for (int i = count; i < given; ++i) {
             cells[i] = std::numeric_limits<double>::quiet_NaN();
         }
+    } else if (count > given) [[unlikely]] {
+        // Published by the release store of `head` that follows.
+        ring.given.store(count, std::memory_order_relaxed);
     }
 }
 
@@ -231,6 +254,14 @@ inline bool CSampleFeed::Reserve(Ring& ring, std::uint64_t& head) {
 
 inline double* CSampleFeed::CellOf(Ring& ring, std::uint64_t head) const {
     return ring.cellsAt + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow);
+}
+
+inline void CSampleFeed::PrefetchAhead(Ring& ring, std::uint64_t head) const {
+    constexpr std::uint64_t rowsAhead = 16;
+    constexpr int valuesPerLine = 8;
+    if (m_valuesPerRow >= valuesPerLine) {
+        __builtin_prefetch(CellOf(ring, head + rowsAhead), 1, 3);
+    }
 }
 
 inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head, bool fence) {
@@ -261,7 +292,7 @@ inline bool CSampleFeed::Push(double value) {
         Refuse(ring);
         return false;
     }
-    WriteRow(CellOf(*ring, head), &value, 1, m_valuesPerRow);
+    WriteRow(*ring, CellOf(*ring, head), &value, 1);
     ring->nextHead = head + 1;
     Publish(*ring, head, m_producersFence);
     return true;
@@ -275,7 +306,8 @@ inline bool CSampleFeed::Push(const double* values, int count) {
         Refuse(ring);
         return false;
     }
-    WriteRow(CellOf(*ring, head), values, count, m_valuesPerRow);
+    PrefetchAhead(*ring, head);
+    WriteRow(*ring, CellOf(*ring, head), values, count);
     ring->nextHead = head + 1;
     Publish(*ring, head, m_producersFence);
     return true;
@@ -313,13 +345,19 @@ template <class Sink> std::size_t CSampleFeed::Drain(Sink&& sink) {
         if (head == tail) {
             continue;
         }
+        // At least as wide as every row up to `head`: stored before it.
+        const int given = ring.given.load(std::memory_order_relaxed);
         // At most two runs: up to the end of the ring's memory, then from its start.
         std::uint64_t at = tail;
         while (at != head) {
             const std::uint64_t index = at & m_mask;
             const std::uint64_t run = std::min<std::uint64_t>(head - at, m_capacity - index);
-            sink(static_cast<const double*>(&ring.cells[index * width]),
-                 static_cast<std::size_t>(run));
+            const double* rows = &ring.cells[index * width];
+            if constexpr (std::is_invocable_v<Sink&, const double*, std::size_t, int>) {
+                sink(rows, static_cast<std::size_t>(run), given);
+            } else {
+                sink(rows, static_cast<std::size_t>(run));
+            }
             at += run;
         }
         ring.tail.store(head, std::memory_order_release);

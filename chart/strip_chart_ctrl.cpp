@@ -601,8 +601,8 @@ void CStripChartCtrl::FinishGatheredStep() {
         return;
     }
     const int width = m_state->m_feed->GetValuesPerRow();
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
-        m_state->m_envelope.Add(rows, count, width);
+    m_state->m_feed->Drain([&](const double* rows, std::size_t count, int given) {
+        m_state->m_envelope.Add(rows, count, width, given);
     });
     TakeEnvelopeStep();
 }
@@ -677,8 +677,8 @@ void CStripChartCtrl::DrainFeed() {
         }
         return;
     }
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
-        m_state->m_envelope.Add(rows, count, width);
+    m_state->m_feed->Drain([&](const double* rows, std::size_t count, int given) {
+        m_state->m_envelope.Add(rows, count, width, given);
     });
     StartStepTimer();
 }
@@ -730,8 +730,8 @@ void CStripChartCtrl::OnStepTimer() {
         return;
     }
     const int width = m_state->m_feed->GetValuesPerRow();
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
-        m_state->m_envelope.Add(rows, count, width);
+    m_state->m_feed->Drain([&](const double* rows, std::size_t count, int given) {
+        m_state->m_envelope.Add(rows, count, width, given);
     });
     if (m_state->m_envelope.IsEmpty()) {
         // Nothing came for a whole step: sleep until a push wakes us.

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -225,4 +227,52 @@ TEST(SampleFeed, RefusesBadRowsAndThreadsBeyondItsRings) {
         order.insert(order.end(), rows, rows + count);
     });
     EXPECT_EQ(order, (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(SampleFeed, ShortRowsReadAsGapsBeyondTheirValuesWhateverTheSlotHeldBefore) {
+    // Two slots: the third row lands where the wide first one was.
+    CSampleFeed feed(4, 2, 1);
+    struct Run {
+        std::vector<double> cells;
+        int given = 0;
+    };
+    const auto drain = [&] {
+        Run run;
+        feed.Drain([&](const double* rows, std::size_t count, int given) {
+            run.cells.insert(run.cells.end(), rows, rows + 4 * count);
+            run.given = given;
+        });
+        return run;
+    };
+    const auto isGap = [](double v) { return std::isnan(v); };
+
+    const double one[] = {5.0};
+    ASSERT_TRUE(feed.Push(one, 1));
+    Run run = drain();
+    ASSERT_EQ(run.cells.size(), 4u);
+    EXPECT_EQ(run.cells[0], 5.0);
+    EXPECT_TRUE(std::all_of(run.cells.begin() + 1, run.cells.end(), isGap)) << "never written";
+    EXPECT_EQ(run.given, 1);
+
+    const double three[] = {1.0, 2.0, 3.0};
+    ASSERT_TRUE(feed.Push(three, 3));
+    EXPECT_EQ(drain().given, 3);
+    ASSERT_TRUE(feed.Push(7.0));
+    ASSERT_TRUE(feed.Push(8.0));
+    run = drain();
+    ASSERT_EQ(run.cells.size(), 8u);
+    EXPECT_EQ(run.cells[0], 7.0);
+    EXPECT_EQ(run.cells[4], 8.0);
+    EXPECT_TRUE(std::all_of(run.cells.begin() + 5, run.cells.end(), isGap))
+        << "the wide row's values are not read again";
+    EXPECT_EQ(run.given, 3) << "as wide as the widest row pushed";
+
+    // A sink of two arguments sees the same rows.
+    ASSERT_TRUE(feed.Push(9.0));
+    std::vector<double> plain;
+    feed.Drain(
+        [&](const double* rows, std::size_t count) { plain.assign(rows, rows + 4 * count); });
+    ASSERT_EQ(plain.size(), 4u);
+    EXPECT_EQ(plain[0], 9.0);
+    EXPECT_TRUE(std::all_of(plain.begin() + 1, plain.end(), isGap));
 }
