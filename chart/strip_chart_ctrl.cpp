@@ -600,10 +600,10 @@ void CStripChartCtrl::FinishGatheredStep() {
         TakeRowsAsSteps();
         return;
     }
-    const int width = m_state->m_feed->GetValuesPerRow();
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count, int given) {
-        m_state->m_envelope.Add(rows, count, width, given);
-    });
+    m_state->m_feed->Drain(
+        [&](const double* cells, std::size_t count, std::size_t columnStride, int given) {
+            m_state->m_envelope.AddColumns(cells, count, columnStride, given);
+        });
     TakeEnvelopeStep();
 }
 
@@ -665,7 +665,6 @@ void CStripChartCtrl::DrainFeed() {
     if (m_state->m_feed == nullptr) {
         return;
     }
-    const int width = m_state->m_feed->GetValuesPerRow();
     if (FeedStepRate() == 0.0) {
         TakeRowsAsSteps();
         // Rows that came meanwhile are taken on the step clock, not by posting
@@ -677,9 +676,10 @@ void CStripChartCtrl::DrainFeed() {
         }
         return;
     }
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count, int given) {
-        m_state->m_envelope.Add(rows, count, width, given);
-    });
+    m_state->m_feed->Drain(
+        [&](const double* cells, std::size_t count, std::size_t columnStride, int given) {
+            m_state->m_envelope.AddColumns(cells, count, columnStride, given);
+        });
     StartStepTimer();
 }
 
@@ -729,10 +729,10 @@ void CStripChartCtrl::OnStepTimer() {
         }
         return;
     }
-    const int width = m_state->m_feed->GetValuesPerRow();
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count, int given) {
-        m_state->m_envelope.Add(rows, count, width, given);
-    });
+    m_state->m_feed->Drain(
+        [&](const double* cells, std::size_t count, std::size_t columnStride, int given) {
+            m_state->m_envelope.AddColumns(cells, count, columnStride, given);
+        });
     if (m_state->m_envelope.IsEmpty()) {
         // Nothing came for a whole step: sleep until a push wakes us.
         StopStepTimer();

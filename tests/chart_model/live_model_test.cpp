@@ -279,4 +279,14 @@ TEST(History, KeepsAnEnvelopeOnlyForTracesWhoseStepsStoodForSeveralSamples) {
     EXPECT_EQ(step.mins[0], 1.0);
     EXPECT_TRUE(std::isnan(step.values[1]));
     EXPECT_FALSE(step.maxs[1] >= 99.0) << "a value beyond those given entered the envelope";
+
+    // By column: trace 0's three values, then trace 1's.
+    envelope.Reset();
+    const double columns[] = {4.0, -1.0, 3.0, 8.0, 9.0, 7.0};
+    envelope.AddColumns(columns, 3, 3, 2);
+    const CChartHistory::Step byColumn = envelope.GetStep();
+    EXPECT_EQ(byColumn.mins[0], -1.0);
+    EXPECT_EQ(byColumn.values[0], 3.0);
+    EXPECT_EQ(byColumn.maxs[1], 9.0);
+    EXPECT_EQ(byColumn.values[1], 7.0);
 }
