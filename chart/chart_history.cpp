@@ -121,25 +121,29 @@ void CStepEnvelope::SetTraceCount(int traces) {
     m_samples = 0;
 }
 
-void CStepEnvelope::Add(const double* rows, std::size_t rowCount, int width) {
+void CStepEnvelope::Fold(const double* cells, std::size_t rowCount, std::size_t rowStride,
+                         std::size_t traceStride, int width, int given) {
     if (rowCount == 0 || width < 1) {
         return;
     }
-    const auto stride = static_cast<std::size_t>(width);
-    const std::size_t traces = std::min(m_last.size(), stride);
-    for (std::size_t t = 0; t < traces; ++t) {
+    const std::size_t traces = std::min(m_last.size(), static_cast<std::size_t>(width));
+    const std::size_t read = std::min(traces, static_cast<std::size_t>(std::max(given, 0)));
+    for (std::size_t t = 0; t < read; ++t) {
         // A NaN fails both comparisons, so it never enters the envelope.
         double low = m_min[t];
         double high = m_max[t];
-        const double* v = rows + t;
-        for (std::size_t i = 0; i < rowCount; ++i, v += stride) {
+        const double* v = cells + t * traceStride;
+        for (std::size_t i = 0; i < rowCount; ++i, v += rowStride) {
             low = *v < low ? *v : low;
             high = *v > high ? *v : high;
         }
         m_min[t] = low;
         m_max[t] = high;
-        m_last[t] = rows[(rowCount - 1) * stride + t];
+        m_last[t] = cells[(rowCount - 1) * rowStride + t * traceStride];
     }
+    // The last row's values beyond those given are gaps.
+    std::fill(m_last.begin() + static_cast<std::ptrdiff_t>(read),
+              m_last.begin() + static_cast<std::ptrdiff_t>(traces), kGap);
     m_samples += rowCount;
 }
 

@@ -115,8 +115,20 @@ public:
     int GetTraceCount() const { return static_cast<int>(m_last.size()); }
 
     // Takes `rows` rows of `width` values each (value i for trace i); values
-    // beyond the trace count are ignored.
-    void Add(const double* rows, std::size_t rowCount, int width);
+    // beyond the trace count are ignored. Only the first `given` values of
+    // each row are read: the rest are gaps (a feed's rows of fewer values).
+    void Add(const double* rows, std::size_t rowCount, int width) {
+        Add(rows, rowCount, width, width);
+    }
+    void Add(const double* rows, std::size_t rowCount, int width, int given) {
+        Fold(rows, rowCount, static_cast<std::size_t>(width), 1, width, given);
+    }
+    // The same for rows kept by column (a feed's): value i of row r at
+    // cells[i * columnStride + r], the first `given` values of each row read.
+    void AddColumns(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                    int given) {
+        Fold(cells, rowCount, 1, columnStride, GetTraceCount(), given);
+    }
     std::uint64_t GetSamples() const { return m_samples; }
     bool IsEmpty() const { return m_samples == 0; }
     // The step gathered so far, for CChartHistory::Append. Valid until the next Add or Reset.
@@ -124,6 +136,11 @@ public:
     void Reset();
 
 private:
+    // Value t of row i at cells[i * rowStride + t * traceStride]; rows hold
+    // `width` values, of which the first `given` are read.
+    void Fold(const double* cells, std::size_t rowCount, std::size_t rowStride,
+              std::size_t traceStride, int width, int given);
+
     std::vector<double> m_last;
     std::vector<double> m_min;
     std::vector<double> m_max;

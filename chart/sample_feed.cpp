@@ -55,11 +55,16 @@ CSampleFeed::CSampleFeed(int valuesPerRow, std::size_t capacity, int maxProducer
       m_mask(m_capacity - 1), m_maxProducers(std::max(maxProducers, 1)),
       m_serial(g_nextSerial.fetch_add(1, std::memory_order_relaxed)),
       m_producersFence(!HasProcessBarrier()),
-      m_rings(std::make_unique<Ring[]>(static_cast<std::size_t>(m_maxProducers))) {
+      m_rings(std::make_unique<Ring[]>(static_cast<std::size_t>(m_maxProducers))),
+      m_gathered(
+          std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(m_valuesPerRow))) {
+    std::fill_n(m_gathered.get(), m_valuesPerRow, std::numeric_limits<double>::quiet_NaN());
     for (int r = 0; r < m_maxProducers; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
-        ring.cells =
-            std::make_unique<double[]>(m_capacity * static_cast<std::size_t>(m_valuesPerRow));
+        // NaN from the start, so a short row need not write the cells beyond it.
+        const std::size_t cells = m_capacity * static_cast<std::size_t>(m_valuesPerRow);
+        ring.cells = std::make_unique_for_overwrite<double[]>(cells);
+        std::fill_n(ring.cells.get(), cells, std::numeric_limits<double>::quiet_NaN());
         ring.cellsAt = ring.cells.get();
         ring.limit = m_capacity;
     }
@@ -167,8 +172,7 @@ bool CSampleFeed::CProducer::PushRow(const double* values, int count) {
         }
     }
     const std::uint64_t head = m_next++;
-    WriteRow(m_cells + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow), values, count,
-             m_valuesPerRow);
+    WriteRow(*m_ring, m_cells + (head & m_mask), m_feed->m_capacity, values, count);
     m_feed->Publish(*m_ring, head, m_fence);
     return true;
 }
@@ -188,6 +192,15 @@ void CSampleFeed::CProducer::Close() {
 bool CSampleFeed::Refill(Ring& ring) {
     ring.limit = ring.tail.load(std::memory_order_acquire) + m_capacity;
     return ring.nextHead < ring.limit;
+}
+
+const double* CSampleFeed::GatherRow(const double* cell, int given) {
+    // Values beyond this ring's rows may hold another ring's wider row.
+    m_gatheredGiven = std::max(m_gatheredGiven, given);
+    for (int i = 0; i < m_gatheredGiven; ++i) {
+        m_gathered[static_cast<std::size_t>(i)] = cell[static_cast<std::size_t>(i) * m_capacity];
+    }
+    return m_gathered.get();
 }
 
 void CSampleFeed::Refuse(Ring* ring) {

@@ -10,6 +10,15 @@
 // A sample is a row of GetValuesPerRow() values, value i for trace i of the
 // chart the feed is attached to; a NaN leaves a gap in its trace.
 //
+// Short rows cost what they hold: a ring keeps its values by column (value
+// i of every row together), its cells start as NaN, and a push writes its
+// values and NaN only into the cells that an earlier, wider push into the
+// ring wrote. A producer that pushes rows of two values into a feed 32 wide
+// writes two values a row, into two runs of memory that the consumer reads
+// in order; rows 32 values apart would each take a cache line of their own,
+// on both sides. A consumer may take the rows by column, learning how many
+// values they hold (Drain's column sink), and read no further.
+//
 // Waking the consumer: each ring holds an armed flag, beside the index every
 // push writes. The first push after the consumer armed the flags calls the
 // wake function once (the chart's posts one window message); further pushes
@@ -42,6 +51,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 class CSampleFeed {
     struct Ring;
@@ -123,7 +133,13 @@ public:
     // --- The consumer thread ------------------------------------------------------
     // Hands every row waiting now to `sink(const double* rows, std::size_t rowCount)`
     // as contiguous runs (row-major, GetValuesPerRow() values a row), then frees
-    // them for the producers. Returns the number of rows handed over.
+    // them for the producers. Returns the number of rows handed over. Rows of
+    // a feed wider than one value are copied out one at a time for such a sink.
+    // A column sink, `sink(const double* cells, std::size_t rowCount,
+    // std::size_t columnStride, int given)`, takes them where they are instead:
+    // value i of row r at cells[i * columnStride + r], every value at and
+    // beyond `given` NaN (1 <= given <= GetValuesPerRow()), so it need not
+    // look at them.
     template <class Sink> std::size_t Drain(Sink&& sink);
     // Whether any ring holds rows not yet drained.
     bool HasRows() const;
@@ -149,6 +165,11 @@ private:
         std::uint64_t nextHead = 0; // the producer's own copy of `head`
         std::uint64_t limit = 0;    // pushes are free while nextHead is below it
         double* cellsAt = nullptr;
+        // The widest row pushed into the ring so far: every cell of a row
+        // at and beyond it still holds the NaN it started with. Written
+        // only by the owner, before the `head` that publishes the row.
+        // Value i of the row in slot s is cells[i * capacity + s].
+        std::atomic<int> given{1};
         std::atomic<std::uint64_t> refused{0};
         // Set by the consumer when it goes idle, cleared by the first push
         // after, which wakes it. Kept beside `head`, which every push writes.
@@ -175,12 +196,19 @@ private:
     Ring* TakeFreeRing(std::uint64_t token);
     bool Reserve(Ring& ring, std::uint64_t& head);
     bool Refill(Ring& ring);
+    // The cell of value 0 of the row `head` goes into; value i is
+    // m_capacity * i further on.
     double* CellOf(Ring& ring, std::uint64_t head) const;
     void Publish(Ring& ring, std::uint64_t head, bool fence);
     void WakeIfArmed(Ring& ring);
-    // Writes `count` values into a row's cells and NaN into the rest.
-    static void WriteRow(double* cells, const double* values, int count, int valuesPerRow);
+    // Writes `count` values into a row's cells and NaN into the rest of those
+    // an earlier, wider row wrote (the others are NaN already).
+    static void WriteRow(Ring& ring, double* cells, std::size_t columnStride, const double* values,
+                         int count);
     void Refuse(Ring* ring);
+    // Copies the row whose value 0 is at `cell` into the consumer's row of
+    // GetValuesPerRow() values, for a sink that takes rows whole.
+    const double* GatherRow(const double* cell, int given);
 
     const int m_valuesPerRow;
     const std::size_t m_capacity;
@@ -194,6 +222,10 @@ private:
     const bool m_producersFence;
     std::unique_ptr<Ring[]> m_rings;
     std::atomic<std::uint64_t> m_refusedWithoutRing{0};
+    // The consumer's: a row copied out whole, and how many of its values a
+    // copy may have written (the rest are NaN).
+    std::unique_ptr<double[]> m_gathered;
+    int m_gatheredGiven = 0;
     std::atomic<std::uint64_t> m_taken{0};
     alignas(64) std::atomic<bool> m_wakeSent{false}; // a wake went out since ArmWake
     std::atomic<WakeFn> m_wakeFn{nullptr};
@@ -203,15 +235,21 @@ private:
 
 // --- Inline paths: the push and the drain ---------------------------------------
 
-inline void CSampleFeed::WriteRow(double* cells, const double* values, int count,
-                                  int valuesPerRow) {
+inline void CSampleFeed::WriteRow(Ring& ring, double* cells, std::size_t columnStride,
+                                  const double* values, int count) {
     for (int i = 0; i < count; ++i) {
-        cells[i] = values[i];
+        cells[static_cast<std::size_t>(i) * columnStride] = values[i];
     }
-    if (count < valuesPerRow) [[unlikely]] {
-        for (int i = count; i < valuesPerRow; ++i) {
-            cells[i] = std::numeric_limits<double>::quiet_NaN();
+    // Only the owner writes `given`, so its own relaxed load is exact.
+    const int given = ring.given.load(std::memory_order_relaxed);
+    if (count < given) [[unlikely]] {
+        for (int i = count; i < given; ++i) {
+            cells[static_cast<std::size_t>(i) * columnStride] =
+                std::numeric_limits<double>::quiet_NaN();
         }
+    } else if (count > given) [[unlikely]] {
+        // Published by the release store of `head` that follows.
+        ring.given.store(count, std::memory_order_relaxed);
     }
 }
 
@@ -230,7 +268,7 @@ inline bool CSampleFeed::Reserve(Ring& ring, std::uint64_t& head) {
 }
 
 inline double* CSampleFeed::CellOf(Ring& ring, std::uint64_t head) const {
-    return ring.cellsAt + (head & m_mask) * static_cast<std::size_t>(m_valuesPerRow);
+    return ring.cellsAt + (head & m_mask);
 }
 
 inline void CSampleFeed::Publish(Ring& ring, std::uint64_t head, bool fence) {
@@ -261,7 +299,7 @@ inline bool CSampleFeed::Push(double value) {
         Refuse(ring);
         return false;
     }
-    WriteRow(CellOf(*ring, head), &value, 1, m_valuesPerRow);
+    WriteRow(*ring, CellOf(*ring, head), m_capacity, &value, 1);
     ring->nextHead = head + 1;
     Publish(*ring, head, m_producersFence);
     return true;
@@ -275,7 +313,7 @@ inline bool CSampleFeed::Push(const double* values, int count) {
         Refuse(ring);
         return false;
     }
-    WriteRow(CellOf(*ring, head), values, count, m_valuesPerRow);
+    WriteRow(*ring, CellOf(*ring, head), m_capacity, values, count);
     ring->nextHead = head + 1;
     Publish(*ring, head, m_producersFence);
     return true;
@@ -305,7 +343,6 @@ inline bool CSampleFeed::CProducer::Push(const double* values, int count) {
 
 template <class Sink> std::size_t CSampleFeed::Drain(Sink&& sink) {
     std::size_t total = 0;
-    const auto width = static_cast<std::size_t>(m_valuesPerRow);
     for (int r = 0; r < m_maxProducers; ++r) {
         Ring& ring = m_rings[static_cast<std::size_t>(r)];
         const std::uint64_t tail = ring.tail.load(std::memory_order_relaxed);
@@ -313,13 +350,24 @@ template <class Sink> std::size_t CSampleFeed::Drain(Sink&& sink) {
         if (head == tail) {
             continue;
         }
+        // At least as wide as every row up to `head`: stored before it.
+        const int given = ring.given.load(std::memory_order_relaxed);
         // At most two runs: up to the end of the ring's memory, then from its start.
         std::uint64_t at = tail;
         while (at != head) {
             const std::uint64_t index = at & m_mask;
             const std::uint64_t run = std::min<std::uint64_t>(head - at, m_capacity - index);
-            sink(static_cast<const double*>(&ring.cells[index * width]),
-                 static_cast<std::size_t>(run));
+            const double* cells = &ring.cells[index];
+            if constexpr (std::is_invocable_v<Sink&, const double*, std::size_t, std::size_t,
+                                              int>) {
+                sink(cells, static_cast<std::size_t>(run), m_capacity, given);
+            } else if (m_valuesPerRow == 1) {
+                sink(cells, static_cast<std::size_t>(run));
+            } else {
+                for (std::uint64_t k = 0; k < run; ++k) {
+                    sink(static_cast<const double*>(GatherRow(cells + k, given)), std::size_t{1});
+                }
+            }
             at += run;
         }
         ring.tail.store(head, std::memory_order_release);

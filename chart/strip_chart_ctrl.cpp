@@ -669,10 +669,10 @@ void CStripChartCtrl::FinishGatheredStep() {
         TakeRowsAsSteps();
         return;
     }
-    const int width = m_state->m_feed->GetValuesPerRow();
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
-        m_state->m_envelope.Add(rows, count, width);
-    });
+    m_state->m_feed->Drain(
+        [&](const double* cells, std::size_t count, std::size_t columnStride, int given) {
+            m_state->m_envelope.AddColumns(cells, count, columnStride, given);
+        });
     TakeEnvelopeStep();
 }
 
@@ -734,7 +734,6 @@ void CStripChartCtrl::DrainFeed() {
     if (m_state->m_feed == nullptr) {
         return;
     }
-    const int width = m_state->m_feed->GetValuesPerRow();
     if (FeedStepRate() == 0.0) {
         TakeRowsAsSteps();
         // Rows that came meanwhile are taken on the step clock, not by posting
@@ -746,9 +745,10 @@ void CStripChartCtrl::DrainFeed() {
         }
         return;
     }
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
-        m_state->m_envelope.Add(rows, count, width);
-    });
+    m_state->m_feed->Drain(
+        [&](const double* cells, std::size_t count, std::size_t columnStride, int given) {
+            m_state->m_envelope.AddColumns(cells, count, columnStride, given);
+        });
     if (m_state->m_idleSteps && !m_state->m_stepTimerRunning) {
         // The source speaks again: the steps it was silent for are gaps.
         CatchUpIdleSteps();
@@ -809,10 +809,10 @@ void CStripChartCtrl::OnStepTimer() {
         }
         return;
     }
-    const int width = m_state->m_feed->GetValuesPerRow();
-    m_state->m_feed->Drain([&](const double* rows, std::size_t count) {
-        m_state->m_envelope.Add(rows, count, width);
-    });
+    m_state->m_feed->Drain(
+        [&](const double* cells, std::size_t count, std::size_t columnStride, int given) {
+            m_state->m_envelope.AddColumns(cells, count, columnStride, given);
+        });
     if (m_state->m_envelope.IsEmpty()) {
         // Nothing came for a whole step: sleep until a push wakes us.
         StopStepTimer();

@@ -1,5 +1,6 @@
 #include "plot/plot_rows.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -128,12 +129,12 @@ void CPlotRows::UseLineClock() {
 }
 
 void CPlotRows::CloseRow(std::size_t slot) {
+    // The gathered values become the row, and the row's old memory is
+    // gathered into next: no copy for each of a million rows a second.
     std::vector<double>& row = m_closed[slot];
-    row.assign(m_gathered.begin(), m_gathered.end());
-    for (std::size_t s = 0; s < m_gathered.size(); ++s) {
-        m_gathered[s] = kGap;
-        m_held[s] = 0;
-    }
+    row.swap(m_gathered);
+    m_gathered.assign(row.size(), kGap);
+    std::fill(m_held.begin(), m_held.end(), 0);
     m_heldCount = 0;
     if (!m_start) {
         m_start = m_gatheredArrival;

@@ -268,4 +268,25 @@ TEST(History, KeepsAnEnvelopeOnlyForTracesWhoseStepsStoodForSeveralSamples) {
     const double wide[] = {4.0, 5.0, 6.0};
     envelope.Add(wide, 1, 3);
     EXPECT_EQ(envelope.GetStep().values[1], 5.0);
+
+    // Only the values given are read (a feed's short rows): the rest are gaps
+    // in the step, whatever the cells behind them hold.
+    envelope.Reset();
+    const double shortRows[] = {1.0, 99.0, 2.0, 99.0};
+    envelope.Add(shortRows, 2, 2, 1);
+    const CChartHistory::Step step = envelope.GetStep();
+    EXPECT_EQ(step.values[0], 2.0);
+    EXPECT_EQ(step.mins[0], 1.0);
+    EXPECT_TRUE(std::isnan(step.values[1]));
+    EXPECT_FALSE(step.maxs[1] >= 99.0) << "a value beyond those given entered the envelope";
+
+    // By column: trace 0's three values, then trace 1's.
+    envelope.Reset();
+    const double columns[] = {4.0, -1.0, 3.0, 8.0, 9.0, 7.0};
+    envelope.AddColumns(columns, 3, 3, 2);
+    const CChartHistory::Step byColumn = envelope.GetStep();
+    EXPECT_EQ(byColumn.mins[0], -1.0);
+    EXPECT_EQ(byColumn.values[0], 3.0);
+    EXPECT_EQ(byColumn.maxs[1], 9.0);
+    EXPECT_EQ(byColumn.values[1], 7.0);
 }

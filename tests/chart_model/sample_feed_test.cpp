@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -225,4 +227,70 @@ TEST(SampleFeed, RefusesBadRowsAndThreadsBeyondItsRings) {
         order.insert(order.end(), rows, rows + count);
     });
     EXPECT_EQ(order, (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST(SampleFeed, ShortRowsReadAsGapsBeyondTheirValuesWhateverTheSlotHeldBefore) {
+    // Two slots: the third row lands where the wide first one was.
+    CSampleFeed feed(4, 2, 1);
+    struct Run {
+        std::vector<double> cells; // row by row, four values each
+        int given = 0;
+    };
+    const auto drain = [&] {
+        Run run;
+        feed.Drain(
+            [&](const double* cells, std::size_t count, std::size_t columnStride, int given) {
+                for (std::size_t r = 0; r < count; ++r) {
+                    for (std::size_t i = 0; i < 4; ++i) {
+                        run.cells.push_back(cells[i * columnStride + r]);
+                    }
+                }
+                run.given = given;
+            });
+        return run;
+    };
+    const auto isGap = [](double v) { return std::isnan(v); };
+
+    const double one[] = {5.0};
+    ASSERT_TRUE(feed.Push(one, 1));
+    Run run = drain();
+    ASSERT_EQ(run.cells.size(), 4u);
+    EXPECT_EQ(run.cells[0], 5.0);
+    EXPECT_TRUE(std::all_of(run.cells.begin() + 1, run.cells.end(), isGap)) << "never written";
+    EXPECT_EQ(run.given, 1);
+
+    const double three[] = {1.0, 2.0, 3.0};
+    ASSERT_TRUE(feed.Push(three, 3));
+    EXPECT_EQ(drain().given, 3);
+    ASSERT_TRUE(feed.Push(7.0));
+    ASSERT_TRUE(feed.Push(8.0));
+    run = drain();
+    ASSERT_EQ(run.cells.size(), 8u);
+    EXPECT_EQ(run.cells[0], 7.0);
+    EXPECT_EQ(run.cells[4], 8.0);
+    EXPECT_TRUE(std::all_of(run.cells.begin() + 1, run.cells.begin() + 4, isGap));
+    EXPECT_TRUE(std::all_of(run.cells.begin() + 5, run.cells.end(), isGap))
+        << "the wide row's values are not read again";
+    EXPECT_EQ(run.given, 3) << "as wide as the widest row pushed";
+
+    // A sink that takes rows whole sees the same rows, after a wider one
+    // from another ring too.
+    CSampleFeed twoRings(4, 4, 2);
+    CSampleFeed::CProducer wide = twoRings.OpenProducer();
+    CSampleFeed::CProducer narrow = twoRings.OpenProducer();
+    ASSERT_TRUE(wide.Push(three, 3));
+    ASSERT_TRUE(narrow.Push(9.0));
+    ASSERT_TRUE(narrow.Push(10.0));
+    std::vector<double> plain;
+    twoRings.Drain([&](const double* rows, std::size_t count) {
+        plain.insert(plain.end(), rows, rows + 4 * count);
+    });
+    ASSERT_EQ(plain.size(), 12u);
+    EXPECT_EQ(std::vector<double>(plain.begin(), plain.begin() + 3),
+              (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(plain[4], 9.0);
+    EXPECT_EQ(plain[8], 10.0);
+    for (const std::size_t i : {3u, 5u, 6u, 7u, 9u, 10u, 11u}) {
+        EXPECT_TRUE(isGap(plain[i])) << "value " << i;
+    }
 }
