@@ -477,10 +477,16 @@ private:
             return true;
         }
         // What SDL has asked of the server reaches it before the program
-        // sleeps; the flush may read events as well.
-        XFlush(m_xdisplay);
-        if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
-            return true;
+        // sleeps; the flush may read events as well. With no request made
+        // since the last flush there is nothing to send, and a flush would
+        // only read a quiet connection once more: what arrives meanwhile
+        // wakes the poll below.
+        if (const unsigned long next = XNextRequest(m_xdisplay); next != m_flushedBefore) {
+            XFlush(m_xdisplay);
+            m_flushedBefore = XNextRequest(m_xdisplay);
+            if (XEventsQueued(m_xdisplay, QueuedAlready) > 0) {
+                return true;
+            }
         }
         // With no timer due, the presenter's connection too: a copy the
         // server could not complete is shown whole at once. While a timer
@@ -756,6 +762,8 @@ private:
     WakeSignal m_wakeSignal;
     std::uint64_t m_lastPumpMs = 0;
     std::chrono::steady_clock::time_point m_quietAt; // when the connection was last quiet
+    // SDL's connection's next request number when it was last flushed.
+    unsigned long m_flushedBefore = 0;
     std::map<HWND, DesktopWindow> m_windows;
     std::map<Uint32, HWND> m_byId;
     DesktopFocus m_focus;

@@ -35,6 +35,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// After the rest: Xlib's macros would clash with their names.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace {
@@ -486,6 +491,64 @@ TEST_F(SdlBackend, AWorkersPostWakesTheLoopAtOnce) {
     EXPECT_LT(latency, 250ms) << "the loop slept on: "
                               << std::chrono::duration<double, std::milli>(latency).count()
                               << " ms";
+}
+
+// The loop flushes SDL's connection before it sleeps only when something was
+// asked on it since the last flush: a request SDL left in its buffer reaches
+// the server during the sleep, even right after a sleep that sent nothing.
+TEST_F(SdlBackend, WhatSdlAskedJustBeforeTheSleepReachesTheServerDuringIt) {
+    open_desktop(nullptr);
+    if (m_sdl == nullptr) {
+        return;
+    }
+    if (!quendrel::win::is_class_registered("wake")) {
+        quendrel::win::register_class("wake", 0, nullptr, &wake_proc);
+    }
+    const HWND window = CreateWindowExA(0, "wake", "unflushed", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30,
+                                        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    pump_for(300ms);
+    std::vector<quendrel::win::InputEvent> events;
+    m_sdl->wait_events(20, events); // a sleep with nothing to send
+    SDL_Window* shown = nullptr;
+    for (Uint32 id = 1; id < 1000 && shown == nullptr; ++id) {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (w != nullptr && std::string(SDL_GetWindowTitle(w)) == "unflushed") {
+            shown = w;
+        }
+    }
+    ASSERT_NE(shown, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_EQ(SDL_GetWindowWMInfo(shown, &info), SDL_TRUE);
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    // Another client watches the window while the loop sleeps, less long
+    // than the sleep lasts.
+    const Window xwindow = info.info.x11.window;
+    const std::string server = s_server->display();
+    std::atomic<bool> moved{false};
+    std::thread observer([&] {
+        Display* other = XOpenDisplay(server.c_str());
+        if (other == nullptr) {
+            return;
+        }
+        const auto until = std::chrono::steady_clock::now() + 700ms;
+        while (!moved && std::chrono::steady_clock::now() < until) {
+            int x = 0;
+            int y = 0;
+            Window child = 0;
+            XTranslateCoordinates(other, xwindow, DefaultRootWindow(other), 0, 0, &x, &y, &child);
+            moved = x == 77 && y == 55;
+            std::this_thread::sleep_for(10ms);
+        }
+        XCloseDisplay(other);
+    });
+    // Asked on SDL's connection and left in its buffer, as SDL leaves some.
+    XMoveWindow(info.info.x11.display, xwindow, 77, 55);
+    m_sdl->wait_events(1500, events);
+    observer.join();
+    EXPECT_TRUE(moved) << "the request stayed in SDL's buffer while the loop slept";
+    DestroyWindow(window);
 }
 
 TEST_F(SdlBackend, AMessageToAWindowAlreadyGoneDoesNotEndTheProgram) {
