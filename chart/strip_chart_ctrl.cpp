@@ -115,7 +115,7 @@ void CStripChartCtrl::ApplyLayout() {
         // The title takes a line of its own under the time labels.
         input.extraBottom = m_state->m_legendHeight + 1;
     }
-    m_state->m_layout = chart_model::ComputeChartLayout(input);
+    m_state->m_layout = LayoutWithSharedMarginAndLegend(input);
     FitHistoryToPlot();
 }
 
@@ -156,7 +156,8 @@ void CStripChartCtrl::OnDestroy() {
 // --- Settings -------------------------------------------------------------------------
 
 void CStripChartCtrl::SettingChanged(LayoutEffect layout) {
-    if (layout == LayoutEffect::changed) {
+    // A wrapping legend's lines follow the traces and their names.
+    if (layout == LayoutEffect::changed || m_state->m_legendWrap) {
         ApplyLayout();
     }
     RebuildDisplay(m_state->m_keepTrace ? TraceOnRebuild::redrawFromHistory
@@ -548,6 +549,9 @@ void CStripChartCtrl::Freeze(BOOL freeze) {
         if (!m_state->m_frozen) {
             m_state->m_viewEnd = m_state->m_history.GetAppendedCount();
             m_state->m_frozen = TRUE;
+            if (m_state->m_pauseMark && GetSafeHwnd()) {
+                InvalidateRect(nullptr, FALSE); // the mark shows at once
+            }
         }
         return;
     }
@@ -1010,7 +1014,18 @@ CString CStripChartCtrl::LegendValueText(int trace) const {
     if (appended == 0) {
         return CString();
     }
-    const double value = m_state->m_history.GetValue(trace, appended - 1);
+    double value = m_state->m_history.GetValue(trace, appended - 1);
+    if (m_state->m_idleSteps) {
+        // Steps the clock made while the source was silent are gaps of time,
+        // not of the data: the value before them stands, for up to a second.
+        const double rate = FeedStepRate();
+        const auto reach = static_cast<std::uint64_t>(rate > 1.0 ? std::ceil(rate) : 1.0);
+        const std::uint64_t oldest =
+            std::max(m_state->m_history.GetFirst(), appended - std::min(appended, reach));
+        for (std::uint64_t step = appended - 1; std::isnan(value) && step > oldest;) {
+            value = m_state->m_history.GetValue(trace, --step);
+        }
+    }
     if (std::isnan(value)) {
         return CString();
     }
