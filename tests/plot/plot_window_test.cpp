@@ -373,7 +373,10 @@ TEST_F(PlotWindowTest, ABacklogIsDrawnAgainAStepALine) {
             EXPECT_EQ(steps, 300u);
             EXPECT_EQ(m_window->GetChart(0).GetTraceCount(), 2);
         } else {
-            EXPECT_LT(steps, 300u);
+            // Not a step a line. (The steps are no longer fewer than the
+            // lines: a stream stepped by the clock keeps its silences, and
+            // the time after its end, as gap steps.)
+            EXPECT_NE(steps, 300u);
         }
         Close();
         fs::remove(fifo);
