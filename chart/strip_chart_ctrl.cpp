@@ -1017,9 +1017,8 @@ CString CStripChartCtrl::LegendValueText(int trace) const {
     double value = m_state->m_history.GetValue(trace, appended - 1);
     if (m_state->m_idleSteps) {
         // Steps the clock made while the source was silent are gaps of time,
-        // not of the data: the value before them stands, for up to a second.
-        const double rate = FeedStepRate();
-        const auto reach = static_cast<std::uint64_t>(rate > 1.0 ? std::ceil(rate) : 1.0);
+        // not of the data: the value before them stands while it is in view.
+        const auto reach = static_cast<std::uint64_t>(std::max(1, VisibleSteps()));
         const std::uint64_t oldest =
             std::max(m_state->m_history.GetFirst(), appended - std::min(appended, reach));
         for (std::uint64_t step = appended - 1; std::isnan(value) && step > oldest;) {

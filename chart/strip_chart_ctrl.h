@@ -289,8 +289,9 @@ public:
     // Shows each trace's newest value as a number after its name in the legend
     // ("Trace 1 4.25"; blank while it is a gap), written as the scale's labels
     // are with one digit more, and updated at most four times a second. With
-    // SetIdleSteps, a value stands through the idle steps after it for up to
-    // a second of steps. Off by default; needs ShowLegend.
+    // SetIdleSteps, where the newest steps are gaps the value is the newest
+    // within a plot width of steps (a slow source's last reading stays
+    // readable between its lines). Off by default; needs ShowLegend.
     void ShowLegendValues(BOOL show);
     // Opt-in. Writes the legend's values as they are now, without waiting
     // for the next of the four a second: for a picture about to be saved.
