@@ -34,11 +34,16 @@ CString CStripChartCtrl::PauseMarkText() const {
     const std::uint64_t behind = appended - std::min(appended, view.end);
     std::string text = "paused";
     if (m_state->m_stepInterval > 0.0) {
-        // The plot's width of time, as the time axis reckons it.
+        // The plot's width of time, reckoned as the time axis does: from the
+        // newest step's place back to the plot's left edge.
         const double interval = m_state->m_stepInterval;
+        const double columns =
+            static_cast<double>(Steps().SegmentEnd(0) - m_state->m_layout.plotRect.left) /
+            m_state->m_stepPixels;
         const double right = -static_cast<double>(behind) * interval;
-        const double left = right - static_cast<double>(VisibleSteps()) * interval;
-        const double resolution = (right - left) / 10.0;
+        const double left = right - columns * static_cast<double>(view.stepsPerColumn) * interval;
+        // As fine as the time axis writes its edges.
+        const double resolution = (right - left) / 100.0;
         text += ": " + chart_model::RelativeTimeText(left, resolution).str() + " to " +
                 chart_model::RelativeTimeText(right, resolution).str();
     } else if (behind > 0) {
