@@ -11,7 +11,8 @@
 // (and Up/Down) and Home/End move through the history; Ctrl+S saves the
 // chart area as PNG and Ctrl+E exports the history as CSV, into the current
 // folder; Escape and Ctrl+Q quit, as does the close box. The window menu has
-// About. The caption shows the source and the counts.
+// About. The caption shows the source and the counts; a paused chart says so
+// on its plot, with the times in view.
 
 #include "chart/sample_feed.h"
 #include "chart/strip_chart_ctrl.h"
