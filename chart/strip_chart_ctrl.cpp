@@ -120,7 +120,7 @@ void CStripChartCtrl::ApplyLayout() {
         // The title takes a line of its own under the time labels.
         input.extraBottom = m_state->m_legendHeight + 1;
     }
-    m_state->m_layout = chart_model::ComputeChartLayout(input);
+    m_state->m_layout = LayoutWithSharedMarginAndLegend(input);
     FitHistoryToPlot();
 }
 
@@ -161,7 +161,8 @@ void CStripChartCtrl::OnDestroy() {
 // --- Settings -------------------------------------------------------------------------
 
 void CStripChartCtrl::SettingChanged(LayoutEffect layout) {
-    if (layout == LayoutEffect::changed) {
+    // A wrapping legend's lines follow the traces and their names.
+    if (layout == LayoutEffect::changed || m_state->m_legendWrap) {
         ApplyLayout();
     }
     RebuildDisplay(m_state->m_keepTrace ? TraceOnRebuild::redrawFromHistory
@@ -573,6 +574,9 @@ void CStripChartCtrl::Freeze(BOOL freeze) {
         if (!m_state->m_frozen) {
             m_state->m_viewEnd = m_state->m_history.GetAppendedCount();
             m_state->m_frozen = TRUE;
+            if (m_state->m_pauseMark && GetSafeHwnd()) {
+                InvalidateRect(nullptr, FALSE); // the mark shows at once
+            }
         }
         return;
     }
@@ -1031,7 +1035,17 @@ CString CStripChartCtrl::LegendValueText(int trace) const {
     if (appended == 0) {
         return CString();
     }
-    const double value = m_state->m_history.GetValue(trace, appended - 1);
+    double value = m_state->m_history.GetValue(trace, appended - 1);
+    if (m_state->m_idleSteps) {
+        // Steps the clock made while the source was silent are gaps of time,
+        // not of the data: the value before them stands while it is in view.
+        const auto reach = static_cast<std::uint64_t>(std::max(1, VisibleSteps()));
+        const std::uint64_t oldest =
+            std::max(m_state->m_history.GetFirst(), appended - std::min(appended, reach));
+        for (std::uint64_t step = appended - 1; std::isnan(value) && step > oldest;) {
+            value = m_state->m_history.GetValue(trace, --step);
+        }
+    }
     if (std::isnan(value)) {
         return CString();
     }

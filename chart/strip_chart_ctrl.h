@@ -46,6 +46,8 @@ struct CChartStep;
 namespace chart_model {
 struct StepGeometry;
 struct AxisLabelTexts;
+struct Layout;
+struct LayoutInput;
 } // namespace chart_model
 struct BinEnvelope;
 
@@ -287,9 +289,15 @@ public:
     // --- Legend values (opt-in) ----------------------------------------------------------
     // Shows each trace's newest value as a number after its name in the legend
     // ("Trace 1 4.25"; blank while it is a gap), written as the scale's labels
-    // are with one digit more, and updated at most four times a second. Off by
-    // default; needs ShowLegend.
+    // are with one digit more, and updated at most four times a second. With
+    // SetIdleSteps, where the newest steps are gaps the value is the newest
+    // within a plot width of steps (a slow source's last reading stays
+    // readable between its lines). Off by default; needs ShowLegend.
     void ShowLegendValues(BOOL show);
+    // Opt-in. Writes the legend's values as they are now, without waiting
+    // for the next of the four a second: for a picture about to be saved.
+    // Does nothing without legend values.
+    void UpdateLegendValues();
 
     // --- Pause and look back (opt-in) --------------------------------------------------
     // Freezing keeps the picture still while steps keep going into the history
@@ -440,6 +448,29 @@ public:
     void SetExportColumns(UINT columns);
     UINT GetExportColumns() const;
 
+    // --- Charts side by side, long legends, a visible pause (opt-in) -----------------------
+    // The label margin (pixels from the client area's left edge to the plot)
+    // is at least `pixels`: stacked charts given the widest of their
+    // GetLabelMarginNeeded() share one left edge and one plot width. A label
+    // that needs more still widens the margin, so none is clipped. 0 (the
+    // default) leaves the margin to the chart's own rule. Negative values are 0.
+    void SetLabelMargin(int pixels);
+    // The margin the chart's own rule gives now, without SetLabelMargin; it
+    // changes when the labels do (the limits of a scale that follows the data).
+    int GetLabelMarginNeeded() const;
+    // When on, a legend too long for one line wraps onto as many lines as it
+    // needs, in trace order, each line right-aligned with the frame; the top
+    // margin grows by a line of the label font for each. A legend that fits
+    // one line is drawn as without it. Off by default: the legend keeps one
+    // line and the entries that do not fit are left out on the left.
+    void SetLegendWrap(BOOL wrap);
+    // When on, a frozen chart shows "paused" and the time its view covers
+    // (or, without a step interval, its steps back from the newest) in the
+    // plot's top-left corner. It is drawn at each paint over the traces and
+    // is no part of the images, so SaveImage, the trace and its scrolling are
+    // as without it. Off by default.
+    void ShowPauseMark(BOOL show);
+
 protected:
     // Composes the chart as the paint does (the scale, the traces ORed over
     // it) into `target` with its top-left at (x, y).
@@ -532,6 +563,14 @@ private:
     void RefreshLegendValues();
     CString LegendValueText(int trace) const;
     void TakeGapSteps(std::uint64_t count);
+    // Legend lines, the shared label margin and the pause mark
+    // (strip_chart_legend.cpp, strip_chart_pause_mark.cpp).
+    chart_model::Layout LayoutWithSharedMarginAndLegend(chart_model::LayoutInput input);
+    int LegendLineCount(int plotRight);
+    int LegendEntryWidth(CDC& dc, int trace) const;
+    void DrawWrappedLegend(CDC& scale);
+    void DrawPauseMark(CDC& target) const;
+    CString PauseMarkText() const;
     void CatchUpIdleSteps();
     void StartIdleTimer();
     void StopIdleTimer();

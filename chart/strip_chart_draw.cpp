@@ -4,6 +4,7 @@
 // layout and never changes it.
 
 #include "chart/axis_labels.h"
+#include "chart/label_font.h"
 #include "chart/strip_chart_state.h"
 #include "chart/time_ticks.h"
 #include "platform/afx/gdi/afx_select_object.h"
@@ -18,21 +19,14 @@
 
 namespace {
 
-constexpr int kAxisFontHeight = 14;
-constexpr int kAxisFontWeight = 300;
+using chart_model::CreateAxisFont;
+using chart_model::kAxisFontWeight;
+using chart_model::kLegendEntryGap;
+using chart_model::kLegendTop;
+using chart_model::kSwatchGap;
+using chart_model::kSwatchWidth;
 constexpr int kUpwardEscapement = 900;
 constexpr int kLabelGap = 4;
-// The legend: its line's top, each trace's colour swatch and the gaps around it.
-constexpr int kLegendTop = 5;
-constexpr int kSwatchWidth = 12;
-constexpr int kSwatchGap = 4;
-constexpr int kLegendEntryGap = 10;
-
-void CreateAxisFont(CFont& font, int escapement) {
-    font.CreateFont(kAxisFontHeight, 0, escapement, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
-                    ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    FF_SWISS | DEFAULT_PITCH, "Arial");
-}
 
 // The raised digits of a shared exponent: a smaller font lifted by this much
 // (the label font has no superscript digits of its own).
@@ -192,6 +186,10 @@ void CStripChartCtrl::DrawLegendLine(CDC& scale) {
     // Right-aligned with the frame, last trace rightmost: each entry is a
     // swatch in the trace's colour and the trace's name in the scale colour,
     // with its newest value after it when asked for.
+    if (m_state->m_legendWrap && m_state->m_legendLines > 1) {
+        DrawWrappedLegend(scale);
+        return;
+    }
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(scale, &axisFont);
@@ -695,6 +693,9 @@ void CStripChartCtrl::OnPaint() {
                           &m_state->m_scaleImage.GetDC(), 0, 0, SRCCOPY);
             target.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight,
                           &m_state->m_traceImage.GetDC(), 0, 0, SRCPAINT);
+            if (m_state->m_pauseMark && m_state->m_frozen) {
+                DrawPauseMark(target);
+            }
             DrawReadout(target);
         }
         dc.BitBlt(0, 0, m_state->m_layout.clientWidth, m_state->m_layout.clientHeight, &target, 0,

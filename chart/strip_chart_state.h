@@ -75,6 +75,11 @@ struct CStripChartCtrl::CState {
     DWORD m_lastStepTick = 0; // when the step clock last made a step
     bool m_idleTimerRunning = false;
     BOOL m_legendValues = FALSE;
+    BOOL m_legendWrap = FALSE;
+    int m_legendLines = 1;       // lines the legend takes, with m_legendWrap
+    int m_labelMarginFloor = 0;  // SetLabelMargin
+    int m_labelMarginNeeded = 0; // the margin the chart's own rule gave last
+    BOOL m_pauseMark = FALSE;
     DWORD m_legendDrawnTick = 0;
     bool m_legendTimerRunning = false;
     double m_seenLow =

@@ -141,6 +141,7 @@ std::string Apply(int id, const char* argument, PlotOptions& options) {
                    std::to_string(plot_defaults::kMaxDecimals) + ", not " + Quoted(arg);
         }
         options.decimals = *decimals;
+        options.decimalsGiven = true;
         return {};
     }
     case kTitle:
@@ -362,8 +363,11 @@ PlotCommand ParsePlotCommand(int argc, char** argv) {
 }
 
 PlotOptions WindowOptionsForSource(PlotOptions options, bool sourceIsFile) {
-    if (sourceIsFile && !options.stepRate) {
-        options.stepRate = 0;
+    if (sourceIsFile) {
+        options.allAtOnce = true;
+        if (!options.stepRate) {
+            options.stepRate = 0;
+        }
     }
     return options;
 }
@@ -381,16 +385,17 @@ names the columns.
 
   --limits LO:HI         fixed vertical scale (default: follow the data)
   --decimals N           decimals of the scale's labels (0 to )" +
-           std::to_string(plot_defaults::kMaxDecimals) + "; default " +
-           std::to_string(plot_defaults::kDecimals) + R"()
+           std::to_string(plot_defaults::kMaxDecimals) + R"(; default: as
+                         many as the values need)
   --title TEXT           title under the chart
   --vertical-title TEXT  title beside the scale
   --columns LIST         show only these traces, in this order (names or
                          column numbers, separated by commas)
-  --stacked              one chart per trace instead of one chart
+  --stacked              one chart per trace instead of one chart, one left
+                         edge for all, the title under the last
   --rate-of LIST         show these traces as their change per second
-  --interval SECONDS     seconds between lines: a time axis instead of
-                         counting steps, and the rate's time base
+  --interval SECONDS     seconds between lines: a step each, the time
+                         axis's step and the rate's time base
   --history N            steps kept for looking back (1 to )" +
            maxHistory + ";\n                         default " + history +
            R"(; memory grows as steps come)
@@ -420,10 +425,19 @@ names the columns.
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
-Keys: Space pauses and resumes; Left/Right move back and forth through the
+The chart: a trace starts at its first value (no rise from 0); the scale's
+labels fit the values, each grid row labelled; the legend shows each trace's
+newest value. Time reads relative to the newest step (0 at the right when
+live): a stream steps 60 times a second, a step with no line a gap, so a
+stall shows; with --interval a line is a step of that length; a file without
+--interval counts steps. A slow source reads better with --step-rate near
+its line rate.
+
+Keys: Space pauses and resumes (the plot says "paused" and the times in view); Left/Right move back and forth through the
 history, Page Up/Page Down a plot width, Home to the oldest steps (each pauses
 a live chart) and End back to live; Ctrl+S saves a PNG and Ctrl+E a CSV of the
-history into the current folder; Escape or Ctrl+Q quits. The window menu
+history (with step and time columns) into the current folder; Escape or
+Ctrl+Q quits. The window menu
 (Alt+Space) lists them too.
 
 Exit status: 0 when done, 1 when FILE cannot be read, 2 for a bad command line.

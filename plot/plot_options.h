@@ -44,6 +44,7 @@ struct PlotOptions {
     std::optional<double> lowerLimit; // both set, or the scale follows the data
     std::optional<double> upperLimit;
     int decimals = plot_defaults::kDecimals;
+    bool decimalsGiven = false;       // --decimals: fixed decimals instead of the automatic labels
     std::string title;                // the horizontal title, under the plot
     std::string verticalTitle;        // beside the labels
     std::vector<std::string> columns; // traces to show, in order, by name or column number
@@ -61,6 +62,9 @@ struct PlotOptions {
     bool exitAtEnd = false;
     // --listen: udp:[HOST:]PORT or tcp:[HOST:]PORT, read instead of `source`.
     std::string listen;
+    // Not an option: the input came all at once (a regular file), so its
+    // lines have no times of their own and no wall clock to show.
+    bool allAtOnce = false;
 };
 
 // What the command line asks for.

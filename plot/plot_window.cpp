@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,10 @@ constexpr UINT kCaptionMs = 1000; // counts once a second: each change redraws t
 constexpr UINT_PTR kExitTimer = 2;
 constexpr UINT kExitCheckMs = 50;
 constexpr auto kNoteTime = std::chrono::seconds(3);
+// The chart's step clock never ticks faster than this.
+constexpr double kShortestStepMs = 10.0;
+// How often the charts hear the wall-clock time of their newest step.
+constexpr auto kTellTimeEvery = std::chrono::milliseconds(250);
 // An input that has given all it will within this long after the start is a
 // backlog, drawn again one step per line at its end.
 constexpr auto kBacklogTime = std::chrono::seconds(1);
@@ -268,7 +273,28 @@ COLORREF CPlotWindow::ColorOf(int trace) const {
     return kPalette[(index - m_options.traceColors.size()) % std::size(kPalette)];
 }
 
-void CPlotWindow::SetUpChart(CStripChartCtrl& chart) {
+int CPlotWindow::LiveStepRate() const {
+    // With --interval each line is a step of that length; otherwise the
+    // chart steps at its own rate and shows each step's envelope.
+    if (!m_live) {
+        return 0;
+    }
+    return m_options.stepRate ? *m_options.stepRate
+                              : (m_options.interval ? 0 : plot_defaults::kStepRate);
+}
+
+double CPlotWindow::StepSeconds(ChartSteps steps) const {
+    const int rate = steps == ChartSteps::asTheyCome ? LiveStepRate() : 0;
+    if (rate > 0) {
+        // The step clock's own period: whole milliseconds, as the chart's
+        // timer keeps it, so that the axis and the idle steps agree.
+        return std::max(kShortestStepMs, std::round(1000.0 / rate)) / 1000.0;
+    }
+    // A step a line: a line is --interval long, or of no known length.
+    return m_options.interval ? *m_options.interval : 0.0;
+}
+
+void CPlotWindow::SetUpChart(CStripChartCtrl& chart, ChartSteps steps) {
     // Every setting first, then what depends on the size: the same calls in
     // the same order for the window and for --png give the same pixels.
     chart.SetKeepTraceOnChange(TRUE);
@@ -283,15 +309,66 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart) {
         chart.SetLimits(0.0, 1.0, m_options.decimals);
         chart.SetScaleMode(CStripChartCtrl::scaleFollow);
     }
-    if (m_options.interval) {
-        chart.SetStepInterval(*m_options.interval);
+    // Nothing drawn that the data did not say: no rise from 0 at the start
+    // or after a gap, labels that fit the values whatever their size (unless
+    // --decimals fixes them), each grid row labelled, each trace's newest
+    // value beside its name.
+    chart.SetHonestStart(TRUE);
+    chart.SetLabelMode(m_options.decimalsGiven ? CStripChartCtrl::labelFixedDecimals
+                                               : CStripChartCtrl::labelAutomatic);
+    chart.ShowGridLabels(TRUE);
+    chart.ShowLegendValues(TRUE);
+    chart.SetExportColumns(CStripChartCtrl::exportStep | CStripChartCtrl::exportTime);
+    chart.SetLegendWrap(TRUE);
+    chart.ShowPauseMark(TRUE);
+    // Time reads relative to the newest step wherever a step's length is
+    // known; a step a line without --interval keeps the count of steps.
+    const double seconds = StepSeconds(steps);
+    if (seconds > 0.0) {
+        chart.SetStepInterval(seconds);
+        chart.SetTimeLabels(CStripChartCtrl::timeLabelsRelative);
     }
     if (m_live) {
-        // With --interval each line is a step of that length; otherwise the
-        // chart steps at its own rate and shows each step's envelope.
-        const int rate = m_options.stepRate ? *m_options.stepRate
-                                            : (m_options.interval ? 0 : plot_defaults::kStepRate);
+        const int rate = steps == ChartSteps::asTheyCome ? LiveStepRate() : 0;
         chart.SetStepRate(static_cast<double>(rate));
+        // A stream stepped by the clock: a silence of the source is a gap,
+        // so the plot is always the same span of time. Not for a file, which
+        // is silent once read.
+        if (rate > 0 && !m_options.allAtOnce) {
+            chart.SetIdleSteps(TRUE);
+        }
+    }
+}
+
+bool CPlotWindow::KnowsWallClock() const {
+    return m_live && !m_options.allAtOnce && !m_redrawn &&
+           StepSeconds(ChartSteps::asTheyCome) > 0.0;
+}
+
+void CPlotWindow::TellChartsTheTime() {
+    // The chart takes its steps on its own timer; a step it took since the
+    // last look was taken about now, since this runs before every message.
+    // A few times a second is enough for the export's clock column.
+    if (!KnowsWallClock()) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastTimeTold < kTellTimeEvery) {
+        return;
+    }
+    m_lastTimeTold = now;
+    const double epoch =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    for (std::size_t i = 0; i < m_charts.size(); ++i) {
+        CStripChartCtrl& chart = *m_charts[i];
+        const std::uint64_t steps = chart.GetStepCount();
+        if (i >= m_stepsTold.size()) {
+            m_stepsTold.resize(i + 1, 0);
+        }
+        if (steps != m_stepsTold[i] && chart.GetSafeHwnd()) {
+            m_stepsTold[i] = steps;
+            chart.SetNewestStepTime(epoch);
+        }
     }
 }
 
@@ -301,7 +378,7 @@ std::unique_ptr<CStripChartCtrl> CPlotWindow::MakeChart() const {
 
 CStripChartCtrl* CPlotWindow::AddChart() {
     auto chart = MakeChart();
-    SetUpChart(*chart);
+    SetUpChart(*chart, ChartSteps::asTheyCome);
     const int count = static_cast<int>(m_charts.size()) + 1;
     const CRect rect = ChartRect(count - 1, count);
     if (!chart->Create(WS_CHILD | WS_VISIBLE, rect, this, static_cast<UINT>(count))) {
@@ -330,9 +407,14 @@ CStripChartCtrl* CPlotWindow::AddChart() {
         m_tails.push_back(tail.get());
         m_outlets.push_back(std::move(tail));
     }
+    if (m_options.stacked && !m_charts.empty()) {
+        // One title under the stack: the chart that was last gives it up.
+        m_charts.back()->SetHorizontalTitle("");
+    }
     m_charts.push_back(std::move(chart));
     FitClientToChartArea();
     LayoutCharts();
+    ShareLabelMargin();
     return m_charts.back().get();
 }
 
@@ -437,6 +519,22 @@ void CPlotWindow::FlushTail() {
         m_tails[i]->ForEachRow(
             [&](const double* values, int count) { chart.PushSamples(values, count); });
     }
+    ShareLabelMargin();
+}
+
+void CPlotWindow::ShareLabelMargin() {
+    // Stacked charts keep one left edge and one plot width, so that their
+    // columns of time line up: each gets the widest margin any of them needs.
+    if (!m_options.stacked || m_charts.size() < 2) {
+        return;
+    }
+    int widest = 0;
+    for (const auto& chart : m_charts) {
+        widest = std::max(widest, chart->GetLabelMarginNeeded());
+    }
+    for (const auto& chart : m_charts) {
+        chart->SetLabelMargin(widest); // nothing happens where it is already so
+    }
 }
 
 // --- Events from the reader's thread ---------------------------------------------
@@ -509,7 +607,11 @@ void CPlotWindow::RedrawBacklog() {
     for (std::size_t i = 0; i < m_charts.size(); ++i) {
         CStripChartCtrl& old = *m_charts[i];
         auto fresh = std::make_unique<CStripChartCtrl>();
-        SetUpChart(*fresh);
+        // A backlog has no timing: a step a line, with no clock to read.
+        SetUpChart(*fresh, ChartSteps::aLineEach);
+        if (i + 1 < m_charts.size()) {
+            fresh->SetHorizontalTitle(""); // the title is under the last chart alone
+        }
         CRect rect;
         old.GetWindowRect(&rect);
         ScreenToClient(&rect);
@@ -534,8 +636,10 @@ void CPlotWindow::RedrawBacklog() {
         old.DestroyWindow(); // and lets go of its feed, which the reader has left
         m_charts[i] = std::move(fresh);
     }
+    m_stepsTold.clear();
     m_backlogs.clear();
     m_redrawn = true;
+    ShareLabelMargin();
 }
 
 bool CPlotWindow::FeedsDrained() const {
@@ -639,6 +743,8 @@ void CPlotWindow::NudgeReaderOncePerStep() {
 
 BOOL CPlotWindow::PreTranslateMessage(MSG* pMsg) {
     NudgeReaderOncePerStep();
+    TellChartsTheTime();
+    ShareLabelMargin(); // a scale that follows the data may have changed its labels
     // A chart that has the focus hands the window's keys on. Keys for the
     // window itself go through its message map, after the window menu and
     // dialogs have had their turn.
@@ -776,7 +882,12 @@ bool WriteEmptyExport(const std::string& path) {
 
 } // namespace
 
-bool CPlotWindow::SaveChartsImage(const std::string& path, std::string* why) const {
+bool CPlotWindow::SaveChartsImage(const std::string& path, std::string* why) {
+    // The legends' values are those of the newest steps, not of the last
+    // of their few redraws a second.
+    for (const auto& chart : m_charts) {
+        chart->UpdateLegendValues();
+    }
     // A signal that ends the program waits until the file is whole.
     const CHeldSignals held;
     // Stacked charts go into one picture, one under the other.

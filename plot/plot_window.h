@@ -11,7 +11,8 @@
 // (and Up/Down) and Home/End move through the history; Ctrl+S saves the
 // chart area as PNG and Ctrl+E exports the history as CSV, into the current
 // folder; Escape and Ctrl+Q quit, as does the close box. The window menu has
-// About. The caption shows the source and the counts.
+// About. The caption shows the source and the counts; a paused chart says so
+// on its plot, with the times in view.
 
 #include "chart/sample_feed.h"
 #include "chart/strip_chart_ctrl.h"
@@ -19,6 +20,7 @@
 #include "plot/plot_session.h"
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +64,7 @@ public:
     // On failure `why`, when given, gets the path and the reason in the
     // system's words ("x.png: No space left on device").
     // SIGTERM, SIGINT and SIGHUP wait while a file is written.
-    bool SaveChartsImage(const std::string& path, std::string* why = nullptr) const;
+    bool SaveChartsImage(const std::string& path, std::string* why = nullptr);
     // The history as CSV: one file, or one per chart when stacked (the trace
     // index before the extension); with no trace yet, an empty header, as the
     // caption counts. Returns the paths written; `why` as above, for the
@@ -119,7 +121,19 @@ private:
     void Quit();
 
     CStripChartCtrl* AddChart(); // null when the chart cannot be made
-    void SetUpChart(CStripChartCtrl& chart);
+    // How a chart's steps come: from the feed as the input arrives (at the
+    // step clock's rate, or a line each), or a line each from a backlog.
+    enum class ChartSteps { asTheyCome, aLineEach };
+    void SetUpChart(CStripChartCtrl& chart, ChartSteps steps);
+    int LiveStepRate() const; // 0: a step per line
+    // Seconds a step stands for; 0 when unknown (a step per line, no --interval).
+    double StepSeconds(ChartSteps steps) const;
+    // Live input whose steps are taken as it comes: the charts can be told
+    // the wall-clock time of their newest step.
+    bool KnowsWallClock() const;
+    void TellChartsTheTime();
+    // Stacked: every chart's label margin is the widest any of them needs.
+    void ShareLabelMargin();
     void LayoutCharts();
     void FitClientToChartArea();
     CRect ChartRect(int index, int count) const;
@@ -145,7 +159,9 @@ private:
     std::string m_caption;
     int m_drainedChecks = 0;
     std::chrono::steady_clock::time_point m_lastNudge;
-    CSize m_askedClient; // the client area last sized to the chart area
+    std::chrono::steady_clock::time_point m_lastTimeTold;
+    std::vector<std::uint64_t> m_stepsTold; // per chart, its step count when last told the time
+    CSize m_askedClient;                    // the client area last sized to the chart area
 
     std::chrono::steady_clock::time_point m_backlogUntil;
     std::vector<std::unique_ptr<CBacklog>> m_backlogs; // one per chart, while they keep

@@ -256,3 +256,43 @@ TEST_F(TimeAxisTest, ASilentFeedsStepsAreGapsByTheTimeElapsed) {
     }
     EXPECT_EQ(m_chart->GetStepCount(), 3u);
 }
+
+namespace {
+
+// With idle steps the gap steps of a silent source are the clock's, not the
+// data's: the legend keeps the newest value through them while it is in view,
+// then blanks.
+TEST_F(TimeAxisTest, LegendValuesStandThroughIdleStepsWhileInView) {
+    const auto legend = [](const quendrel::gfx::Bitmap& image) {
+        return PixelsOf(image, kScale, CRect(0, 0, 2000, 20));
+    };
+    CreateReferenceChart();
+    m_chart->ShowLegend(TRUE);
+    m_chart->ShowLegendValues(TRUE);
+    const auto blank = legend(Scale());
+    CSampleFeed feed;
+    m_chart->SetStepRate(10.0);
+    m_chart->SetIdleSteps(TRUE);
+    m_chart->AttachFeed(&feed);
+    feed.Push(7.25);
+    m_headless->pump();
+    m_headless->advance(100); // the sample's step
+    m_headless->advance(300);
+    const auto seven = legend(Scale());
+    EXPECT_NE(seven, blank);
+    // Silent: gap steps, by the slow timer, fewer than the plot's 70.
+    for (int i = 0; i < 4; ++i) {
+        m_headless->advance(600);
+    }
+    ASSERT_GT(m_chart->GetStepCount(), 10u);
+    EXPECT_EQ(legend(Scale()), seven);
+    // Past a plot width of silence.
+    for (int i = 0; i < 14; ++i) {
+        m_headless->advance(600);
+    }
+    ASSERT_GT(m_chart->GetStepCount(), 80u);
+    EXPECT_EQ(legend(Scale()), blank);
+    m_chart->AttachFeed(nullptr);
+}
+
+} // namespace

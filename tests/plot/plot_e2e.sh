@@ -8,8 +8,9 @@
 # 2. A two-column sine piped in from a loop: both traces in their colours and
 #    the legend's marks in the same colours; Space pauses (two pictures of the
 #    chart a second apart are equal while the input keeps coming) and resumes
-#    (the picture moves again); Ctrl+S, while paused, writes a PNG equal to the
-#    chart's pixels on the screen; the end of the pipe marks the caption;
+#    (the picture moves again); the pause mark shows on the plot while
+#    paused; Ctrl+S, while paused, writes a PNG whose traces are the chart's
+#    on the screen; the end of the pipe marks the caption;
 #    Escape ends it with status 0.
 # Screenshots are left in SHOT_DIR. Exits 77 when a tool is missing, 3 when
 # the window never appeared, 1 on any other failure.
@@ -87,6 +88,19 @@ chart_area() {
 count_colour() { # shot area colour
     convert "$1.png" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
         -format "%[fx:int(mean*w*h+0.5)]" info:
+}
+
+# Only the two traces' pixels of a cropped chart, everything else black: what
+# a pause must keep still. (The legend's newest values, the time labels and
+# the pause mark's span go on following the newest step while paused.) The
+# plot's top-left corner is left out: the pause mark covers the traces there
+# on the screen only, and its width follows its text. So is the legend's line:
+# its swatches move as the values beside them change width.
+traces_only() { # in out
+    convert "$1" \( +clone -fill black +opaque "$first_colour" \) \
+        \( -clone 0 -fill black +opaque "$second_colour" \) -delete 0 -compose lighten \
+        -composite -fill black -draw "rectangle 0,0 $((w / 2)),60" \
+        -draw "rectangle 0,0 $w,20" "$2"
 }
 
 quit_with_escape() {
@@ -203,10 +217,12 @@ sleep 1
 shot paused-2
 convert paused-1.png -crop "$area" +repage paused-1-chart.png
 convert paused-2.png -crop "$area" +repage paused-2-chart.png
-differ=$(compare -metric AE paused-1-chart.png paused-2-chart.png null: 2>&1 || true)
-[ "$differ" = "0" ] || fail "paused: the chart changed by $differ pixels in a second"
+traces_only paused-1-chart.png paused-1-traces.png
+traces_only paused-2-chart.png paused-2-traces.png
+differ=$(compare -metric AE paused-1-traces.png paused-2-traces.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "paused: the traces changed by $differ pixels in a second"
 lines_paused=$(caption "$window")
-echo "paused: the chart stays still; caption '$lines_paused'"
+echo "paused: the traces stay still; caption '$lines_paused'"
 
 xdotool key ctrl+s
 saved=""
@@ -218,8 +234,9 @@ done
 [ -n "$saved" ] || fail "Ctrl+S wrote no PNG"
 sleep 0.2
 grep -q "saved ./$saved" program.log || fail "Ctrl+S did not say where it saved: $(cat program.log)"
-differ=$(compare -metric AE "$saved" paused-2-chart.png null: 2>&1 || true)
-[ "$differ" = "0" ] || fail "the saved PNG differs from the chart on the screen in $differ pixels"
+traces_only "$saved" saved-traces.png
+differ=$(compare -metric AE saved-traces.png paused-2-traces.png null: 2>&1 || true)
+[ "$differ" = "0" ] || fail "the saved PNG's traces differ from the screen's in $differ pixels"
 caption "$window" | grep -q "saved ./$saved" || fail "the caption does not show the saved path"
 same_legacy_caption "$window"
 echo "Ctrl+S: $saved equals the chart on the screen"
@@ -231,6 +248,14 @@ convert resumed.png -crop "$area" +repage resumed-chart.png
 differ=$(compare -metric AE resumed-chart.png paused-2-chart.png null: 2>&1 || true)
 [ "$differ" != "0" ] || fail "resumed: the chart did not move"
 echo "resumed: $differ pixels changed"
+# The pause mark: scale-coloured text in the plot's top-left corner while
+# paused, gone once live again.
+corner="$((w / 2))x60+0+0"
+marked=$(count_colour paused-2-chart "$corner" "#C0C0FF")
+unmarked=$(count_colour resumed-chart "$corner" "#C0C0FF")
+[ "$marked" -gt $((unmarked + 50)) ] ||
+    fail "pause mark: $marked scale pixels in the corner paused, $unmarked live"
+echo "pause mark: $marked scale pixels in the plot's corner paused, $unmarked live"
 
 kill "$feeder"
 wait "$feeder" 2>/dev/null || true

@@ -373,11 +373,129 @@ TEST_F(PlotWindowTest, ABacklogIsDrawnAgainAStepALine) {
             EXPECT_EQ(steps, 300u);
             EXPECT_EQ(m_window->GetChart(0).GetTraceCount(), 2);
         } else {
-            EXPECT_LT(steps, 300u);
+            // Not a step a line. (The steps are no longer fewer than the
+            // lines: a stream stepped by the clock keeps its silences, and
+            // the time after its end, as gap steps.)
+            EXPECT_NE(steps, 300u);
         }
         Close();
         fs::remove(fifo);
     }
+}
+
+// The time axis and the CSV's time column read time wherever a step has a
+// length, and never claim one where it has none: a file or a backlog drawn a
+// step a line counts steps; --interval gives each line its seconds; a stream
+// stepped by the clock has the clock's period and the wall-clock time.
+TEST_F(PlotWindowTest, TimeIsShownWhereAStepHasALength) {
+    struct Case {
+        const char* what;
+        bool file; // a regular file, as the program opens it
+        bool fifo; // a stream with a pause in it, so no backlog
+        std::optional<double> interval;
+        CStripChartCtrl::TimeLabels labels;
+        const char* header; // the CSV's first line starts so
+    };
+    for (const Case& c : {
+             Case{"a file", true, false, std::nullopt, CStripChartCtrl::timeLabelsSpan,
+                  "step,volts,"},
+             Case{"a file with --interval", true, false, 0.5, CStripChartCtrl::timeLabelsRelative,
+                  "step,time_s,volts,"},
+             Case{"a backlog drawn again", false, false, std::nullopt,
+                  CStripChartCtrl::timeLabelsSpan, "step,volts,"},
+             Case{"a stream on the step clock", false, true, std::nullopt,
+                  CStripChartCtrl::timeLabelsRelative, "step,time_utc,volts,"},
+         }) {
+        SCOPED_TRACE(c.what);
+        PlotOptions options;
+        options.interval = c.interval;
+        std::thread writer;
+        if (c.fifo) {
+            options.source = (m_dir / "fifo").string();
+            ASSERT_EQ(::mkfifo(options.source.c_str(), 0600), 0);
+            writer = std::thread([&] {
+                std::ofstream out(options.source);
+                out << Sines(100, true) << std::flush;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+                out << Sines(20, false);
+            });
+        } else {
+            options.source = WriteInput(Sines(200, true));
+        }
+        options = WindowOptionsForSource(options, c.file);
+        if (c.fifo) {
+            // As RunLive, but the FIFO ends with its writer.
+            OpenPlatform();
+            m_reader = std::make_unique<CInputReader>();
+            std::string error;
+            ASSERT_TRUE(m_reader->Open(options.source, false, error)) << error;
+            m_window = std::make_unique<CPlotWindow>(options, "test", true);
+            ASSERT_TRUE(m_window->CreatePlot(true));
+            m_window->SetReader(m_reader.get());
+            m_reader->Start(m_window->GetSession());
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!m_window->GetSession().HasEnded() ||
+                   m_window->GetChart(0).GetSampleCount() < 120) {
+                ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+                m_headless->advance(17);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            writer.join();
+        } else {
+            RunLive(options, 200);
+        }
+        // A few steps of the clock, so the charts hear the time.
+        for (int i = 0; i < 30; ++i) {
+            m_headless->advance(17);
+            m_headless->pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        CStripChartCtrl& chart = m_window->GetChart(0);
+        EXPECT_EQ(chart.GetTimeLabels(), c.labels);
+        const std::vector<std::string> written =
+            m_window->ExportChartsHistory((m_dir / "out.csv").string());
+        ASSERT_EQ(written.size(), 1u);
+        std::string header;
+        std::getline(std::ifstream(written.front()), header);
+        EXPECT_EQ(header.rfind(c.header, 0), 0u) << header;
+        Close();
+        fs::remove(m_dir / "fifo");
+        fs::remove(m_dir / "out.csv");
+    }
+}
+
+// Stacked charts whose labels differ in width have one left edge and one plot
+// width: the frame's top side starts and ends at the same columns in each.
+TEST_F(PlotWindowTest, StackedChartsShareOneLeftEdge) {
+    std::string input = "small,large\n";
+    for (int i = 0; i < 100; ++i) {
+        input += std::to_string(0.001 * (i % 7)) + "," + std::to_string(100000 + 3000 * i) + "\n";
+    }
+    PlotOptions options;
+    options.source = WriteInput(input);
+    options.stacked = true;
+    options.stepRate = 0;
+    RunLive(options, 100);
+    ASSERT_EQ(m_window->GetChartCount(), 2);
+    const auto saved = SaveLive();
+    ASSERT_TRUE(saved);
+    const auto frameTop = [&](int top, int bottom) {
+        // The longest run of the scale colour in a row of this chart's band.
+        std::pair<int, int> longest{0, 0}; // start, length
+        for (int y = top; y < bottom; ++y) {
+            for (int x = 0, run = 0; x < saved->width(); ++x) {
+                const bool scale = quendrel::gfx::colorref_from_pixel(saved->at(x, y)) ==
+                                   plot_defaults::kScaleColor;
+                run = scale ? run + 1 : 0;
+                if (run > longest.second) {
+                    longest = {x - run + 1, run};
+                }
+            }
+        }
+        return longest;
+    };
+    const int half = saved->height() / 2;
+    EXPECT_EQ(frameTop(0, half), frameTop(half, saved->height()));
 }
 
 // The window menu lists the keys, and each of its items does what its key does.
