@@ -46,10 +46,13 @@ struct Gathered {
     }
 };
 
-// A piece of a run: one step (level < 0) or one block of a level.
+// A piece of a run: one step (level < 0) or one block of a level. No
+// initialisers: a query fills its arrays of pieces only as far as their
+// counts, and clearing their 2.4 KB on every query cost more than folding the
+// pieces.
 struct Piece {
-    int level = -1;
-    std::uint64_t index = 0;
+    int level;
+    std::uint64_t index;
 };
 
 // At most 7 ragged steps and one block per level at each end, and two at the top.
