@@ -46,10 +46,13 @@ struct Gathered {
     }
 };
 
-// A piece of a run: one step (level < 0) or one block of a level.
+// A piece of a run: one step (level < 0) or one block of a level. No
+// initialisers: a query fills its arrays of pieces only as far as their
+// counts, and clearing their 2.4 KB on every query cost more than folding the
+// pieces.
 struct Piece {
-    int level = -1;
-    std::uint64_t index = 0;
+    int level;
+    std::uint64_t index;
 };
 
 // At most 7 ragged steps and one block per level at each end, and two at the top.
@@ -100,6 +103,13 @@ void CEnvelopePyramid::Reshape(std::size_t length, int traces) {
     m_accumulatedLast.resize(traceCount, kGap);
     m_traces = traces;
     m_length = length;
+    ForgetBins();
+}
+
+void CEnvelopePyramid::ForgetBins() {
+    m_rememberedZoom = 0;
+    m_rememberedNumbers.clear();
+    m_rememberedEnvelopes.clear();
 }
 
 std::size_t CEnvelopePyramid::GetBlockCapacity() const {
@@ -333,4 +343,38 @@ BinEnvelope CEnvelopePyramid::QueryBin(const CStepReader& steps, int trace, std:
     const std::uint64_t begin = bin > most / zoom ? most : bin * zoom;
     const std::uint64_t end = begin > most - zoom ? most : begin + zoom;
     return QueryRange(steps, trace, begin, end);
+}
+
+void CEnvelopePyramid::QueryWholeBin(const CStepReader& steps, std::uint64_t zoom,
+                                     std::uint64_t bin, std::span<BinEnvelope> perTrace) const {
+    QUENDREL_VERIFY(zoom >= 1, "a zoom of at least one step");
+    QUENDREL_VERIFY(perTrace.size() >= static_cast<std::size_t>(m_traces),
+                    "an envelope for every trace");
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    if (bin > most / zoom || bin * zoom > most - zoom) {
+        // Past the end of the numbering: empty, as QueryBin has it.
+        Fold(steps, most, most, 0, m_traces, perTrace.data());
+        return;
+    }
+    const std::uint64_t begin = bin * zoom;
+    const std::uint64_t end = begin + zoom;
+    if (begin < GetFirst() || end > m_total) {
+        // Partly dropped or still filling: it may yet change.
+        Fold(steps, begin, end, 0, m_traces, perTrace.data());
+        return;
+    }
+    constexpr std::uint64_t kNoBin = std::numeric_limits<std::uint64_t>::max();
+    const auto traces = static_cast<std::size_t>(m_traces);
+    if (m_rememberedZoom != zoom || m_rememberedNumbers.empty()) {
+        m_rememberedZoom = zoom;
+        m_rememberedNumbers.assign(kRememberedBins, kNoBin);
+        m_rememberedEnvelopes.resize(kRememberedBins * traces);
+    }
+    const auto slot = static_cast<std::size_t>(bin % kRememberedBins);
+    BinEnvelope* kept = m_rememberedEnvelopes.data() + slot * traces;
+    if (m_rememberedNumbers[slot] != bin) {
+        Fold(steps, begin, end, 0, m_traces, kept);
+        m_rememberedNumbers[slot] = bin;
+    }
+    std::copy(kept, kept + traces, perTrace.begin());
 }

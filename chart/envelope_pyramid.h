@@ -26,7 +26,8 @@
 // stored step after a wrap, a Clear or a shorter length are never read:
 // those ends come from finer blocks and the history.
 //
-// Memory is taken by SetCapacity and AddTrace; Append allocates nothing and
+// Memory is taken by SetCapacity and AddTrace (and the first QueryWholeBin,
+// for the bins it keeps); Append allocates nothing and
 // costs O(traces) amortised: a fold per trace, and every 8th step a block
 // stored, with a combine per level above it for one block in two, one in
 // four, ... Calls no platform service; used from one thread.
@@ -114,6 +115,16 @@ public:
     // Bin `bin` of a zoom: the steps [bin * zoom, (bin + 1) * zoom) (zoom >= 1).
     BinEnvelope QueryBin(const CStepReader& steps, int trace, std::uint64_t zoom,
                          std::uint64_t bin) const;
+    // The same bin for every trace, into `perTrace` (size at least
+    // GetTraceCount()), remembered for the zoom last asked: a bin that is
+    // complete and wholly stored never changes, so a redraw at the same zoom
+    // (after a resize, a scroll, a change of limits) reads it from the levels
+    // once. Other bins are read and not kept; asking another zoom, a new trace
+    // or a new length forgets what is kept. Keeps kRememberedBins bins (the
+    // columns of a plot 8192 pixels wide), allocated at the first call.
+    void QueryWholeBin(const CStepReader& steps, std::uint64_t zoom, std::uint64_t bin,
+                       std::span<BinEnvelope> perTrace) const;
+    static constexpr std::size_t kRememberedBins = 2048;
 
 private:
     // A block of one trace, as BinEnvelope but with no value kept as min
@@ -154,4 +165,10 @@ private:
     std::vector<double> m_accumulatedMin;
     std::vector<double> m_accumulatedMax;
     std::vector<double> m_accumulatedLast;
+    // Bins QueryWholeBin keeps, of m_rememberedZoom (0: none): per slot the
+    // bin's number (or kNoBin), and its envelopes at [slot * traces + trace].
+    void ForgetBins();
+    mutable std::uint64_t m_rememberedZoom = 0;
+    mutable std::vector<std::uint64_t> m_rememberedNumbers;
+    mutable std::vector<BinEnvelope> m_rememberedEnvelopes;
 };

@@ -163,9 +163,13 @@ void CStripChartCtrl::ReadBin(std::uint64_t bin, BinEnvelope* perTrace) const {
     const std::uint64_t zoom = m_state->m_zoom;
     const CHistoryStepReader reader(m_state->m_history);
     const std::uint64_t end = std::min(bin * zoom + zoom, ViewEnd());
-    m_state->m_pyramid.QueryRange(
-        reader, bin * zoom, end,
-        std::span<BinEnvelope>(perTrace, static_cast<std::size_t>(GetTraceCount())));
+    const std::span<BinEnvelope> envelopes(perTrace, static_cast<std::size_t>(GetTraceCount()));
+    if (end == bin * zoom + zoom) {
+        // A whole bin: the pyramid keeps it once complete.
+        m_state->m_pyramid.QueryWholeBin(reader, zoom, bin, envelopes);
+    } else {
+        m_state->m_pyramid.QueryRange(reader, bin * zoom, end, envelopes);
+    }
 }
 
 BOOL CStripChartCtrl::HitTest(CPoint point, HitTestInfo& info) const {

@@ -2,7 +2,10 @@
 // the same run, alternating, on one data set (a sine plus uniform noise):
 //   BM_ZoomedRedraw    the trace drawn again from a history of 10^7 steps, as
 //                      after a resize, at the zoom whose plot width covers
-//                      them / at zoom 1 (redraw_ratio; bound 2)
+//                      them / at zoom 1 (redraw_ratio; bound 2). Zoom 1 reads
+//                      no bins, so the pyramid keeps the zoomed bins from one
+//                      round to the next, as it does across a resize; the
+//                      first redraw at a zoom just chosen reads them all.
 //   BM_PushWithPyramid PushSamples on a live chart, drawing included, with the
 //                      envelope pyramid kept / switched off in another chart
 //                      of the same binary (push_ratio; bound 1.2)

@@ -201,3 +201,59 @@ TEST(EnvelopePyramid, RandomHistoriesMatchTheFoldOfTheirSteps) {
         }
     }
 }
+
+// Whole bins are kept once asked for: after every step, through wraps, Clear,
+// shorter and longer lengths, a trace added and switching off, every bin still
+// equals the fold of the steps stored, asked once and again (the second time
+// from what was kept), at zooms both aligned and not aligned to the blocks.
+TEST(EnvelopePyramid, KeptWholeBinsFollowWrapsClearsLengthsAndTraces) {
+    std::mt19937_64 random(2122);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (std::uint64_t zoom : {1u, 3u, 8u, 20u}) {
+        Chart chart;
+        chart.SetCapacity(40);
+        chart.AddTrace();
+        for (int s = 0; s < 400; ++s) {
+            switch (s) {
+            case 90:
+                chart.SetCapacity(13);
+                break;
+            case 150:
+                chart.SetCapacity(70);
+                break;
+            case 200:
+                chart.Clear();
+                break;
+            case 230:
+                chart.AddTrace();
+                break;
+            case 300:
+                chart.pyramid.Enable(false);
+                break;
+            case 330:
+                chart.pyramid.Enable(true);
+                break;
+            default:
+                break;
+            }
+            std::vector<double> values;
+            for (int t = 0; t < chart.history.GetTraceCount(); ++t) {
+                values.push_back(unit(random) < -0.8 ? kNaN : unit(random) * (s + 1));
+            }
+            chart.AppendValues(values);
+            const std::uint64_t total = chart.history.GetAppendedCount();
+            std::vector<BinEnvelope> got(static_cast<std::size_t>(chart.history.GetTraceCount()));
+            for (std::uint64_t bin = chart.history.GetFirst() / zoom; bin * zoom < total; ++bin) {
+                for (int ask = 0; ask < 2; ++ask) {
+                    chart.pyramid.QueryWholeBin(chart.reader, zoom, bin, got);
+                    for (int t = 0; t < chart.history.GetTraceCount(); ++t) {
+                        ASSERT_TRUE(SameEnvelope(
+                            got[static_cast<std::size_t>(t)],
+                            BruteForce(chart.history, t, bin * zoom, bin * zoom + zoom)))
+                            << "zoom " << zoom << " step " << s << " bin " << bin << " trace " << t;
+                    }
+                }
+            }
+        }
+    }
+}
