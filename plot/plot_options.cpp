@@ -407,9 +407,10 @@ names the columns.
            R"( pixels)
   --step-rate RATE       steps a second (1 to )" +
            std::to_string(plot_defaults::kMaxStepRate) + R"() or 'line': a step per line
-                         (default )" +
+                         (default: the pace of the lines, from )" +
            std::to_string(plot_defaults::kStepRate) +
-           R"(; 'line' for a file, --interval, --png)
+           R"(;
+                         'line' for a file, --interval, --png)
   --background COLOUR    chart background (#RRGGBB or a name; default )" +
            plot_defaults::kBackColorName + R"()
   --scale-color COLOUR   frame, grid and labels
@@ -428,10 +429,11 @@ names the columns.
 The chart: a trace starts at its first value (no rise from 0); the scale's
 labels fit the values, each grid row labelled; the legend shows each trace's
 newest value. Time reads relative to the newest step (0 at the right when
-live): a stream steps 60 times a second, a step with no line a gap, so a
-stall shows; with --interval a line is a step of that length; a file without
---interval counts steps. A slow source reads better with --step-rate near
-its line rate.
+live): a stream steps at the pace of its lines (60 a second at first, then
+their rate rounded to 1-2-5 steps a second, from one a minute to 60; a change
+of pace that lasts changes it and starts the history afresh), a step with no
+line a gap, so a stall shows; with --interval a line is a step of that
+length; a file without --interval counts steps.
 
 Keys: Space pauses and resumes (the plot says "paused" and the times in view); Left/Right move back and forth through the
 history, Page Up/Page Down a plot width, Home to the oldest steps (each pauses

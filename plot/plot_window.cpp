@@ -273,19 +273,22 @@ COLORREF CPlotWindow::ColorOf(int trace) const {
     return kPalette[(index - m_options.traceColors.size()) % std::size(kPalette)];
 }
 
-int CPlotWindow::LiveStepRate() const {
+double CPlotWindow::LiveStepRate() const {
     // With --interval each line is a step of that length; otherwise the
-    // chart steps at its own rate and shows each step's envelope.
+    // chart steps at its own rate and shows each step's envelope: the rate
+    // given, or the one that follows the source's pace.
     if (!m_live) {
-        return 0;
+        return 0.0;
     }
-    return m_options.stepRate ? *m_options.stepRate
-                              : (m_options.interval ? 0 : plot_defaults::kStepRate);
+    if (m_options.stepRate) {
+        return *m_options.stepRate;
+    }
+    return m_options.interval ? 0.0 : m_rateFollower.GetRate();
 }
 
 double CPlotWindow::StepSeconds(ChartSteps steps) const {
-    const int rate = steps == ChartSteps::asTheyCome ? LiveStepRate() : 0;
-    if (rate > 0) {
+    const double rate = steps == ChartSteps::asTheyCome ? LiveStepRate() : 0.0;
+    if (rate > 0.0) {
         // The step clock's own period: whole milliseconds, as the chart's
         // timer keeps it, so that the axis and the idle steps agree.
         return std::max(kShortestStepMs, std::round(1000.0 / rate)) / 1000.0;
@@ -329,8 +332,8 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart, ChartSteps steps) {
         chart.SetTimeLabels(CStripChartCtrl::timeLabelsRelative);
     }
     if (m_live) {
-        const int rate = steps == ChartSteps::asTheyCome ? LiveStepRate() : 0;
-        chart.SetStepRate(static_cast<double>(rate));
+        const double rate = steps == ChartSteps::asTheyCome ? LiveStepRate() : 0.0;
+        chart.SetStepRate(rate);
         // A stream stepped by the clock: a silence of the source is a gap,
         // so the plot is always the same span of time. Not for a file, which
         // is silent once read.
@@ -741,7 +744,53 @@ void CPlotWindow::NudgeReaderOncePerStep() {
     }
 }
 
+// --- A step rate that follows the source ------------------------------------------
+
+bool CPlotWindow::FollowsTheSourcesPace() const {
+    // A backlog drawn again steps a line each; a file has no pace.
+    return StepsAtARate() && !m_options.allAtOnce && !m_redrawn && !m_feeds.empty();
+}
+
+void CPlotWindow::FollowTheSourcesPace() {
+    // Not while paused: a change starts the history afresh, which would end
+    // the look back. The pace is taken up again on resuming.
+    if (!FollowsTheSourcesPace() || m_paused) {
+        return;
+    }
+    // Every row goes to every feed: the first counts the lines. The clock is
+    // the message loop's, the one the charts' step timers keep (kept in 64
+    // bits across its wrap).
+    const DWORD tick = ::GetTickCount();
+    if (m_paceLastTick) {
+        m_paceTicks += static_cast<DWORD>(tick - *m_paceLastTick);
+    }
+    m_paceLastTick = tick;
+    const std::optional<double> rate =
+        m_rateFollower.Observe(m_feeds.front()->GetPushedCount(), m_paceTicks);
+    if (rate) {
+        ApplyFollowedStepRate(*rate);
+    }
+}
+
+void CPlotWindow::ApplyFollowedStepRate(double rate) {
+    // A step's time is the step interval times its distance from the newest
+    // step, so steps taken at the old rate would read the wrong times: the
+    // history starts afresh at the new rate (the step column goes on
+    // counting). Changes are rare: the first comes within a few lines of the
+    // start, others only when the pace has changed for a sustained while.
+    const double seconds = StepSeconds(ChartSteps::asTheyCome);
+    for (const auto& chart : m_charts) {
+        chart->SetStepRate(rate);
+        chart->SetStepInterval(seconds);
+        chart->ClearHistory();
+    }
+    m_stepsTold.clear();
+    m_lastTimeTold = {};
+    ShareLabelMargin();
+}
+
 BOOL CPlotWindow::PreTranslateMessage(MSG* pMsg) {
+    FollowTheSourcesPace();
     NudgeReaderOncePerStep();
     TellChartsTheTime();
     ShareLabelMargin(); // a scale that follows the data may have changed its labels

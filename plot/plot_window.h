@@ -18,10 +18,12 @@
 #include "chart/strip_chart_ctrl.h"
 #include "plot/plot_options.h"
 #include "plot/plot_session.h"
+#include "plot/step_rate_follower.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,7 +127,7 @@ private:
     // step clock's rate, or a line each), or a line each from a backlog.
     enum class ChartSteps { asTheyCome, aLineEach };
     void SetUpChart(CStripChartCtrl& chart, ChartSteps steps);
-    int LiveStepRate() const; // 0: a step per line
+    double LiveStepRate() const; // 0: a step per line
     // Seconds a step stands for; 0 when unknown (a step per line, no --interval).
     double StepSeconds(ChartSteps steps) const;
     // Live input whose steps are taken as it comes: the charts can be told
@@ -145,6 +147,12 @@ private:
     void RedrawBacklog();
     std::chrono::duration<double, std::milli> StepPeriod() const; // zero: a step per line
     void NudgeReaderOncePerStep();
+    // Without --step-rate or --interval, a stream's step rate follows the
+    // pace of its lines (CStepRateFollower); each change starts the charts'
+    // history afresh, so that every step kept is one step interval long.
+    bool FollowsTheSourcesPace() const;
+    void FollowTheSourcesPace();
+    void ApplyFollowedStepRate(double rate);
 
     PlotOptions m_options;
     std::string m_sourceName;
@@ -159,6 +167,9 @@ private:
     std::string m_caption;
     int m_drainedChecks = 0;
     std::chrono::steady_clock::time_point m_lastNudge;
+    CStepRateFollower m_rateFollower;
+    std::uint64_t m_paceTicks = 0; // the loop's clock, in 64 bits, for m_rateFollower
+    std::optional<DWORD> m_paceLastTick;
     std::chrono::steady_clock::time_point m_lastTimeTold;
     std::vector<std::uint64_t> m_stepsTold; // per chart, its step count when last told the time
     CSize m_askedClient;                    // the client area last sized to the chart area

@@ -95,9 +95,9 @@ TEST(PlotOptions, UniquePrefixesAndTheEndOfOptions) {
 // it quotes are those the options start from.
 TEST(PlotOptions, TheHelpStatesTheDefaultsAndLimits) {
     const std::string help = PlotHelpText();
-    for (const char* said :
-         {"1 to 10,000,000", "default 100000", "default 640x360", "8000x8000", "15,000,000",
-          "default 60", "default navy", "as\n                         many as the values need"}) {
+    for (const char* said : {"1 to 10,000,000", "default 100000", "default 640x360", "8000x8000",
+                             "15,000,000", "the pace of the lines, from 60", "default navy",
+                             "as\n                         many as the values need"}) {
         EXPECT_NE(help.find(said), std::string::npos) << said;
     }
     const PlotOptions defaults;

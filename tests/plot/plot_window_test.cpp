@@ -736,3 +736,74 @@ TEST_F(PlotWindowTest, AChartThatCannotBeMadeIsNamedAndFailsThePlot) {
         EXPECT_EQ(window.GetChartCount(), 1);
     }
 }
+
+// Without --step-rate a stream's step rate follows the pace of its lines, on
+// the loop's clock: a slow source is drawn as a line, not as dots a plot
+// apart. A silence changes nothing, and a rate given is kept.
+TEST_F(PlotWindowTest, TheStepRateFollowsTheSourcesPace) {
+    struct Case {
+        const char* what;
+        int linesPerSecond;
+        std::optional<int> stepRate;
+        double rate; // after 10 s
+    };
+    for (const Case& c : {Case{"a line a second", 1, std::nullopt, 1.0},
+                          Case{"five lines a second", 5, std::nullopt, 5.0},
+                          Case{"a thousand lines a second", 1000, std::nullopt, 60.0},
+                          Case{"a rate given", 1, 30, 30.0}}) {
+        SCOPED_TRACE(c.what);
+        const std::string fifo = (m_dir / "fifo").string();
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        PlotOptions options;
+        options.source = fifo;
+        options.columns = {"1"}; // the trace exists from the start
+        options.stepRate = c.stepRate;
+        OpenPlatform();
+        m_reader = std::make_unique<CInputReader>();
+        std::string error;
+        ASSERT_TRUE(m_reader->Open(fifo, true, error)) << error;
+        m_window = std::make_unique<CPlotWindow>(options, "test", true);
+        ASSERT_TRUE(m_window->CreatePlot(true));
+        m_window->SetReader(m_reader.get());
+        m_reader->Start(m_window->GetSession());
+        std::ofstream writer(fifo);
+        std::uint64_t written = 0;
+        // Lines at the case's pace for `seconds` of the loop's clock (none
+        // for a silence), each taken by the chart before the clock moves on.
+        const auto run = [&](double seconds, bool silent) {
+            const int ticks = static_cast<int>(seconds * 1000.0 / 10.0);
+            double due = 0.0;
+            for (int tick = 0; tick < ticks; ++tick, due -= 10.0) {
+                for (; !silent && due <= 0.0; due += 1000.0 / c.linesPerSecond) {
+                    writer << (written % 7) << "\n";
+                    ++written;
+                }
+                writer << std::flush;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (m_window->GetSession().GetCounts().lines < written) {
+                    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+                    m_reader->Nudge();
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                }
+                m_headless->advance(10);
+            }
+        };
+        CStripChartCtrl& first = m_window->GetChart(0);
+        EXPECT_EQ(first.GetStepRate(), c.stepRate ? *c.stepRate : 60.0);
+        run(10.0, false);
+        EXPECT_DOUBLE_EQ(m_window->GetChart(0).GetStepRate(), c.rate);
+        run(30.0, true);
+        run(5.0, false);
+        CStripChartCtrl& chart = m_window->GetChart(0);
+        EXPECT_DOUBLE_EQ(chart.GetStepRate(), c.rate);
+        // The history holds steps of the rate in force: the newest 5 s of
+        // lines (a step each at the followed rate) and the silence before.
+        if (c.linesPerSecond <= 5) {
+            EXPECT_NEAR(static_cast<double>(chart.GetHistoryCount()), 45.0 * c.rate,
+                        3.0 * c.rate + 2.0);
+        }
+        writer.close();
+        Close();
+        fs::remove(fifo);
+    }
+}
