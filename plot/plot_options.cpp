@@ -430,8 +430,8 @@ The chart: a trace starts at its first value (no rise from 0); the scale's
 labels fit the values, each grid row labelled; the legend shows each trace's
 newest value. Time reads relative to the newest step (0 at the right when
 live): a stream steps at the pace of its lines (60 a second at first, then
-their rate rounded to 1-2-5 steps a second, from one a minute to 60; a change
-of pace that lasts changes it and starts the history afresh), a step with no
+their rate rounded to 1-2-5 steps a second, from one a minute to 60, chosen
+once, which starts the history afresh), a step with no
 line a gap, so a stall shows; with --interval a line is a step of that
 length; a file without --interval counts steps.
 

@@ -776,8 +776,8 @@ void CPlotWindow::ApplyFollowedStepRate(double rate) {
     // A step's time is the step interval times its distance from the newest
     // step, so steps taken at the old rate would read the wrong times: the
     // history starts afresh at the new rate (the step column goes on
-    // counting). Changes are rare: the first comes within a few lines of the
-    // start, others only when the pace has changed for a sustained while.
+    // counting). It happens once, within the first lines (at most two
+    // seconds of them), and never later.
     const double seconds = StepSeconds(ChartSteps::asTheyCome);
     for (const auto& chart : m_charts) {
         chart->SetStepRate(rate);

@@ -18,13 +18,7 @@ double CStepRateFollower::RoundedRate(double linesPerSecond) {
     return std::clamp(rounded, kSlowestRate, kFastestRate);
 }
 
-std::uint64_t CStepRateFollower::PeriodMs() const {
-    return std::max(kShortestPeriodMs,
-                    static_cast<std::uint64_t>(kStepsPerPeriod * 1000.0 / m_rate));
-}
-
 std::optional<double> CStepRateFollower::Choose(double rate) {
-    m_differing = 0;
     if (rate == m_rate) {
         return std::nullopt;
     }
@@ -45,36 +39,18 @@ std::optional<double> CStepRateFollower::Observe(std::uint64_t lines, std::uint6
     }
     const std::uint64_t came = lines - m_fromLines;
     const std::uint64_t elapsed = nowMs - m_fromMs;
-    if (!m_chosen) {
-        const bool enough = (came >= kFirstLines && elapsed >= kShortestFirstLookMs) ||
-                            (came >= 1 && elapsed >= kLongestFirstLookMs);
-        if (!enough) {
-            return std::nullopt;
-        }
-        m_chosen = true;
-        m_fromLines = lines;
-        m_fromMs = nowMs;
-        return Choose(
-            RoundedRate(1000.0 * static_cast<double>(came) / static_cast<double>(elapsed)));
-    }
-    if (elapsed < PeriodMs()) {
+    if (m_chosen) {
+        // Chosen once: a later change of rate would start the history afresh
+        // (a step's time is its distance from the newest step), so a pace
+        // that changes later keeps the rate: slower shows as gaps, faster as
+        // each step's envelope.
         return std::nullopt;
     }
-    m_fromLines = lines;
-    m_fromMs = nowMs;
-    if (came == 0) {
-        // A silence: the idle steps show it, and it says nothing of the pace.
-        m_differing = 0;
+    const bool enough = (came >= kFirstLines && elapsed >= kShortestFirstLookMs) ||
+                        (came >= 1 && elapsed >= kLongestFirstLookMs);
+    if (!enough) {
         return std::nullopt;
     }
-    // The pace against the rate: a rate stands for paces up to 1.25 times it.
-    const double pace = 1000.0 * static_cast<double>(came) / static_cast<double>(elapsed);
-    if (pace > m_rate * kFactor * kHeadroom || pace < m_rate / kFactor) {
-        if (++m_differing >= kSustainedPeriods) {
-            return Choose(RoundedRate(pace));
-        }
-    } else {
-        m_differing = 0;
-    }
-    return std::nullopt;
+    m_chosen = true;
+    return Choose(RoundedRate(1000.0 * static_cast<double>(came) / static_cast<double>(elapsed)));
 }

@@ -4,9 +4,10 @@
 // dots a plot apart. It starts at the default rate; once the first lines have
 // shown the pace (a few lines, or two seconds), it asks for the line rate
 // rounded to 1, 2 or 5 x 10^n steps a second, within one step a minute and
-// the default. After that it asks again only when the pace has differed by
-// more than a factor of two for several measuring periods in a row; a silence
-// is no pace at all (the chart's idle steps show it), so it changes nothing.
+// the default, and never asks again: a change of rate starts the charts'
+// history afresh, so it is made only while the history holds just those
+// first lines. A pace that changes later keeps the rate (slower shows as
+// gaps, faster as each step's envelope); --step-rate sets one by hand.
 //
 // It is pure arithmetic on a count of lines and a clock in milliseconds, so
 // that the window drives it from its messages and a test from a fake clock.
@@ -38,21 +39,12 @@ private:
     static constexpr std::uint64_t kFirstLines = 2;
     static constexpr std::uint64_t kShortestFirstLookMs = 200;
     static constexpr std::uint64_t kLongestFirstLookMs = 2000;
-    // A later measuring period: long enough for a few steps at the rate in
-    // force, and never shorter than this.
-    static constexpr std::uint64_t kShortestPeriodMs = 2000;
-    static constexpr double kStepsPerPeriod = 4.0;
-    // Periods in a row whose pace is more than kFactor away from the rate.
-    static constexpr int kSustainedPeriods = 3;
-    static constexpr double kFactor = 2.0;
 
     std::optional<double> Choose(double rate);
-    std::uint64_t PeriodMs() const;
 
     double m_rate = kFastestRate;
     bool m_chosen = false;         // the first choice has been made
     bool m_started = false;        // a first line has been seen
-    std::uint64_t m_fromLines = 0; // the count and time the period started at
+    std::uint64_t m_fromLines = 0; // the count and time of the first line seen
     std::uint64_t m_fromMs = 0;
-    int m_differing = 0; // periods in a row that asked for another rate
 };

@@ -39,7 +39,7 @@ std::vector<double> Feed(CStepRateFollower& follower, double perSecond, double s
     return asked;
 }
 
-TEST(StepRateFollower, FirstLinesSetTheRateAndOnlyASustainedChangeMovesIt) {
+TEST(StepRateFollower, FirstLinesSetTheRate) {
     struct Case {
         const char* what;
         double perSecond;
@@ -59,18 +59,15 @@ TEST(StepRateFollower, FirstLinesSetTheRateAndOnlyASustainedChangeMovesIt) {
     }
 }
 
-TEST(StepRateFollower, FollowsAPaceThatChangesForAWhile) {
+TEST(StepRateFollower, ALaterChangeOfPaceKeepsTheRate) {
+    // A change would start the history afresh: only the first lines choose.
     CStepRateFollower follower;
     std::uint64_t lines = 0;
     std::uint64_t now = 0;
     EXPECT_EQ(Feed(follower, 1.0, 3.0, lines, now), std::vector<double>{1.0});
-    // One burst of lines does not last: no change.
-    EXPECT_TRUE(Feed(follower, 20.0, 1.0, lines, now).empty());
-    EXPECT_TRUE(Feed(follower, 1.0, 20.0, lines, now).empty());
-    // Twenty lines a second for half a minute: it follows, once.
-    EXPECT_EQ(Feed(follower, 20.0, 30.0, lines, now), std::vector<double>{20.0});
-    // Twice as fast is not enough to move it.
-    EXPECT_TRUE(Feed(follower, 40.0, 30.0, lines, now).empty());
+    EXPECT_TRUE(Feed(follower, 20.0, 60.0, lines, now).empty());
+    EXPECT_TRUE(Feed(follower, 0.1, 60.0, lines, now).empty());
+    EXPECT_EQ(follower.GetRate(), 1.0);
 }
 
 } // namespace
