@@ -269,11 +269,16 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
     // Offsets allowed by the minor axis, as a half-open range [olo, ohi).
     const Span offs = sMinor > 0 ? Span{minorClip.lo - n0, minorClip.hi - n0}
                                  : Span{n0 - minorClip.hi + 1, n0 - minorClip.lo + 1};
-    if (a == 0) {
+    // Most lines lie wholly inside the clip: then every pixel is visible and
+    // the error terms fit in 64 bits, so none of the wide divisions is needed.
+    constexpr i64 kNarrow = i64{1} << 30;
+    const bool whole =
+        ks.lo == 0 && ks.hi == b && offs.lo <= 0 && a < offs.hi && b < kNarrow && a < kNarrow;
+    if (!whole && a == 0) {
         if (!(offs.lo <= 0 && 0 < offs.hi)) {
             return;
         }
-    } else {
+    } else if (!whole) {
         // Smallest k with off(k) >= v.
         auto firstKReaching = [&](i64 v) -> i128 {
             return ceil_div(i128{2} * b * v - (b - 1 + tieBias), i128{2} * a);
@@ -293,15 +298,21 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
 
     // Error term at the first visible pixel, then plain incremental stepping.
     const i64 twoB = 2 * b;
-    const i128 num = i128{2} * ks.lo * a + b - 1 + tieBias;
-    i64 off = static_cast<i64>(floor_div(num, twoB));
-    i64 rem = static_cast<i64>(num - i128{off} * twoB);
+    i64 off = 0;
+    i64 rem = b - 1 + tieBias; // below 2b, so the first offset is 0
+    i64 lastOff = 0;
+    if (whole) {
+        lastOff = (2 * (b - 1) * a + b - 1 + tieBias) / twoB;
+    } else {
+        const i128 num = i128{2} * ks.lo * a + b - 1 + tieBias;
+        off = static_cast<i64>(floor_div(num, twoB));
+        rem = static_cast<i64>(num - i128{off} * twoB);
+        lastOff = static_cast<i64>(floor_div(i128{2} * (ks.hi - 1) * a + b - 1 + tieBias, twoB));
+    }
     i64 major = m0 + sMajor * ks.lo;
     i64 minor = n0 + sMinor * off;
     color &= kPixelMask;
     // The pixels drawn lie between the first and the last visible one.
-    const i64 lastOff =
-        static_cast<i64>(floor_div(i128{2} * (ks.hi - 1) * a + b - 1 + tieBias, twoB));
     const i64 majorEnd = m0 + sMajor * (ks.hi - 1);
     const i64 minorEnd = n0 + sMinor * lastOff;
     const i64 majorLo = std::min(major, majorEnd);
