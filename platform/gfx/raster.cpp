@@ -48,6 +48,109 @@ i128 ceil_div(i128 n, i128 d) { // d > 0
 [[maybe_unused]] constexpr const char* kCanvasRule =
     "raster: the canvas's clip lies inside its bitmap";
 
+// Where a line's pixels go: the store, its row stride and the rotation of its
+// columns, copied out of the bitmap once per line, since a store through a
+// pixel pointer may alias the bitmap's own fields and would force a reload of
+// them for every pixel.
+struct LineStore {
+    const Bitmap* bitmap;
+    Pixel* data;
+    std::ptrdiff_t stride;
+    Bitmap::Wrap wrap;
+};
+
+// The incremental stepping of a line from its first visible pixel: `count`
+// pixels, the error term `rem` rising by `twoA` per pixel and taking a minor
+// step each time it reaches `twoB`.
+struct LineStep {
+    i64 count;
+    int sMajor;
+    int sMinor;
+    i64 twoA;
+    i64 twoB;
+    i64 rem;
+};
+
+// A line at least as wide as it is high: the column moves every pixel, the row
+// only now and then, so the row's start and whether it rotates are found again
+// only when the row changes. A horizontal line fills its stored runs.
+void draw_shallow(const LineStore& store, LineStep step, i64 x, i64 y, Pixel color) {
+    const Bitmap::Wrap& wrap = store.wrap;
+    if (step.twoA == 0) {
+        const int lo = static_cast<int>(step.sMajor > 0 ? x : x - (step.count - 1));
+        const int hi = lo + static_cast<int>(step.count);
+        Bitmap::for_each_run(store.data, *store.bitmap, static_cast<int>(y), lo, hi,
+                             [color](int, Pixel* run, int n) { std::fill_n(run, n, color); });
+        return;
+    }
+    Pixel* row = store.data + static_cast<std::ptrdiff_t>(y) * store.stride;
+    const std::ptrdiff_t rowStep = step.sMinor * store.stride;
+    bool rotates = wrap.rotates(static_cast<int>(y));
+    for (i64 k = 0; k < step.count; ++k) {
+        const int column = static_cast<int>(x);
+        row[rotates ? wrap.stored(column) : column] = color;
+        x += step.sMajor;
+        step.rem += step.twoA;
+        if (step.rem >= step.twoB) {
+            step.rem -= step.twoB;
+            y += step.sMinor;
+            row += rowStep;
+            rotates = wrap.rotates(static_cast<int>(y));
+        }
+    }
+}
+
+// A line higher than it is wide (a vertical one included): a pointer steps by
+// the row stride, and the stored column is found again only when the column
+// changes or the rows cross into or out of the rotated block.
+void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color) {
+    const Bitmap::Wrap& wrap = store.wrap;
+    const std::ptrdiff_t rowStep = step.sMajor * store.stride;
+    Pixel* row = store.data + static_cast<std::ptrdiff_t>(y) * store.stride;
+    // Pixel counts from the start at which the rows enter or leave the block.
+    i64 edges[2] = {step.count, step.count};
+    if (wrap.active()) {
+        const i64 top = wrap.top;
+        const i64 bottom = wrap.bottom;
+        edges[0] = step.sMajor > 0 ? top - y : y - (bottom - 1);
+        edges[1] = step.sMajor > 0 ? bottom - y : y - (top - 1);
+    }
+    i64 k = 0;
+    while (k < step.count) {
+        i64 end = step.count;
+        for (const i64 edge : edges) {
+            if (edge > k && edge < end) {
+                end = edge;
+            }
+        }
+        const bool rotates = wrap.rotates(static_cast<int>(y));
+        int column = static_cast<int>(x);
+        Pixel* at = row + (rotates ? wrap.stored(column) : column);
+        if (step.twoA == 0) {
+            for (i64 i = k; i < end; ++i) {
+                *at = color;
+                at += rowStep;
+            }
+        } else {
+            for (i64 i = k; i < end; ++i) {
+                *at = color;
+                at += rowStep;
+                step.rem += step.twoA;
+                if (step.rem >= step.twoB) {
+                    step.rem -= step.twoB;
+                    at -= rotates ? wrap.stored(column) : column;
+                    column += step.sMinor;
+                    at += rotates ? wrap.stored(column) : column;
+                }
+            }
+            x = column;
+        }
+        row += rowStep * (end - k);
+        y += step.sMajor * (end - k);
+        k = end;
+    }
+}
+
 } // namespace
 
 Canvas::Canvas(Bitmap& bitmap, CPoint origin, CRect clip) : m_bitmap(&bitmap), m_origin(origin) {
@@ -166,11 +269,16 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
     // Offsets allowed by the minor axis, as a half-open range [olo, ohi).
     const Span offs = sMinor > 0 ? Span{minorClip.lo - n0, minorClip.hi - n0}
                                  : Span{n0 - minorClip.hi + 1, n0 - minorClip.lo + 1};
-    if (a == 0) {
+    // Most lines lie wholly inside the clip: then every pixel is visible and
+    // the error terms fit in 64 bits, so none of the wide divisions is needed.
+    constexpr i64 kNarrow = i64{1} << 30;
+    const bool whole =
+        ks.lo == 0 && ks.hi == b && offs.lo <= 0 && a < offs.hi && b < kNarrow && a < kNarrow;
+    if (!whole && a == 0) {
         if (!(offs.lo <= 0 && 0 < offs.hi)) {
             return;
         }
-    } else {
+    } else if (!whole) {
         // Smallest k with off(k) >= v.
         auto firstKReaching = [&](i64 v) -> i128 {
             return ceil_div(i128{2} * b * v - (b - 1 + tieBias), i128{2} * a);
@@ -190,15 +298,21 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
 
     // Error term at the first visible pixel, then plain incremental stepping.
     const i64 twoB = 2 * b;
-    const i128 num = i128{2} * ks.lo * a + b - 1 + tieBias;
-    i64 off = static_cast<i64>(floor_div(num, twoB));
-    i64 rem = static_cast<i64>(num - i128{off} * twoB);
+    i64 off = 0;
+    i64 rem = b - 1 + tieBias; // below 2b, so the first offset is 0
+    i64 lastOff = 0;
+    if (whole) {
+        lastOff = (2 * (b - 1) * a + b - 1 + tieBias) / twoB;
+    } else {
+        const i128 num = i128{2} * ks.lo * a + b - 1 + tieBias;
+        off = static_cast<i64>(floor_div(num, twoB));
+        rem = static_cast<i64>(num - i128{off} * twoB);
+        lastOff = static_cast<i64>(floor_div(i128{2} * (ks.hi - 1) * a + b - 1 + tieBias, twoB));
+    }
     i64 major = m0 + sMajor * ks.lo;
     i64 minor = n0 + sMinor * off;
     color &= kPixelMask;
     // The pixels drawn lie between the first and the last visible one.
-    const i64 lastOff =
-        static_cast<i64>(floor_div(i128{2} * (ks.hi - 1) * a + b - 1 + tieBias, twoB));
     const i64 majorEnd = m0 + sMajor * (ks.hi - 1);
     const i64 minorEnd = n0 + sMinor * lastOff;
     const i64 majorLo = std::min(major, majorEnd);
@@ -211,25 +325,15 @@ void draw_line(const Canvas& canvas, int x0, int y0, int x1, int y1, Pixel color
                                        static_cast<int>(minorHi), static_cast<int>(majorHi));
     Bitmap& bmp = canvas.bitmap();
     Pixel* data = bmp.write_data(drawn);
-    const auto plot = [&](i64 px, i64 py) {
-        const int x = static_cast<int>(px);
-        const int y = static_cast<int>(py);
-        QUENDREL_VERIFY(bmp.contains(x, y), "draw_line: the pixel lies inside the bitmap");
-        data[static_cast<std::size_t>(y) * bmp.width() + bmp.column(x, y)] = color;
-    };
-    const i64 twoA = 2 * a;
-    for (i64 k = ks.lo; k < ks.hi; ++k) {
-        if (xMajor) {
-            plot(major, minor);
-        } else {
-            plot(minor, major);
-        }
-        major += sMajor;
-        rem += twoA;
-        if (rem >= twoB) {
-            rem -= twoB;
-            minor += sMinor;
-        }
+    QUENDREL_VERIFY(drawn.left >= 0 && drawn.top >= 0 && drawn.right <= bmp.width() &&
+                        drawn.bottom <= bmp.height(),
+                    "draw_line: the pixels lie inside the bitmap");
+    const LineStore store{&bmp, data, static_cast<std::ptrdiff_t>(bmp.width()), bmp.wrap()};
+    const LineStep step{ks.hi - ks.lo, sMajor, sMinor, 2 * a, twoB, rem};
+    if (xMajor) {
+        draw_shallow(store, step, major, minor, color);
+    } else {
+        draw_steep(store, step, major, minor, color);
     }
 }
 

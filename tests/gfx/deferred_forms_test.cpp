@@ -179,5 +179,49 @@ TEST(DeferredForms, APendingCompositionKeepsWhatItWasMadeFrom) {
     EXPECT_TRUE(composed == expected);
 }
 
+// Lines drawn into a block whose columns are stored rotated: vertical, steep,
+// shallow and horizontal ones, each way, entering and leaving the block at its
+// top, bottom and sides and crossing the seam where its stored columns wrap.
+TEST(DeferredForms, LinesThroughRotatedColumnsLandAsOnPlainPixels) {
+    struct Line {
+        int x0, y0, x1, y1;
+    };
+    // The block is columns 4..28 and rows 3..17, scrolled 6 columns left.
+    static constexpr std::array<Line, 14> lines{{
+        {10, 0, 10, 23},
+        {10, 22, 10, -1},
+        {25, 5, 25, 12},
+        {2, 1, 30, 21},
+        {30, 21, 2, 1},
+        {20, 0, 14, 22},
+        {14, 22, 20, 0},
+        {0, 9, 36, 9},
+        {36, 12, 0, 12},
+        {6, 2, 8, 20},
+        {0, 2, 36, 19},
+        {36, 19, 0, 2},
+        {27, 4, 5, 5},
+        {-40, 17, 80, 3},
+    }};
+    const CRect clips[] = {CRect(0, 0, kW, kH), CRect(7, 5, 26, 15)};
+    for (const CRect& clip : clips) {
+        for (const Line& line : lines) {
+            SCOPED_TRACE(testing::Message() << line.x0 << "," << line.y0 << " -> " << line.x1 << ","
+                                            << line.y1 << " clip " << clip.left);
+            Bitmap deferred(kW, kH, 0);
+            deferred.set_deferrable(true);
+            Bitmap eager(kW, kH, 0);
+            scribble(deferred, 1);
+            scribble(eager, 1);
+            for (Bitmap* b : {&deferred, &eager}) {
+                blit(Canvas(*b), 4, 3, 25, 15, Canvas(*b), 10, 3, SRCCOPY);
+                draw_line(Canvas(*b, {0, 0}, clip), line.x0, line.y0, line.x1, line.y1, 0x123456);
+            }
+            ASSERT_TRUE(deferred.wrap().active());
+            expect_same(deferred, eager);
+        }
+    }
+}
+
 } // namespace
 } // namespace quendrel::gfx
