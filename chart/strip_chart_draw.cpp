@@ -512,8 +512,14 @@ void CStripChartCtrl::DrawSegment(CDC& dc, CPen& pen, std::optional<int> yPrev,
         const int outerBottom = m_state->m_layout.clientRect.bottom + 1;
         strokeTop = std::clamp(std::min(*yLow, *yHigh), outerTop, outerBottom);
         strokeBottom = std::clamp(std::max(*yLow, *yHigh), outerTop, outerBottom);
-        dc.MoveTo(newX, *strokeTop);
-        dc.LineTo(newX, *strokeBottom + 1);
+        // Only the rows inside the client area are drawn: the same pixels, and
+        // a line wholly inside the image's clip is drawn without clipping.
+        const int visibleTop = std::max(*strokeTop, m_state->m_layout.clientRect.top);
+        const int visibleBottom = std::min(*strokeBottom, m_state->m_layout.clientRect.bottom - 1);
+        if (visibleTop <= visibleBottom) {
+            dc.MoveTo(newX, visibleTop);
+            dc.LineTo(newX, visibleBottom + 1);
+        }
     }
     if (drawing != StepDrawing::live) {
         return;
