@@ -438,9 +438,14 @@ length; a file without --interval counts steps.
 Keys: Space pauses and resumes (the plot says "paused" and the times in view); Left/Right move back and forth through the
 history, Page Up/Page Down a plot width, Home to the oldest steps (each pauses
 a live chart) and End back to live; Ctrl+S saves a PNG and Ctrl+E a CSV of the
-history (with step and time columns) into the current folder; Escape or
-Ctrl+Q quits. The window menu
-(Alt+Space) lists them too.
+history (with step and time columns) into the current folder; +/- zoom in
+and out (around the pointer over a chart) and 0 resets the zoom; Escape or
+Ctrl+Q quits.
+
+Mouse: hover a plot to read the time and every trace's value (min-max when
+zoomed out); the wheel zooms around the pointer; a drag pans and pauses.
+Stacked charts zoom and pan together. The window menu (Alt+Space) lists the
+keys and the mouse.
 
 Exit status: 0 when done, 1 when FILE cannot be read, 2 for a bad command line.
 )";

@@ -19,3 +19,10 @@
 #define IDM_PLOT_LIVE 0x0080
 #define IDM_PLOT_SAVE 0x0090
 #define IDM_PLOT_EXPORT 0x00A0
+#define IDM_PLOT_ZOOM_IN 0x00B0
+#define IDM_PLOT_ZOOM_OUT 0x00C0
+#define IDM_PLOT_ZOOM_RESET 0x00D0
+// Items that name what the mouse does; greyed, as they are no commands.
+#define IDM_PLOT_MOUSE_HOVER 0x00E0
+#define IDM_PLOT_MOUSE_WHEEL 0x00F0
+#define IDM_PLOT_MOUSE_DRAG 0x0100

@@ -80,7 +80,37 @@ constexpr KeyCommand kKeyCommands[] = {
     {IDM_PLOT_LIVE, "&Live\tEnd", VK_END, 0},
     {IDM_PLOT_SAVE, "&Save the picture\tCtrl+S", 0, ControlOf('S')},
     {IDM_PLOT_EXPORT, "&Export the history\tCtrl+E", 0, ControlOf('E')},
+    {IDM_PLOT_ZOOM_IN, "&Zoom in\t+", 0, '+'},
+    {IDM_PLOT_ZOOM_OUT, "Zoom o&ut\t-", 0, '-'},
+    {IDM_PLOT_ZOOM_RESET, "&Reset the zoom\t0", 0, '0'},
 };
+
+// What the mouse does, listed under the keys.
+struct MouseAction {
+    UINT command;
+    const char* text;
+};
+constexpr MouseAction kMouseActions[] = {
+    {IDM_PLOT_MOUSE_HOVER, "Read the values\tHover"},
+    {IDM_PLOT_MOUSE_WHEEL, "Zoom around the pointer\tWheel"},
+    {IDM_PLOT_MOUSE_DRAG, "Pan and pause\tDrag"},
+};
+
+// Counts a loop of the window menu (or of the keyboard move) while it runs.
+class CWindowMenuOpen {
+public:
+    explicit CWindowMenuOpen(int& loops) : m_loops(loops) { ++m_loops; }
+    ~CWindowMenuOpen() { --m_loops; }
+    CWindowMenuOpen(const CWindowMenuOpen&) = delete;
+    CWindowMenuOpen& operator=(const CWindowMenuOpen&) = delete;
+
+private:
+    int& m_loops;
+};
+
+// How much a zoom key changes the steps per column.
+constexpr double kKeyZoomIn = 0.5;
+constexpr double kKeyZoomOut = 2.0;
 
 // "quendrel-plot-20261222-074501.png" in the current folder, not yet taken.
 std::string TimestampedName(const char* extension) {
@@ -249,6 +279,10 @@ BOOL CPlotWindow::CreatePlot(bool visible) {
             menu->AppendMenu(MF_STRING, key.command, key.text);
         }
         menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+        for (const MouseAction& action : kMouseActions) {
+            menu->AppendMenu(MF_STRING | MF_GRAYED, action.command, action.text);
+        }
+        menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
         menu->AppendMenu(MF_STRING, IDM_PLOT_ABOUT, "&About quendrel-plot...");
     }
     if (AddChart() == nullptr) {
@@ -324,6 +358,7 @@ void CPlotWindow::SetUpChart(CStripChartCtrl& chart, ChartSteps steps) {
     chart.SetExportColumns(CStripChartCtrl::exportStep | CStripChartCtrl::exportTime);
     chart.SetLegendWrap(TRUE);
     chart.ShowPauseMark(TRUE);
+    chart.EnableMouse(TRUE); // the readout on hover, the wheel's zoom, a drag's pan
     // Time reads relative to the newest step wherever a step's length is
     // known; a step a line without --interval keeps the count of steps.
     const double seconds = StepSeconds(steps);
@@ -633,6 +668,10 @@ void CPlotWindow::RedrawBacklog() {
         fresh->ShowLegend(m_traceCount > 0 ? TRUE : FALSE);
         m_backlogs[i]->ForEachRow(
             [&](const double* values, int count) { fresh->PushSamples(values, count); });
+        fresh->SetZoom(old.GetZoom());
+        if (m_pointerChart == &old) {
+            m_pointerChart = nullptr;
+        }
         if (m_paused) {
             fresh->Freeze(TRUE);
         }
@@ -686,6 +725,8 @@ void CPlotWindow::OnSysCommand(UINT nID, LPARAM /*lParam*/) {
             return;
         }
     }
+    // The window menu and the keyboard move run their loops in here.
+    const CWindowMenuOpen open(m_windowMenuLoops);
     Default();
 }
 
@@ -794,6 +835,20 @@ BOOL CPlotWindow::PreTranslateMessage(MSG* pMsg) {
     NudgeReaderOncePerStep();
     TellChartsTheTime();
     ShareLabelMargin(); // a scale that follows the data may have changed its labels
+    // While the window menu is open it has the keyboard and the mouse,
+    // whichever window has the focus.
+    if (m_windowMenuLoops > 0) {
+        return FALSE;
+    }
+    if (pMsg->hwnd == m_hWnd && pMsg->message == WM_NCRBUTTONUP) {
+        // A right click on the caption opens the window menu without a command.
+        const CWindowMenuOpen open(m_windowMenuLoops);
+        ::DispatchMessage(pMsg);
+        return TRUE;
+    }
+    if (RouteMouse(*pMsg)) {
+        return TRUE;
+    }
     // A chart that has the focus hands the window's keys on. Keys for the
     // window itself go through its message map, after the window menu and
     // dialogs have had their turn.
@@ -853,6 +908,9 @@ void CPlotWindow::HandleKey(UINT vk) {
 }
 
 void CPlotWindow::HandleControlChar(UINT ch) {
+    if (HandleZoomChar(ch)) {
+        return;
+    }
     if (ch == ControlOf('S')) {
         SaveNow();
     } else if (ch == ControlOf('E')) {
@@ -906,6 +964,132 @@ void CPlotWindow::LookBack(long long steps) {
         if (target != now) {
             chart->ScrollHistory(target - now);
         }
+    }
+}
+
+// --- Mouse and zoom ----------------------------------------------------------------
+
+CStripChartCtrl* CPlotWindow::ChartOf(HWND hwnd) const {
+    for (const auto& chart : m_charts) {
+        if (chart->GetSafeHwnd() == hwnd) {
+            return chart.get();
+        }
+    }
+    return nullptr;
+}
+
+CStripChartCtrl* CPlotWindow::ChartAtScreen(CPoint screen) const {
+    for (const auto& chart : m_charts) {
+        CRect rect;
+        chart->GetWindowRect(&rect);
+        if (chart->GetSafeHwnd() && rect.PtInRect(screen)) {
+            return chart.get();
+        }
+    }
+    return nullptr;
+}
+
+bool CPlotWindow::RouteMouse(const MSG& msg) {
+    if (msg.hwnd != m_hWnd && !::IsChild(m_hWnd, msg.hwnd)) {
+        return false;
+    }
+    switch (msg.message) {
+    case WM_MOUSEWHEEL: {
+        // The wheel turns for the window with the focus, which may be this
+        // one or another chart: it zooms the chart under the pointer.
+        CStripChartCtrl* chart =
+            ChartAtScreen(CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)));
+        if (chart == nullptr) {
+            return false;
+        }
+        chart->SendMessage(WM_MOUSEWHEEL, msg.wParam, msg.lParam);
+        FollowChart(*chart);
+        return true;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSELEAVE: {
+        CStripChartCtrl* chart = ChartOf(msg.hwnd);
+        if (chart == nullptr) {
+            return false;
+        }
+        // Where the pointer is, for the zoom keys.
+        if (msg.message == WM_MOUSELEAVE) {
+            m_pointerChart = nullptr;
+        } else {
+            m_pointerChart = chart;
+            m_pointerAt = CPoint(GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam));
+        }
+        // The chart pans and freezes itself on a drag: the others follow it
+        // at once, and the window counts as paused. A mere hover changes no
+        // view, and leaves the charts as the keys put them.
+        ::DispatchMessage(&msg);
+        if (msg.message != WM_MOUSEMOVE || (msg.wParam & MK_LBUTTON) != 0) {
+            FollowChart(*chart);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CPlotWindow::FollowChart(const CStripChartCtrl& leader) {
+    // Stacked charts keep one zoom, so that their columns stand for the same
+    // steps, and one view where their histories allow it.
+    if (leader.IsFrozen() && !m_paused) {
+        m_paused = true; // a drag paused it
+        UpdateCaption();
+    }
+    for (const auto& chart : m_charts) {
+        if (chart.get() == &leader || !chart->GetSafeHwnd()) {
+            continue;
+        }
+        if (chart->GetZoom() != leader.GetZoom()) {
+            chart->SetZoom(leader.GetZoom());
+        }
+        if (leader.IsFrozen()) {
+            if (!chart->IsFrozen()) {
+                chart->Freeze(TRUE);
+            }
+            const long long by = leader.GetScrollOffset() - chart->GetScrollOffset();
+            if (by != 0) {
+                chart->ScrollHistory(by);
+            }
+        }
+    }
+}
+
+void CPlotWindow::ZoomCharts(double factor) {
+    // Around the pointer when it is over a chart, else around the right
+    // edge (a point outside the plot).
+    CStripChartCtrl* leader = m_pointerChart;
+    CPoint point(-1, -1);
+    if (leader != nullptr && ChartOf(leader->GetSafeHwnd()) == leader) {
+        point = m_pointerAt;
+    } else {
+        leader = m_charts.front().get();
+    }
+    leader->ZoomAt(point, factor);
+    FollowChart(*leader);
+}
+
+bool CPlotWindow::HandleZoomChar(UINT ch) {
+    switch (ch) {
+    case '+':
+        ZoomCharts(kKeyZoomIn);
+        return true;
+    case '-':
+        ZoomCharts(kKeyZoomOut);
+        return true;
+    case '0':
+        for (const auto& chart : m_charts) {
+            chart->SetZoom(1);
+        }
+        return true;
+    default:
+        return false;
     }
 }
 

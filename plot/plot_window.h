@@ -10,9 +10,12 @@
 // Keys: Space pauses and resumes; while paused Left/Right, Page Up/Page Down
 // (and Up/Down) and Home/End move through the history; Ctrl+S saves the
 // chart area as PNG and Ctrl+E exports the history as CSV, into the current
-// folder; Escape and Ctrl+Q quit, as does the close box. The window menu has
-// About. The caption shows the source and the counts; a paused chart says so
-// on its plot, with the times in view.
+// folder; `+`/`-` zoom in and out (around the pointer over a chart, else
+// the right edge) and `0` resets the zoom; Escape and Ctrl+Q quit, as does
+// the close box. The mouse: hovering a plot reads its values, the wheel
+// zooms, a drag pans and pauses; stacked charts zoom and pan together. The
+// window menu lists the keys and the mouse, and has About. The caption shows the source and the
+// counts; a paused chart says so on its plot, with the times in view.
 
 #include "chart/sample_feed.h"
 #include "chart/strip_chart_ctrl.h"
@@ -111,6 +114,19 @@ private:
 
     void HandleKey(UINT vk);
     void HandleControlChar(UINT ch);
+    // `+`, `-` and `0`: whether `ch` was one of them.
+    bool HandleZoomChar(UINT ch);
+    // Zooms every chart by `factor` around the pointer when it is over a
+    // chart, else around the right edge.
+    void ZoomCharts(double factor);
+    // Mouse messages for the charts: the wheel goes to the chart under the
+    // pointer, and after each the other charts follow. Whether it was handled.
+    bool RouteMouse(const MSG& msg);
+    // The other charts take `leader`'s zoom and, when it is frozen, its view;
+    // a chart a drag froze pauses the window.
+    void FollowChart(const CStripChartCtrl& leader);
+    CStripChartCtrl* ChartOf(HWND hwnd) const;
+    CStripChartCtrl* ChartAtScreen(CPoint screen) const;
     void TogglePause();
     void Pause();
     void GoLive();
@@ -171,8 +187,11 @@ private:
     std::uint64_t m_paceTicks = 0; // the loop's clock, in 64 bits, for m_rateFollower
     std::optional<DWORD> m_paceLastTick;
     std::chrono::steady_clock::time_point m_lastTimeTold;
-    std::vector<std::uint64_t> m_stepsTold; // per chart, its step count when last told the time
-    CSize m_askedClient;                    // the client area last sized to the chart area
+    std::vector<std::uint64_t> m_stepsTold;    // per chart, its step count when last told the time
+    CStripChartCtrl* m_pointerChart = nullptr; // the chart under the pointer, if any; not owned
+    CPoint m_pointerAt;                        // and where in it
+    int m_windowMenuLoops = 0; // the window menu's loops running now: it has the keyboard
+    CSize m_askedClient;       // the client area last sized to the chart area
 
     std::chrono::steady_clock::time_point m_backlogUntil;
     std::vector<std::unique_ptr<CBacklog>> m_backlogs; // one per chart, while they keep

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # End to end: quendrel-plot on a real X server (Xvfb), driven by xdotool.
 #   plot_e2e.sh PROGRAM SHOT_DIR
-# 1. `seq` piped in: the window shows its trace, and the end of the pipe is
+# 1. `seq` piped in, a line a tenth of a second: the window shows its trace, and the end of the pipe is
 #    marked in the caption; the window menu opens the About box; the
 #    caption's maximise box maximises and restores; maximised again and the
-#    caption clicked, the first Escape ends it with status 0.
+#    caption clicked, the first Escape ends it with status 0. The mouse:
+#    hovering the plot shows the readout and leaving hides it, the wheel
+#    zooms (the time labels change), a drag pauses and draws the pause mark.
 # 2. A two-column sine piped in from a loop: both traces in their colours and
 #    the legend's marks in the same colours; Space pauses (two pictures of the
 #    chart a second apart are equal while the input keeps coming) and resumes
@@ -121,7 +123,7 @@ first_colour="#FFFF40"
 second_colour="#00FFC0"
 
 # --- 1. seq --------------------------------------------------------------------------
-seq 1 1000 | "$program" >"$shots/program.log" 2>&1 &
+seq 1 1000 | "$program" --interval 0.1 >"$shots/program.log" 2>&1 &
 app=$!
 window=$(find_window) || fail "no window appeared"
 wait_caption "$window" "quendrel-plot — 1 trace, 1,000 lines (ended)$"
@@ -132,6 +134,44 @@ area=$(chart_area seq)
 pixels=$(count_colour seq "$area" "$first_colour")
 [ "$pixels" -gt 100 ] || fail "seq: only $pixels trace pixels in $area"
 echo "seq: chart at $area, $pixels trace pixels, caption '$(caption "$window")'"
+# The mouse, on a picture that no longer moves: hovering shows the readout
+# and leaving takes it away; the wheel zooms out (the time labels under the
+# plot change); a drag pauses, and the pause mark is drawn.
+read -r w h x y <<<"$(sed 's/[x+]/ /g' <<<"$area")"
+centre_x=$((x + w / 2))
+centre_y=$((y + h / 2))
+read -r screen_w screen_h <<<"$(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')"
+away() { xdotool mousemove $((screen_w - 1)) $((screen_h - 1)); sleep 0.3; }
+differ_in() { # shot shot area -> pixels that differ
+    convert "$1.png" -crop "$3" +repage "$1-crop.png"
+    convert "$2.png" -crop "$3" +repage "$2-crop.png"
+    compare -metric AE "$1-crop.png" "$2-crop.png" null: 2>&1 || true
+}
+xdotool mousemove "$centre_x" "$centre_y"
+sleep 0.3
+shot hover
+hovered=$(differ_in seq hover "$area")
+[ "$hovered" -gt 50 ] || fail "hover: the readout changed only $hovered pixels"
+away
+shot left
+left=$(differ_in seq left "$area")
+[ "$left" = "0" ] || fail "leaving: $left pixels still differ from before the hover"
+labels="${w}x16+$x+$((y + h - 16))"
+xdotool mousemove "$centre_x" "$centre_y" click 5
+away
+shot wheel
+zoomed=$(differ_in seq wheel "$labels")
+[ "$zoomed" -gt 0 ] || fail "wheel: the time labels under the plot did not change"
+xdotool mousemove "$centre_x" "$centre_y" mousedown 1 mousemove $((centre_x + 100)) "$centre_y" mouseup 1
+wait_caption "$window" "(paused)"
+away
+shot dragged
+corner="$((w / 2))x60+$x+$y"
+marked=$(count_colour dragged "$corner" "#C0C0FF")
+unmarked=$(count_colour wheel "$corner" "#C0C0FF")
+[ "$marked" -gt $((unmarked + 50)) ] ||
+    fail "drag: $marked scale pixels in the plot's corner paused, $unmarked before"
+echo "mouse: hover changed $hovered pixels, leaving restored them; the wheel changed the labels; a drag paused ($marked pause-mark pixels)"
 # The window menu's About item, and Escape closes the box again.
 xdotool key alt+space
 sleep 0.3

@@ -498,6 +498,97 @@ TEST_F(PlotWindowTest, StackedChartsShareOneLeftEdge) {
     EXPECT_EQ(frameTop(0, half), frameTop(half, saved->height()));
 }
 
+// The middle of a chart's plot, on the screen.
+POINT MiddleOf(CStripChartCtrl& chart) {
+    CRect rect;
+    chart.GetWindowRect(&rect);
+    return POINT{rect.left + rect.Width() / 2, rect.top + rect.Height() / 2};
+}
+
+// Stacked charts keep one zoom and one view: the zoom keys, the wheel over
+// either chart and a drag in one act on both, and a drag pauses the window.
+// The window's own keys still work once a click gave a chart the focus.
+TEST_F(PlotWindowTest, ZoomKeysWheelAndDragActOnEveryChart) {
+    PlotOptions options;
+    options.source = WriteInput(Sines(2000, true));
+    options.stacked = true;
+    options.stepRate = 0;
+    RunLive(options, 2000);
+    ASSERT_EQ(m_window->GetChartCount(), 2);
+    CStripChartCtrl& top = m_window->GetChart(0);
+    CStripChartCtrl& bottom = m_window->GetChart(1);
+    const auto zooms = [&] { return std::vector<std::uint64_t>{top.GetZoom(), bottom.GetZoom()}; };
+    using Zooms = std::vector<std::uint64_t>;
+
+    struct KeyCase {
+        const char* typed;
+        std::uint64_t zoom;
+    };
+    for (const KeyCase& c : {KeyCase{"-", 2}, KeyCase{"-", 5}, KeyCase{"+", 2}, KeyCase{"0", 1}}) {
+        m_headless->type_text(c.typed);
+        m_headless->pump();
+        EXPECT_EQ(zooms(), (Zooms{c.zoom, c.zoom})) << "after " << c.typed;
+    }
+    EXPECT_FALSE(top.IsFrozen()) << "zooming keeps a live chart live";
+
+    // The window has the focus, not a chart: the wheel still zooms the chart
+    // under the pointer, and the other with it.
+    m_headless->mouse_wheel(MiddleOf(bottom), -WHEEL_DELTA); // towards the user: out
+    m_headless->pump();
+    EXPECT_EQ(zooms(), (Zooms{2, 2}));
+    m_headless->mouse_wheel(MiddleOf(top), WHEEL_DELTA);
+    m_headless->pump();
+    EXPECT_EQ(zooms(), (Zooms{1, 1}));
+
+    // A drag right looks back in time in both charts and pauses.
+    const POINT from = MiddleOf(top);
+    m_headless->mouse_down(from);
+    m_headless->mouse_move(POINT{from.x + 120, from.y});
+    m_headless->mouse_up(POINT{from.x + 120, from.y});
+    m_headless->pump();
+    EXPECT_TRUE(top.IsFrozen());
+    EXPECT_TRUE(bottom.IsFrozen());
+    EXPECT_GT(top.GetScrollOffset(), 0);
+    EXPECT_EQ(bottom.GetScrollOffset(), top.GetScrollOffset());
+    EXPECT_NE(m_window->CaptionText().find("(paused)"), std::string::npos);
+    EXPECT_EQ(::GetFocus(), top.GetSafeHwnd()) << "the click gives the chart the focus";
+
+    // Over a chart `-` zooms around the pointer; both charts follow.
+    m_headless->type_text("-");
+    m_headless->pump();
+    EXPECT_EQ(zooms(), (Zooms{2, 2}));
+    EXPECT_EQ(bottom.GetScrollOffset(), top.GetScrollOffset());
+
+    // The chart with the focus hands Space and Escape to the window.
+    m_headless->key_press(VK_SPACE);
+    m_headless->pump();
+    EXPECT_FALSE(top.IsFrozen());
+    EXPECT_FALSE(bottom.IsFrozen());
+    EXPECT_EQ(m_window->CaptionText().find("(paused)"), std::string::npos);
+    m_headless->key_press(VK_ESCAPE);
+    m_headless->pump();
+    EXPECT_FALSE(::IsWindow(m_window->GetSafeHwnd()));
+}
+
+// Hovering a plot shows the readout over it; leaving the window hides it.
+TEST_F(PlotWindowTest, HoverShowsTheReadoutAndLeavingHidesIt) {
+    PlotOptions options;
+    options.source = WriteInput(Sines(500, false));
+    options.stepRate = 0;
+    RunLive(options, 500);
+    CStripChartCtrl& chart = m_window->GetChart(0);
+    const POINT middle = MiddleOf(chart);
+    m_headless->mouse_move(middle);
+    m_headless->pump();
+    EXPECT_TRUE(chart.IsReadoutShown());
+    EXPECT_FALSE(chart.IsFrozen()) << "hovering does not pause";
+    CRect frame;
+    m_window->GetWindowRect(&frame);
+    m_headless->mouse_move(POINT{frame.right + 20, frame.bottom + 20});
+    m_headless->pump();
+    EXPECT_FALSE(chart.IsReadoutShown());
+}
+
 // The window menu lists the keys, and each of its items does what its key does.
 TEST_F(PlotWindowTest, TheWindowMenuListsTheKeysAndActsOnThem) {
     PlotOptions options;
@@ -512,8 +603,9 @@ TEST_F(PlotWindowTest, TheWindowMenuListsTheKeysAndActsOnThem) {
         menu->GetMenuString(i, text, MF_BYPOSITION);
         items += text.str() + "\n";
     }
-    for (const char* key : {"\tSpace", "\tLeft", "\tRight", "\tPage Up", "\tPage Down", "\tHome",
-                            "\tEnd", "\tCtrl+S", "\tCtrl+E"}) {
+    for (const char* key :
+         {"\tSpace", "\tLeft", "\tRight", "\tPage Up", "\tPage Down", "\tHome", "\tEnd", "\tCtrl+S",
+          "\tCtrl+E", "\t+", "\t-", "\t0", "\tHover", "\tWheel", "\tDrag"}) {
         EXPECT_NE(items.find(key), std::string::npos) << key << " in\n" << items;
     }
     CStripChartCtrl& chart = m_window->GetChart(0);
