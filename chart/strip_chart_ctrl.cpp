@@ -1032,7 +1032,8 @@ void CStripChartCtrl::RefreshLegendValues() {
 
 CString CStripChartCtrl::LegendValueText(int trace) const {
     const std::uint64_t appended = m_state->m_history.GetAppendedCount();
-    if (appended == 0) {
+    // Nothing stored: none made yet, or the history was cleared.
+    if (m_state->m_history.GetStoredCount() == 0) {
         return CString();
     }
     double value = m_state->m_history.GetValue(trace, appended - 1);

@@ -170,6 +170,8 @@ TEST_F(HistoryExportTest, ClearedHistoryDrawsWhatComesNextAsAFreshChart) {
         chart.SetLimits(-10.0, 10.0, 1);
         chart.AddTrace(kGreen, "Second");
         chart.ShowLegend(TRUE);
+        // The newest values beside the names: a cleared history has none.
+        chart.ShowLegendValues(TRUE);
         chart.SetScaleMode(CStripChartCtrl::scaleGrow);
         chart.SetHistoryLength(500);
     };
