@@ -20,6 +20,12 @@ bool worth_uniting(const CRect& a, const CRect& b) {
     return area_of(united(a, b)) <= apart + std::max(kFewPixels, apart / 4);
 }
 
+// Whether `inner` (not empty) lies wholly inside `outer`.
+constexpr bool holds(const CRect& outer, const CRect& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
 // The parts of `a` outside `b`: up to four rectangles.
 std::array<CRect, 4> outside(const CRect& a, const CRect& b) {
     const CRect common = intersected(a, b);
@@ -87,28 +93,36 @@ void DamageRecord::add_write(const CRect& area) {
 }
 
 void DamageRecord::add_write_unmerged(const CRect& area) {
+    // A step writes much that an earlier write of it already covers (the dots
+    // of a grid column, a strip drawn twice): comparing edges is enough.
+    for (const CRect& held : m_writes) {
+        if (holds(held, area)) {
+            return;
+        }
+    }
     // Writes come in runs along a row or down a strip: the last one first.
     if (!m_writes.empty()) {
         CRect& last = m_writes.back();
-        if (intersected(last, area) == area) {
-            return;
-        }
         if (worth_uniting(last, area)) {
             last = united(last, area);
             return;
         }
     }
     CRect grown = area;
+    // The last write was weighed against `area` above; only once `area` has
+    // grown can the answer change.
+    std::size_t unweighed = m_writes.empty() ? 0 : m_writes.size() - 1;
     for (bool again = true; again;) {
         again = false;
-        for (std::size_t i = 0; i < m_writes.size(); ++i) {
+        for (std::size_t i = 0; i < unweighed; ++i) {
             const CRect& held = m_writes[i];
-            if (intersected(held, grown) == grown) {
+            if (grown != area && holds(held, grown)) {
                 return;
             }
             if (worth_uniting(held, grown)) {
                 grown = united(held, grown);
                 m_writes.erase(m_writes.begin() + static_cast<std::ptrdiff_t>(i));
+                unweighed = m_writes.size();
                 again = true;
                 break;
             }
@@ -136,18 +150,21 @@ void DamageRecord::add_move(const CRect& from, CPoint offset) {
     }
     // What was written inside the block goes with it; where it was written
     // stays written, whatever the move brings there.
-    const std::size_t before = m_writes.size();
-    std::array<CRect, kMostWrites + 1> carried{};
-    std::size_t carriedCount = 0;
-    for (std::size_t i = 0; i < before && carriedCount < carried.size(); ++i) {
-        CRect inside = intersected(m_writes[i], from);
-        if (!inside.IsRectEmpty()) {
-            inside.OffsetRect(offset);
-            carried[carriedCount++] = inside;
+    // (A record shown after every step has no writes here.)
+    if (!m_writes.empty()) {
+        const std::size_t before = m_writes.size();
+        std::array<CRect, kMostWrites + 1> carried;
+        std::size_t carriedCount = 0;
+        for (std::size_t i = 0; i < before && carriedCount < carried.size(); ++i) {
+            CRect inside = intersected(m_writes[i], from);
+            if (!inside.IsRectEmpty()) {
+                inside.OffsetRect(offset);
+                carried[carriedCount++] = inside;
+            }
         }
-    }
-    for (std::size_t i = 0; i < carriedCount; ++i) {
-        add_write(carried[i]);
+        for (std::size_t i = 0; i < carriedCount; ++i) {
+            add_write(carried[i]);
+        }
     }
 
     if (!sameBlock) {

@@ -108,5 +108,22 @@ TEST(DamageRecord, StepsOfOneBlockBecomeOneMove) {
     EXPECT_EQ(record.writes()[0], CRect(88, 0, 100, 50));
 }
 
+// A chart's step: a column at the plot's left, a strip at its right, then the
+// grid's dots down that column and the strip again. What an earlier write
+// already covers adds nothing, whichever write came last.
+TEST(DamageRecord, WritesInsideEarlierWritesAddNothing) {
+    core::DamageRecord record;
+    record.add_move(CRect(64, 34, 352, 99), CPoint(-4, 0));
+    record.add_write(CRect(59, 34, 60, 99));
+    record.add_write(CRect(346, 33, 352, 99));
+    for (const CRect& inside : {CRect(59, 49, 60, 50), CRect(59, 81, 60, 82),
+                                CRect(348, 34, 352, 99), CRect(59, 34, 60, 99)}) {
+        record.add_write(inside);
+    }
+    EXPECT_EQ(record.writes(),
+              (std::vector<CRect>{CRect(59, 34, 60, 99), CRect(346, 33, 352, 99)}));
+    ASSERT_EQ(record.moves().size(), 1u);
+}
+
 } // namespace
 } // namespace quendrel::gfx
