@@ -264,11 +264,16 @@ CString ExponentDigits(int exponent) {
     return CString(std::to_string(exponent));
 }
 
+// The smaller face the exponent's digits are drawn in.
+void CreateExponentFont(CFont& font) {
+    font.CreateFont(kExponentFontHeight, 0, 0, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
+                    ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    FF_SWISS | DEFAULT_PITCH, "Arial");
+}
+
 int ExponentWidth(CDC& dc, int exponent) {
     CFont digitsFont;
-    digitsFont.CreateFont(kExponentFontHeight, 0, 0, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
-                          ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          FF_SWISS | DEFAULT_PITCH, "Arial");
+    CreateExponentFont(digitsFont);
     const int base = dc.GetTextExtent(CString("\u00d710")).cx;
     CSelectObjectGuard selected(dc, &digitsFont);
     return base + dc.GetTextExtent(ExponentDigits(exponent)).cx;
@@ -280,9 +285,7 @@ void DrawExponent(CDC& dc, int right, int top, int exponent) {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.TextOut(right - width, top, CString("\u00d710"));
     CFont digitsFont;
-    digitsFont.CreateFont(kExponentFontHeight, 0, 0, 0, kAxisFontWeight, FALSE, FALSE, FALSE,
-                          ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          FF_SWISS | DEFAULT_PITCH, "Arial");
+    CreateExponentFont(digitsFont);
     CSelectObjectGuard selected(dc, &digitsFont);
     dc.SetTextAlign(TA_RIGHT | TA_TOP);
     dc.TextOut(right, top - kExponentRaise, ExponentDigits(exponent));
