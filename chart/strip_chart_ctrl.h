@@ -525,6 +525,7 @@ private:
                      StepDrawing drawing);
     std::optional<int> RowOf(double value) const;
     void MeasureLegend();
+    TEXTMETRICA MeasureLabelLine(CDC& reference);
 
     // State (strip_chart_ctrl.cpp).
     void ApplyLayout();

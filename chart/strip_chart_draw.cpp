@@ -241,6 +241,15 @@ void CStripChartCtrl::DrawVerticalTitle() {
     scale.TextOut(column, Midpoint(plot.top, plot.bottom), m_state->m_verticalTitle);
 }
 
+TEXTMETRICA CStripChartCtrl::MeasureLabelLine(CDC& reference) {
+    // The label font, selected into `reference`: one line of it is the
+    // legend's height.
+    TEXTMETRICA metrics{};
+    reference.GetTextMetrics(&metrics);
+    m_state->m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    return metrics;
+}
+
 void CStripChartCtrl::MeasureLegend() {
     if (!GetSafeHwnd()) {
         return;
@@ -250,9 +259,7 @@ void CStripChartCtrl::MeasureLegend() {
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(reference, &axisFont);
-    TEXTMETRICA metrics{};
-    reference.GetTextMetrics(&metrics);
-    m_state->m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    MeasureLabelLine(reference);
 }
 
 // --- Labels at any magnitude and the time axis ------------------------------------------------
@@ -305,9 +312,7 @@ std::optional<int> CStripChartCtrl::MeasureLabelMargin() {
     CFont axisFont;
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(reference, &axisFont);
-    TEXTMETRICA metrics{};
-    reference.GetTextMetrics(&metrics);
-    m_state->m_legendHeight = std::max(1, static_cast<int>(metrics.tmHeight));
+    const TEXTMETRICA metrics = MeasureLabelLine(reference);
     if (!UsesMeasuredMargin()) {
         return std::nullopt;
     }
