@@ -76,17 +76,17 @@ void EmbeddedBackend::arm_timer(int delayMs) {
         return; // armed for that moment already
     }
     m_armedDueMs = due;
-    itimerspec spec{};
+    itimerspec when{};
     if (due >= 0) {
         // Absolute, on the clock now_ms counts from; 0 would disarm, so a
         // timer due now is set for the first nanosecond after the start.
         const auto at = m_start + std::chrono::milliseconds(due) + std::chrono::nanoseconds(1);
         const auto sinceEpoch =
             std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-        spec.it_value.tv_sec = static_cast<time_t>(sinceEpoch / 1'000'000'000);
-        spec.it_value.tv_nsec = static_cast<long>(sinceEpoch % 1'000'000'000);
+        when.it_value.tv_sec = static_cast<time_t>(sinceEpoch / 1'000'000'000);
+        when.it_value.tv_nsec = static_cast<long>(sinceEpoch % 1'000'000'000);
     }
-    timerfd_settime(m_timerFd, due >= 0 ? TFD_TIMER_ABSTIME : 0, &spec, nullptr);
+    timerfd_settime(m_timerFd, due >= 0 ? TFD_TIMER_ABSTIME : 0, &when, nullptr);
 }
 
 int EmbeddedBackend::pump() {
