@@ -203,7 +203,10 @@ public:
     // drawn as a horizontal stroke at its own row across its step (where a
     // segment would lie), instead of a segment rising from 0.0 or from the
     // value before the gap; a sample between two gaps is such a stroke, so
-    // every finite sample leaves a mark. The history and the CSV are the same
+    // every finite sample leaves a mark. For the same reason a sample exactly
+    // at the upper limit (the largest value in view, once the follow scale has
+    // fitted it) is drawn on the row below the plot's top, which is cleared
+    // with what lies beyond the limit. The history and the CSV are the same
     // either way. Off by default. Redraws the trace from the history.
     void SetHonestStart(BOOL honest);
     BOOL GetHonestStart() const;

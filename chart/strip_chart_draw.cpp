@@ -447,8 +447,18 @@ void CStripChartCtrl::RefreshTimeAxis() {
 // --- The trace image ----------------------------------------------------------------------------
 
 std::optional<int> CStripChartCtrl::RowOf(double value) const {
-    return chart_model::RowOfValue(value, m_state->m_layout.plotRect.bottom, m_state->m_lowerLimit,
-                                   m_state->m_layout.pixelsPerUnit);
+    const std::optional<int> row =
+        chart_model::RowOfValue(value, m_state->m_layout.plotRect.bottom, m_state->m_lowerLimit,
+                                m_state->m_layout.pixelsPerUnit);
+    // The upper clean-up clears the plot's top row with all that lies beyond
+    // the upper limit, so a sample at the limit itself (as the follow scale
+    // fits it to the largest value in view) would vanish. Honest traces draw
+    // it on the row below, the highest the trace area keeps.
+    const int top = m_state->m_layout.plotRect.top;
+    if (m_state->m_honestStart && row == top && value <= m_state->m_upperLimit) {
+        return top + 1;
+    }
+    return row;
 }
 
 void CStripChartCtrl::ClearTrace() {

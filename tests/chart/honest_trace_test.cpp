@@ -123,3 +123,35 @@ TEST_F(HonestTraceTest, RedrawnEqualsDrawnStepByStep) {
             << traces << " traces, scrolled back";
     }
 }
+
+TEST_F(HonestTraceTest, ASampleAtTheUpperLimitStaysInView) {
+    // On the reference chart the upper limit 10.0 falls on the plot's top row
+    // (10), which the upper clean-up clears with everything beyond the limit:
+    // the classic chart shows no trace there; honest traces draw it on row 11.
+    // A sample beyond the limit is still cleared either way.
+    const struct {
+        const char* name;
+        BOOL honest;
+        double sample;
+        int rowsWithInk; // rows 10 and 11 in the newest steps, as a bit each
+    } cases[] = {
+        {"classic, at the limit", FALSE, 10.0, 0},
+        {"honest, at the limit", TRUE, 10.0, 0b10},
+        {"honest, a hair beyond", TRUE, 10.1, 0},
+    };
+    for (const auto& c : cases) {
+        m_chart = std::make_unique<CStripChartCtrl>();
+        CreateReferenceChart();
+        m_chart->SetHonestStart(c.honest);
+        for (int i = 0; i < 5; ++i) {
+            m_chart->PushSample(c.sample);
+        }
+        int rows = 0;
+        for (int row : {10, 11}) {
+            if (!PixelsOf(Trace(), kWhite, CRect(276, row, 290, row + 1)).empty()) {
+                rows |= 1 << (row - 10);
+            }
+        }
+        EXPECT_EQ(rows, c.rowsWithInk) << c.name;
+    }
+}
