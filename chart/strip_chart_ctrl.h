@@ -369,6 +369,11 @@ public:
         // (0 or less; NaN without a step interval).
         std::uint64_t stepsBack = 0;
         double secondsFromNewest = 0.0;
+        // lastStep's wall-clock time in seconds since the epoch (UTC), one
+        // step interval a step from the step SetNewestStepTime was told of;
+        // NaN until SetNewestStepTime has been called, or without a step
+        // interval.
+        double wallClockTime = 0.0;
         // One reading per trace, traces 0 ... traceCount - 1.
         int traceCount = 0;
         TraceReading traces[kMaxTraces];
@@ -383,11 +388,15 @@ public:
     // Draws a readout over the traces at the column under `point` (client
     // coordinates): a vertical line in the scale colour and a small box with
     // the column's time (or step) and each trace's value in its colour, held
-    // inside the plot. It is drawn at paint time on the composed picture and
-    // never into the trace image, so pausing, scrolling, zooming and resizing
-    // go on as without it, and SaveImage leaves it out; it follows the data
-    // under the point as steps come. A point outside the plot hides it.
-    // Hidden by default.
+    // inside the plot. The time reads as the time labels do: of day
+    // ("14:03:20.5", to the step interval's precision) with
+    // timeLabelsWallClock once SetNewestStepTime has been called, else
+    // relative to the newest step ("-2.5 s"), or in steps without an
+    // interval. It is drawn at paint time on the composed picture and never
+    // into the trace image, so pausing, scrolling, zooming and resizing go on
+    // as without it, and SaveImage leaves it out; it follows the data under
+    // the point as steps come. A point outside the plot hides it. Hidden by
+    // default.
     void ShowReadout(CPoint point);
     // Removes the readout: the next paint is the picture without it.
     void HideReadout();
@@ -610,6 +619,8 @@ private:
 
     // The readout (strip_chart_readout.cpp), drawn over the composed picture.
     void DrawReadout(CDC& target) const;
+    // The readout's first line: the column's time (or steps back).
+    CString ReadoutTimeText(const HitTestInfo& info) const;
     void InvalidateReadout();
 
     // Everything the chart holds (chart/strip_chart_state.h).

@@ -276,6 +276,64 @@ TEST_F(ZoomTest, HitTestReadsTheStepsUnderAPoint) {
     EXPECT_EQ(info.where, Info::outsidePlot);
 }
 
+// The wall-clock time under a point, and the readout's first line, which
+// reads as the time labels do.
+TEST_F(ZoomTest, HitTestAndReadoutTellTheTimeOfDay) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    constexpr double kNewest = 1798207400.0; // 2026-12-25 14:03:20 UTC
+    const struct {
+        const char* name;
+        CStripChartCtrl::TimeLabels labels;
+        double interval;
+        bool clockGiven;
+        std::uint64_t zoom;
+        int column;
+        double wallClock; // NaN: none
+        const char* text;
+    } cases[] = {
+        {"of day, newest", CStripChartCtrl::timeLabelsWallClock, 0.5, true, 1, 0, kNewest,
+         "14:03:20.0"},
+        {"of day, three back", CStripChartCtrl::timeLabelsWallClock, 0.5, true, 1, 3, kNewest - 1.5,
+         "14:03:18.5"},
+        {"of day, zoom 10: the bin's last step", CStripChartCtrl::timeLabelsWallClock, 0.5, true,
+         10, 5, kNewest - 25.0, "14:02:55.0"},
+        {"of day, whole seconds", CStripChartCtrl::timeLabelsWallClock, 2.0, true, 10, 1,
+         kNewest - 2.0 * 10, "14:03:00"},
+        {"of day, a step of 20 ms", CStripChartCtrl::timeLabelsWallClock, 0.02, true, 1, 7,
+         kNewest - 0.14, "14:03:19.86"},
+        {"relative labels: relative time", CStripChartCtrl::timeLabelsRelative, 0.5, true, 10, 5,
+         kNewest - 25.0, "-25 s"},
+        {"no clock given yet", CStripChartCtrl::timeLabelsWallClock, 0.5, false, 1, 3, kNaN,
+         "-1.5 s"},
+        {"no step interval", CStripChartCtrl::timeLabelsWallClock, 0.0, true, 10, 5, kNaN,
+         "-50 steps"},
+    };
+    for (const auto& c : cases) {
+        m_chart = std::make_unique<CStripChartCtrl>();
+        CreateReferenceChart();
+        m_chart->SetHistoryLength(20000);
+        m_chart->SetStepInterval(c.interval);
+        m_chart->SetTimeLabels(c.labels);
+        // The time is told for an older step; the newest lies ten steps on.
+        for (int i = 0; i < 1000; ++i) {
+            m_chart->PushSample(WaveAt(i, 9.0));
+            if (i == 989 && c.clockGiven) {
+                m_chart->SetNewestStepTime(kNewest - 10 * c.interval);
+            }
+        }
+        m_chart->SetZoom(c.zoom);
+        CStripChartCtrl::HitTestInfo info;
+        ASSERT_TRUE(m_chart->HitTest(ColumnPoint(c.column), info)) << c.name;
+        if (std::isnan(c.wallClock)) {
+            EXPECT_TRUE(std::isnan(info.wallClockTime)) << c.name << ": " << info.wallClockTime;
+        } else {
+            EXPECT_NEAR(info.wallClockTime, c.wallClock, 1e-6) << c.name;
+        }
+        EXPECT_EQ(Inspect().ReadoutTimeText(info), c.text) << c.name;
+    }
+}
+
 TEST_F(ZoomTest, ZoomAtKeepsTheColumnStillWhenFrozenAndTheNewestStepWhenLive) {
     CreateReferenceChart();
     m_chart->SetHistoryLength(20000);
