@@ -569,6 +569,10 @@ private:
     chart_model::AxisLabelTexts ScaleLabelTexts() const;
     void DrawScaleLabels();
     bool DrawTimeAxis();
+    // The classic right-hand label under the plot (its span in steps or
+    // time, zoom included), and drawing it again after a change of zoom.
+    CString SpanLabel() const;
+    void RefreshSpanLabel();
     void RefreshTimeAxis();
     void RefreshLegendValues();
     CString LegendValueText(int trace) const;

@@ -70,6 +70,7 @@ struct CStripChartCtrl::CState {
     // What the time axis strip shows, to redraw it only on change, and whether
     // it was drawn live and relative (the same until a rebuild).
     CString m_drawnTimeAxis;
+    std::uint64_t m_spanLabelZoom = 1; // the zoom the span label was drawn for
     bool m_timeAxisDrawnLive = false;
     BOOL m_idleSteps = FALSE;
     DWORD m_lastStepTick = 0; // when the step clock last made a step

@@ -139,6 +139,7 @@ void CStripChartCtrl::ViewChanged() {
     if (m_state->m_traceImage.GetSafeHdc()) {
         // The time labels follow the view, scrolled or zoomed.
         DrawTimeAxis();
+        RefreshSpanLabel();
         RedrawTraceFromHistory();
         InvalidateRect(nullptr, TRUE);
     }

@@ -32,6 +32,7 @@ public:
     CString ReadoutTimeText(const CStripChartCtrl::HitTestInfo& info) const {
         return m_chart.ReadoutTimeText(info);
     }
+    CString SpanLabel() const { return m_chart.SpanLabel(); }
     std::size_t PyramidCapacity() const { return m_chart.m_state->m_pyramid.GetCapacity(); }
 
 private:

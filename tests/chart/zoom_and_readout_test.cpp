@@ -276,6 +276,56 @@ TEST_F(ZoomTest, HitTestReadsTheStepsUnderAPoint) {
     EXPECT_EQ(info.where, Info::outsidePlot);
 }
 
+// Zoomed, the classic label under the plot's right edge counts the steps
+// (or the time) the plot spans at that zoom; back at zoom 1 the scale is the
+// one it was.
+TEST_F(ZoomTest, TheClassicSpanLabelFollowsTheZoom) {
+    const struct {
+        const char* name;
+        double interval;
+        bool measuredMargin;
+        const char* atOne;
+        const char* atTen;
+    } cases[] = {
+        {"steps", 0.0, false, "63", "630"},
+        {"steps, labels at any magnitude", 0.0, true, "", "0"},
+        {"time", 0.5, false, "31.5 s", "315 s"},
+    };
+    for (const auto& c : cases) {
+        m_chart = std::make_unique<CStripChartCtrl>();
+        CreateReferenceChart();
+        m_chart->SetHistoryLength(20000);
+        m_chart->SetStepInterval(c.interval);
+        if (c.measuredMargin) {
+            m_chart->SetLabelMode(CStripChartCtrl::labelAutomatic);
+        }
+        Push(*m_chart, 0, 3000);
+        const CString atOne = Inspect().SpanLabel();
+        if (*c.atOne != '\0') {
+            EXPECT_EQ(atOne, c.atOne) << c.name;
+        }
+        const CRect plot = Inspect().PlotRect();
+        const CRect strip(plot.left, plot.bottom + 2, Scale().width(), Scale().height());
+        const quendrel::gfx::Bitmap before = Scale();
+        m_chart->SetZoom(10);
+        const int steps = CStripChartCtrl::StepsAcross(Inspect().PlotWidth());
+        if (c.interval == 0.0) {
+            EXPECT_EQ(Inspect().SpanLabel(), CString(std::to_string(10 * steps))) << c.name;
+        } else {
+            EXPECT_EQ(Inspect().SpanLabel(), c.atTen) << c.name;
+        }
+        int changed = 0;
+        for (int y = strip.top; y < strip.bottom; ++y) {
+            for (int x = strip.left; x < strip.right; ++x) {
+                changed += ColorAt(Scale(), x, y) != ColorAt(before, x, y);
+            }
+        }
+        EXPECT_GT(changed, 0) << c.name << ": the label under the plot is drawn again";
+        m_chart->SetZoom(1);
+        EXPECT_EQ(CountDifferences(Scale(), before), 0) << c.name;
+    }
+}
+
 // The wall-clock time under a point, and the readout's first line, which
 // reads as the time labels do.
 TEST_F(ZoomTest, HitTestAndReadoutTellTheTimeOfDay) {
