@@ -253,12 +253,17 @@ public:
     void SetStepRate(double stepsPerSecond);
     double GetStepRate() const;
     // When on, for a chart stepped by its step clock (a feed with a positive
-    // step rate), every step period in which no sample arrived is a gap step
-    // in every trace, kept in the history as such, so the plot's width is
-    // always the same span of time. The step clock still stops while the feed
-    // is silent: the missed steps are put in by the time elapsed when samples
-    // come again, and by a slow timer (about a second) meanwhile. Direct
-    // pushes stay one step each. Off by default.
+    // step rate), a silence of the source is gap steps in every trace, kept
+    // in the history as such, so the plot's width is always the same span of
+    // time: once two step periods in a row have brought no sample, each
+    // period without one is a gap. A single empty period between samples is
+    // the clock's drift against a source at its rate, or a sample a little
+    // late, and is left out as without idle steps; and the clock, started by
+    // a sample, makes its first step half a period later, so the steps' ends
+    // fall between the samples of such a source. The step clock still stops
+    // while the feed is silent: the missed steps are put in by the time
+    // elapsed when samples come again, and by a slow timer (about a second)
+    // meanwhile. Direct pushes stay one step each. Off by default.
     void SetIdleSteps(BOOL idle);
 
     // --- Time axis (opt-in) ---------------------------------------------------------
@@ -558,6 +563,7 @@ private:
     void RefreshDerivedLabels();
     void OnStepTimer();
     void StartStepTimer();
+    double StepPeriodMs() const;
     void StopStepTimer();
     void ConnectFeed();
     double FeedStepRate() const;

@@ -108,8 +108,10 @@ struct CStripChartCtrl::CState {
     std::vector<CTrace> m_traces;     // trace 0 always exists
     CSampleFeed* m_feed = nullptr;    // not owned
     bool m_stepTimerRunning = false;
-    bool m_deferDrawing = false; // steps go into the history undrawn...
-    bool m_traceBehind = false;  // ...and the trace, or the scale too, is drawn again after
+    bool m_stepTimerHalfPeriod = false; // the clock's first tick comes half a period in
+    bool m_silentStepPending = false;   // idle steps: the last period brought nothing
+    bool m_deferDrawing = false;        // steps go into the history undrawn...
+    bool m_traceBehind = false;         // ...and the trace, or the scale too, is drawn again after
     bool m_scaleBehind = false;
     bool m_trimAfterPaint = false; // the images were made again at a new size
     bool m_imagesFailed = false;   // the last attempt to make the images at this size failed
