@@ -804,6 +804,11 @@ void CStripChartCtrl::OnStepTimer() {
         StopStepTimer();
         return;
     }
+    if (m_state->m_stepTimerHalfPeriod) {
+        // The first step came half a period in; the rest a period apart.
+        m_state->m_stepTimerHalfPeriod = false;
+        SetTimer(kStepTimer, static_cast<UINT>(std::min(StepPeriodMs(), 1e9)));
+    }
     if (FeedStepRate() == 0.0) {
         if (TakeRowsAsSteps() == 0) {
             StopStepTimer();
@@ -818,11 +823,18 @@ void CStripChartCtrl::OnStepTimer() {
             m_state->m_envelope.AddColumns(cells, count, columnStride, given);
         });
     if (m_state->m_envelope.IsEmpty()) {
+        if (m_state->m_idleSteps && !m_state->m_silentStepPending) {
+            // One empty period is the clock's drift against a source at
+            // its rate, or a sample a little late: it is left out, as
+            // without idle steps. A second in a row is silence.
+            m_state->m_silentStepPending = true;
+            return;
+        }
         // Nothing came for a whole step: sleep until a push wakes us.
         StopStepTimer();
         if (m_state->m_idleSteps) {
-            // This step was silent too; the slow timer keeps time meanwhile.
-            TakeGapSteps(1);
+            // Both silent periods are gaps; the slow timer keeps time meanwhile.
+            TakeGapSteps(2);
             m_state->m_lastStepTick = ::GetTickCount();
             StartIdleTimer();
         }
@@ -831,6 +843,7 @@ void CStripChartCtrl::OnStepTimer() {
         }
         return;
     }
+    m_state->m_silentStepPending = false;
     TakeEnvelopeStep();
     m_state->m_lastStepTick = ::GetTickCount();
 }
@@ -839,12 +852,23 @@ void CStripChartCtrl::StartStepTimer() {
     if (m_state->m_stepTimerRunning || !GetSafeHwnd()) {
         return;
     }
+    const double rate = FeedStepRate();
+    const double ms = StepPeriodMs();
+    // With idle steps the clock starts on the sample that woke it, and a
+    // source at the step rate sends the next one a period later: the steps'
+    // ends would fall on its samples, and one a little early or late would
+    // leave a step empty. Half a period first puts the ends between them.
+    m_state->m_stepTimerHalfPeriod = m_state->m_idleSteps && rate > 0.0;
+    const double first =
+        m_state->m_stepTimerHalfPeriod ? std::max(kShortestStepMs, std::round(ms / 2.0)) : ms;
+    SetTimer(kStepTimer, static_cast<UINT>(std::min(first, 1e9)));
+    m_state->m_stepTimerRunning = true;
+}
+
+double CStripChartCtrl::StepPeriodMs() const {
     // At a rate of 0 the clock only takes up rows that keep coming.
     const double rate = FeedStepRate();
-    const double ms =
-        rate == 0.0 ? kShortestStepMs : std::max(kShortestStepMs, std::round(1000.0 / rate));
-    SetTimer(kStepTimer, static_cast<UINT>(std::min(ms, 1e9)));
-    m_state->m_stepTimerRunning = true;
+    return rate == 0.0 ? kShortestStepMs : std::max(kShortestStepMs, std::round(1000.0 / rate));
 }
 
 void CStripChartCtrl::StopStepTimer() {
@@ -852,6 +876,8 @@ void CStripChartCtrl::StopStepTimer() {
         KillTimer(kStepTimer);
     }
     m_state->m_stepTimerRunning = false;
+    m_state->m_stepTimerHalfPeriod = false;
+    m_state->m_silentStepPending = false;
 }
 
 // --- Traces that start where the data does -----------------------------------------------------

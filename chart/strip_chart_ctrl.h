@@ -256,12 +256,17 @@ public:
     void SetStepRate(double stepsPerSecond);
     double GetStepRate() const;
     // When on, for a chart stepped by its step clock (a feed with a positive
-    // step rate), every step period in which no sample arrived is a gap step
-    // in every trace, kept in the history as such, so the plot's width is
-    // always the same span of time. The step clock still stops while the feed
-    // is silent: the missed steps are put in by the time elapsed when samples
-    // come again, and by a slow timer (about a second) meanwhile. Direct
-    // pushes stay one step each. Off by default.
+    // step rate), a silence of the source is gap steps in every trace, kept
+    // in the history as such, so the plot's width is always the same span of
+    // time: once two step periods in a row have brought no sample, each
+    // period without one is a gap. A single empty period between samples is
+    // the clock's drift against a source at its rate, or a sample a little
+    // late, and is left out as without idle steps; and the clock, started by
+    // a sample, makes its first step half a period later, so the steps' ends
+    // fall between the samples of such a source. The step clock still stops
+    // while the feed is silent: the missed steps are put in by the time
+    // elapsed when samples come again, and by a slow timer (about a second)
+    // meanwhile. Direct pushes stay one step each. Off by default.
     void SetIdleSteps(BOOL idle);
 
     // --- Time axis (opt-in) ---------------------------------------------------------
@@ -372,6 +377,11 @@ public:
         // (0 or less; NaN without a step interval).
         std::uint64_t stepsBack = 0;
         double secondsFromNewest = 0.0;
+        // lastStep's wall-clock time in seconds since the epoch (UTC), one
+        // step interval a step from the step SetNewestStepTime was told of;
+        // NaN until SetNewestStepTime has been called, or without a step
+        // interval.
+        double wallClockTime = 0.0;
         // One reading per trace, traces 0 ... traceCount - 1.
         int traceCount = 0;
         TraceReading traces[kMaxTraces];
@@ -386,11 +396,15 @@ public:
     // Draws a readout over the traces at the column under `point` (client
     // coordinates): a vertical line in the scale colour and a small box with
     // the column's time (or step) and each trace's value in its colour, held
-    // inside the plot. It is drawn at paint time on the composed picture and
-    // never into the trace image, so pausing, scrolling, zooming and resizing
-    // go on as without it, and SaveImage leaves it out; it follows the data
-    // under the point as steps come. A point outside the plot hides it.
-    // Hidden by default.
+    // inside the plot. The time reads as the time labels do: of day
+    // ("14:03:20.5", to the step interval's precision) with
+    // timeLabelsWallClock once SetNewestStepTime has been called, else
+    // relative to the newest step ("-2.5 s"), or in steps without an
+    // interval. It is drawn at paint time on the composed picture and never
+    // into the trace image, so pausing, scrolling, zooming and resizing go on
+    // as without it, and SaveImage leaves it out; it follows the data under
+    // the point as steps come. A point outside the plot hides it. Hidden by
+    // default.
     void ShowReadout(CPoint point);
     // Removes the readout: the next paint is the picture without it.
     void HideReadout();
@@ -552,6 +566,7 @@ private:
     void RefreshDerivedLabels();
     void OnStepTimer();
     void StartStepTimer();
+    double StepPeriodMs() const;
     void StopStepTimer();
     void ConnectFeed();
     double FeedStepRate() const;
@@ -563,6 +578,10 @@ private:
     chart_model::AxisLabelTexts ScaleLabelTexts() const;
     void DrawScaleLabels();
     bool DrawTimeAxis();
+    // The classic right-hand label under the plot (its span in steps or
+    // time, zoom included), and drawing it again after a change of zoom.
+    CString SpanLabel() const;
+    void RefreshSpanLabel();
     void RefreshTimeAxis();
     void RefreshLegendValues();
     CString LegendValueText(int trace) const;
@@ -613,6 +632,8 @@ private:
 
     // The readout (strip_chart_readout.cpp), drawn over the composed picture.
     void DrawReadout(CDC& target) const;
+    // The readout's first line: the column's time (or steps back).
+    CString ReadoutTimeText(const HitTestInfo& info) const;
     void InvalidateReadout();
 
     // Everything the chart holds (chart/strip_chart_state.h).

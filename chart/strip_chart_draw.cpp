@@ -122,6 +122,7 @@ void CStripChartCtrl::DrawLabels() {
     CreateAxisFont(axisFont, 0);
     CSelectObjectGuard selectedFont(scale, &axisFont);
     scale.SetTextColor(m_state->m_scaleColor);
+    m_state->m_spanLabelZoom = m_state->m_zoom;
     if (UsesMeasuredMargin() || UsesTimeAxis()) {
         if (UsesMeasuredMargin()) {
             DrawScaleLabels();
@@ -145,14 +146,8 @@ void CStripChartCtrl::DrawLabels() {
         }
         scale.SetTextAlign(TA_LEFT | TA_TOP);
         scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
-        const int steps =
-            chart_model::StepsAcross(m_state->m_layout.plotWidth, m_state->m_stepPixels);
         scale.SetTextAlign(TA_RIGHT | TA_TOP);
-        scale.TextOut(plot.right, plot.bottom + kLabelGap,
-                      m_state->m_stepInterval > 0.0
-                          ? chart_model::TimeSpanLabel(steps, m_state->m_stepInterval)
-                          : chart_model::SampleCountLabel(m_state->m_layout.plotWidth,
-                                                          m_state->m_stepPixels));
+        scale.TextOut(plot.right, plot.bottom + kLabelGap, SpanLabel());
         scale.SetTextAlign(TA_CENTER | TA_TOP);
         scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap,
                       m_state->m_horizontalTitle);
@@ -166,16 +161,37 @@ void CStripChartCtrl::DrawLabels() {
                   chart_model::LimitLabel(m_state->m_lowerLimit, m_state->m_decimals));
     scale.SetTextAlign(TA_LEFT | TA_TOP);
     scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
-    const int steps = chart_model::StepsAcross(m_state->m_layout.plotWidth, m_state->m_stepPixels);
     scale.SetTextAlign(TA_RIGHT | TA_TOP);
-    scale.TextOut(
-        plot.right, plot.bottom + kLabelGap,
-        m_state->m_stepInterval > 0.0
-            ? chart_model::TimeSpanLabel(steps, m_state->m_stepInterval)
-            : chart_model::SampleCountLabel(m_state->m_layout.plotWidth, m_state->m_stepPixels));
+    scale.TextOut(plot.right, plot.bottom + kLabelGap, SpanLabel());
     scale.SetTextAlign(TA_CENTER | TA_TOP);
     scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap,
                   m_state->m_horizontalTitle);
+}
+
+CString CStripChartCtrl::SpanLabel() const {
+    // Zoomed, a column stands for that many steps: the plot spans them all.
+    const std::uint64_t zoom = m_state->m_zoom;
+    const int steps = chart_model::StepsAcross(m_state->m_layout.plotWidth, m_state->m_stepPixels);
+    if (m_state->m_stepInterval > 0.0) {
+        return chart_model::TimeSpanLabel(steps,
+                                          m_state->m_stepInterval * static_cast<double>(zoom));
+    }
+    if (zoom == 1) {
+        return chart_model::SampleCountLabel(m_state->m_layout.plotWidth, m_state->m_stepPixels);
+    }
+    CString count;
+    count.Format("%lld", static_cast<long long>(steps) * static_cast<long long>(zoom));
+    return count;
+}
+
+void CStripChartCtrl::RefreshSpanLabel() {
+    if (UsesTimeAxis() || !m_state->m_scaleImage.IsReady() ||
+        m_state->m_spanLabelZoom == m_state->m_zoom) {
+        return;
+    }
+    // The label shares its line with the title: the scale is drawn again.
+    DrawScale();
+    InvalidateRect(nullptr, TRUE);
 }
 
 void CStripChartCtrl::DrawLegend() {

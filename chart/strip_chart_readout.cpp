@@ -4,6 +4,7 @@
 // picture under it stays what it was.
 
 #include "chart/strip_chart_state.h"
+#include "chart/time_ticks.h"
 
 #include "platform/afx/afx_ui_thread.h"
 #include "platform/afx/gdi/afx_select_object.h"
@@ -21,7 +22,7 @@ constexpr int kReadoutFontWeight = 300;
 constexpr int kBoxPadding = 3;
 constexpr int kBoxGap = 4;
 
-CString TimeText(const CStripChartCtrl::HitTestInfo& info) {
+CString RelativeTimeText(const CStripChartCtrl::HitTestInfo& info) {
     CString text;
     if (!std::isnan(info.secondsFromNewest)) {
         if (info.stepsBack == 0) {
@@ -56,6 +57,15 @@ CString ReadingText(const CString& name, const CStripChartCtrl::TraceReading& re
 }
 
 } // namespace
+
+CString CStripChartCtrl::ReadoutTimeText(const HitTestInfo& info) const {
+    // Of day where the labels under the plot are, written to the step's
+    // precision: a column's time is that of its last step.
+    if (m_state->m_timeLabels == timeLabelsWallClock && !std::isnan(info.wallClockTime)) {
+        return chart_model::WallClockText(info.wallClockTime, m_state->m_stepInterval, false);
+    }
+    return RelativeTimeText(info);
+}
 
 void CStripChartCtrl::ShowReadout(CPoint point) {
     AFX_UI_THREAD_OR_RETURN_VOID("CStripChartCtrl::ShowReadout");
@@ -115,7 +125,7 @@ void CStripChartCtrl::DrawReadout(CDC& target) const {
         COLORREF color;
     };
     std::vector<Line> lines;
-    lines.push_back({TimeText(info), m_state->m_scaleColor});
+    lines.push_back({ReadoutTimeText(info), m_state->m_scaleColor});
     for (int t = 0; t < info.traceCount; ++t) {
         lines.push_back({ReadingText(GetTraceName(t), info.traces[t]), GetTraceColor(t)});
     }

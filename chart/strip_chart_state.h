@@ -70,6 +70,7 @@ struct CStripChartCtrl::CState {
     // What the time axis strip shows, to redraw it only on change, and whether
     // it was drawn live and relative (the same until a rebuild).
     CString m_drawnTimeAxis;
+    std::uint64_t m_spanLabelZoom = 1; // the zoom the span label was drawn for
     bool m_timeAxisDrawnLive = false;
     BOOL m_idleSteps = FALSE;
     DWORD m_lastStepTick = 0; // when the step clock last made a step
@@ -107,8 +108,10 @@ struct CStripChartCtrl::CState {
     std::vector<CTrace> m_traces;     // trace 0 always exists
     CSampleFeed* m_feed = nullptr;    // not owned
     bool m_stepTimerRunning = false;
-    bool m_deferDrawing = false; // steps go into the history undrawn...
-    bool m_traceBehind = false;  // ...and the trace, or the scale too, is drawn again after
+    bool m_stepTimerHalfPeriod = false; // the clock's first tick comes half a period in
+    bool m_silentStepPending = false;   // idle steps: the last period brought nothing
+    bool m_deferDrawing = false;        // steps go into the history undrawn...
+    bool m_traceBehind = false;         // ...and the trace, or the scale too, is drawn again after
     bool m_scaleBehind = false;
     bool m_trimAfterPaint = false; // the images were made again at a new size
     bool m_imagesFailed = false;   // the last attempt to make the images at this size failed

@@ -139,6 +139,7 @@ void CStripChartCtrl::ViewChanged() {
     if (m_state->m_traceImage.GetSafeHdc()) {
         // The time labels follow the view, scrolled or zoomed.
         DrawTimeAxis();
+        RefreshSpanLabel();
         RedrawTraceFromHistory();
         InvalidateRect(nullptr, TRUE);
     }
@@ -201,6 +202,13 @@ BOOL CStripChartCtrl::HitTest(CPoint point, HitTestInfo& info) const {
     info.secondsFromNewest = m_state->m_stepInterval > 0.0
                                  ? -static_cast<double>(info.stepsBack) * m_state->m_stepInterval
                                  : kNaN;
+    info.wallClockTime = kNaN;
+    if (m_state->m_stepInterval > 0.0 && m_state->m_newestWallClock) {
+        // Counted from the step the time was given for, which may be older than the newest.
+        const double sinceTold =
+            static_cast<double>(info.lastStep) - static_cast<double>(m_state->m_wallClockStep);
+        info.wallClockTime = *m_state->m_newestWallClock + sinceTold * m_state->m_stepInterval;
+    }
     info.traceCount = GetTraceCount();
     const CChartHistory& history = m_state->m_history;
     if (end - first == 1) {

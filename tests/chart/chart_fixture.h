@@ -29,6 +29,10 @@ public:
     std::size_t HistoryAllocatedSteps() const {
         return m_chart.m_state->m_history.GetAllocatedSteps();
     }
+    CString ReadoutTimeText(const CStripChartCtrl::HitTestInfo& info) const {
+        return m_chart.ReadoutTimeText(info);
+    }
+    CString SpanLabel() const { return m_chart.SpanLabel(); }
     std::size_t PyramidCapacity() const { return m_chart.m_state->m_pyramid.GetCapacity(); }
 
 private:

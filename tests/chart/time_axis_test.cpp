@@ -229,9 +229,12 @@ TEST_F(TimeAxisTest, ASilentFeedsStepsAreGapsByTheTimeElapsed) {
         feed.Push(1.0);
         m_headless->pump();
         m_headless->advance(100); // the sample's step
-        m_headless->advance(100); // nothing came: the step clock stops
+        // Nothing came: the step clock stops (with idle steps once a second
+        // period has passed without a sample, as a single empty one is not
+        // yet a silence).
+        m_headless->advance(200);
         EXPECT_FALSE(Inspect().StepTimerRunning()) << c.name;
-        m_headless->advance(2500);
+        m_headless->advance(2400);
         EXPECT_FALSE(Inspect().StepTimerRunning()) << c.name;
         feed.Push(2.0);
         m_headless->pump();
@@ -255,6 +258,50 @@ TEST_F(TimeAxisTest, ASilentFeedsStepsAreGapsByTheTimeElapsed) {
         m_headless->advance(5000);
     }
     EXPECT_EQ(m_chart->GetStepCount(), 3u);
+}
+
+// A source at the step rate never leaves a gap in the trace, whether its
+// samples come a little late each time (the clock runs faster than the
+// source) or land just either side of a step's end by turns.
+TEST_F(TimeAxisTest, ASourceAtTheStepRateLeavesNoGaps) {
+    const struct {
+        const char* name;
+        int period; // ms between samples
+        int jitter; // ms each sample after the first is late (odd) or early (even)
+        int samples;
+    } cases[] = {
+        // Each step's end passes one sample at last: the clock starts again.
+        {"a little slower than the clock", 101, 0, 250},
+        {"at the clock's rate, early and late by turns", 100, 6, 60},
+    };
+    for (const auto& c : cases) {
+        m_chart = std::make_unique<CStripChartCtrl>();
+        CreateReferenceChart();
+        m_chart->SetHistoryLength(1000);
+        CSampleFeed feed;
+        m_chart->SetStepRate(10.0);
+        m_chart->SetIdleSteps(TRUE);
+        m_chart->AttachFeed(&feed);
+        const int kSamples = c.samples;
+        int now = 0;
+        for (int k = 0; k < kSamples; ++k) {
+            const int due = k * c.period + (k == 0 ? 0 : k % 2 ? c.jitter : -c.jitter);
+            m_headless->advance(due - now);
+            now = due;
+            feed.Push(1.0 + k);
+            m_headless->pump();
+        }
+        m_headless->advance(100);
+        m_chart->AttachFeed(nullptr);
+        const std::uint64_t steps = m_chart->GetStepCount();
+        EXPECT_EQ(m_chart->GetSampleCount(), static_cast<std::uint64_t>(kSamples)) << c.name;
+        EXPECT_GE(steps + 3, static_cast<std::uint64_t>(kSamples)) << c.name;
+        int gaps = 0;
+        for (std::uint64_t s = 0; s < steps; ++s) {
+            gaps += std::isnan(Inspect().HistoryValue(0, s));
+        }
+        EXPECT_EQ(gaps, 0) << c.name << ", in " << steps << " steps";
+    }
 }
 
 namespace {

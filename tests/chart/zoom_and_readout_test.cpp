@@ -276,6 +276,114 @@ TEST_F(ZoomTest, HitTestReadsTheStepsUnderAPoint) {
     EXPECT_EQ(info.where, Info::outsidePlot);
 }
 
+// Zoomed, the classic label under the plot's right edge counts the steps
+// (or the time) the plot spans at that zoom; back at zoom 1 the scale is the
+// one it was.
+TEST_F(ZoomTest, TheClassicSpanLabelFollowsTheZoom) {
+    const struct {
+        const char* name;
+        double interval;
+        bool measuredMargin;
+        const char* atOne;
+        const char* atTen;
+    } cases[] = {
+        {"steps", 0.0, false, "63", "630"},
+        {"steps, labels at any magnitude", 0.0, true, "", "0"},
+        {"time", 0.5, false, "31.5 s", "315 s"},
+    };
+    for (const auto& c : cases) {
+        m_chart = std::make_unique<CStripChartCtrl>();
+        CreateReferenceChart();
+        m_chart->SetHistoryLength(20000);
+        m_chart->SetStepInterval(c.interval);
+        if (c.measuredMargin) {
+            m_chart->SetLabelMode(CStripChartCtrl::labelAutomatic);
+        }
+        Push(*m_chart, 0, 3000);
+        const CString atOne = Inspect().SpanLabel();
+        if (*c.atOne != '\0') {
+            EXPECT_EQ(atOne, c.atOne) << c.name;
+        }
+        const CRect plot = Inspect().PlotRect();
+        const CRect strip(plot.left, plot.bottom + 2, Scale().width(), Scale().height());
+        const quendrel::gfx::Bitmap before = Scale();
+        m_chart->SetZoom(10);
+        const int steps = CStripChartCtrl::StepsAcross(Inspect().PlotWidth());
+        if (c.interval == 0.0) {
+            EXPECT_EQ(Inspect().SpanLabel(), CString(std::to_string(10 * steps))) << c.name;
+        } else {
+            EXPECT_EQ(Inspect().SpanLabel(), c.atTen) << c.name;
+        }
+        int changed = 0;
+        for (int y = strip.top; y < strip.bottom; ++y) {
+            for (int x = strip.left; x < strip.right; ++x) {
+                changed += ColorAt(Scale(), x, y) != ColorAt(before, x, y);
+            }
+        }
+        EXPECT_GT(changed, 0) << c.name << ": the label under the plot is drawn again";
+        m_chart->SetZoom(1);
+        EXPECT_EQ(CountDifferences(Scale(), before), 0) << c.name;
+    }
+}
+
+// The wall-clock time under a point, and the readout's first line, which
+// reads as the time labels do.
+TEST_F(ZoomTest, HitTestAndReadoutTellTheTimeOfDay) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    constexpr double kNewest = 1798207400.0; // 2026-12-25 14:03:20 UTC
+    const struct {
+        const char* name;
+        CStripChartCtrl::TimeLabels labels;
+        double interval;
+        bool clockGiven;
+        std::uint64_t zoom;
+        int column;
+        double wallClock; // NaN: none
+        const char* text;
+    } cases[] = {
+        {"of day, newest", CStripChartCtrl::timeLabelsWallClock, 0.5, true, 1, 0, kNewest,
+         "14:03:20.0"},
+        {"of day, three back", CStripChartCtrl::timeLabelsWallClock, 0.5, true, 1, 3, kNewest - 1.5,
+         "14:03:18.5"},
+        {"of day, zoom 10: the bin's last step", CStripChartCtrl::timeLabelsWallClock, 0.5, true,
+         10, 5, kNewest - 25.0, "14:02:55.0"},
+        {"of day, whole seconds", CStripChartCtrl::timeLabelsWallClock, 2.0, true, 10, 1,
+         kNewest - 2.0 * 10, "14:03:00"},
+        {"of day, a step of 20 ms", CStripChartCtrl::timeLabelsWallClock, 0.02, true, 1, 7,
+         kNewest - 0.14, "14:03:19.86"},
+        {"relative labels: relative time", CStripChartCtrl::timeLabelsRelative, 0.5, true, 10, 5,
+         kNewest - 25.0, "-25 s"},
+        {"no clock given yet", CStripChartCtrl::timeLabelsWallClock, 0.5, false, 1, 3, kNaN,
+         "-1.5 s"},
+        {"no step interval", CStripChartCtrl::timeLabelsWallClock, 0.0, true, 10, 5, kNaN,
+         "-50 steps"},
+    };
+    for (const auto& c : cases) {
+        m_chart = std::make_unique<CStripChartCtrl>();
+        CreateReferenceChart();
+        m_chart->SetHistoryLength(20000);
+        m_chart->SetStepInterval(c.interval);
+        m_chart->SetTimeLabels(c.labels);
+        // The time is told for an older step; the newest lies ten steps on.
+        for (int i = 0; i < 1000; ++i) {
+            m_chart->PushSample(WaveAt(i, 9.0));
+            if (i == 989 && c.clockGiven) {
+                m_chart->SetNewestStepTime(kNewest - 10 * c.interval);
+            }
+        }
+        m_chart->SetZoom(c.zoom);
+        CStripChartCtrl::HitTestInfo info;
+        ASSERT_TRUE(m_chart->HitTest(ColumnPoint(c.column), info)) << c.name;
+        if (std::isnan(c.wallClock)) {
+            EXPECT_TRUE(std::isnan(info.wallClockTime)) << c.name << ": " << info.wallClockTime;
+        } else {
+            EXPECT_NEAR(info.wallClockTime, c.wallClock, 1e-6) << c.name;
+        }
+        EXPECT_EQ(Inspect().ReadoutTimeText(info), c.text) << c.name;
+    }
+}
+
 TEST_F(ZoomTest, ZoomAtKeepsTheColumnStillWhenFrozenAndTheNewestStepWhenLive) {
     CreateReferenceChart();
     m_chart->SetHistoryLength(20000);

@@ -78,6 +78,10 @@ TEST(AxisLabels, AutomaticTextsOfKnownAxes) {
         {-10.0, 10.0, LabelNotation::plain, "", {"-10", "-5", "0", "5", "10"}},
         {10.0, -10.0, LabelNotation::plain, "", {"10", "5", "0", "-5", "-10"}},
         {0.0, 1.0, LabelNotation::plain, "", {"0.00", "0.25", "0.50", "0.75", "1.00"}},
+        // No decimals would write the grid rows 2.5 and 7.5 as "2" and "8".
+        {0.0, 10.0, LabelNotation::plain, "", {"0.0", "2.5", "5.0", "7.5", "10.0"}},
+        // Within a tenth of the rows' distance (0.075) one decimal is enough.
+        {0.0, 3.0, LabelNotation::plain, "", {"0.0", "0.8", "1.5", "2.2", "3.0"}},
         // Two decimals read 4.4 as "4": the labels would lie about the top.
         {0.0, 4.4, LabelNotation::plain, "", {"0.0", "1.1", "2.2", "3.3", "4.4"}},
         {1e-6, 5e-6, LabelNotation::siPrefix, "", {"1 µ", "2 µ", "3 µ", "4 µ", "5 µ"}},

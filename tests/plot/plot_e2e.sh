@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # End to end: quendrel-plot on a real X server (Xvfb), driven by xdotool.
-#   plot_e2e.sh PROGRAM SHOT_DIR
+#   plot_e2e.sh PROGRAM SHOT_DIR REPLAY
+# REPLAY is plot_replay: the same window on the headless backend, which the
+# screen's pictures of the chart are compared with.
 # 1. `seq` piped in, a line a tenth of a second: the window shows its trace, and the end of the pipe is
 #    marked in the caption; the window menu opens the About box; the
 #    caption's maximise box maximises and restores; maximised again and the
 #    caption clicked, the first Escape ends it with status 0. The mouse:
-#    hovering the plot shows the readout and leaving hides it, the wheel
-#    zooms (the time labels change), a drag pauses and draws the pause mark.
+#    hovering the plot shows the readout of the known samples under it
+#    (seq's values, one step at zoom 1, a bin's minimum and maximum zoomed
+#    out) and leaving hides it, the wheel zooms (the time labels change), a
+#    drag pauses, pans and draws the pause mark; each picture of the chart
+#    equals the replay's of the same input and actions.
 # 2. A two-column sine piped in from a loop: both traces in their colours and
 #    the legend's marks in the same colours; Space pauses (two pictures of the
 #    chart a second apart are equal while the input keeps coming) and resumes
@@ -19,6 +24,7 @@
 set -euo pipefail
 program=$(realpath "$1")
 shots=$(realpath -m "$2")
+replay=$(realpath "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -134,44 +140,83 @@ area=$(chart_area seq)
 pixels=$(count_colour seq "$area" "$first_colour")
 [ "$pixels" -gt 100 ] || fail "seq: only $pixels trace pixels in $area"
 echo "seq: chart at $area, $pixels trace pixels, caption '$(caption "$window")'"
-# The mouse, on a picture that no longer moves: hovering shows the readout
-# and leaving takes it away; the wheel zooms out (the time labels under the
-# plot change); a drag pauses, and the pause mark is drawn.
+# The mouse, on a picture that no longer moves, against the same window
+# replayed on the headless backend (plot_replay) with the same input and the
+# same actions: each screenshot of the chart must equal the replay's pixel for
+# pixel, so the cursor box shows what HitTest reads, and the readings are
+# those of the known samples (seq's step s holds s + 1).
 read -r w h x y <<<"$(sed 's/[x+]/ /g' <<<"$area")"
-centre_x=$((x + w / 2))
-centre_y=$((y + h / 2))
+centre_x=$((w / 2))
+centre_y=$((h / 2))
 read -r screen_w screen_h <<<"$(xdpyinfo | awk '/dimensions:/ { sub("x", " ", $2); print $2 }')"
+seq 1 1000 >seq.txt
+replay_options=(--interval 0.1)
+# Where the columns of two known steps lie (the same layout as on the screen).
+"$replay" column 20 -- "${replay_options[@]}" <seq.txt >columns.txt ||
+    fail "the replay failed: $(cat columns.txt)"
+[ "$(sed -n 1p columns.txt)" = "client $w $h" ] ||
+    fail "the replay's chart is $(sed -n 1p columns.txt), the screen's ${w}x$h"
+read -r _ _ near_x near_y <<<"$(grep '^column 20 ' columns.txt)"
+[ -n "$near_y" ] || fail "the replay found no column for step 20 back: $(cat columns.txt)"
+at() { xdotool mousemove $((x + $1)) $((y + $2)); } # client x, y of the chart
 away() { xdotool mousemove $((screen_w - 1)) $((screen_h - 1)); sleep 0.3; }
 differ_in() { # shot shot area -> pixels that differ
     convert "$1.png" -crop "$3" +repage "$1-crop.png"
     convert "$2.png" -crop "$3" +repage "$2-crop.png"
     compare -metric AE "$1-crop.png" "$2-crop.png" null: 2>&1 || true
 }
-xdotool mousemove "$centre_x" "$centre_y"
+at "$near_x" "$near_y"
 sleep 0.3
 shot hover
-hovered=$(differ_in seq hover "$area")
-[ "$hovered" -gt 50 ] || fail "hover: the readout changed only $hovered pixels"
 away
 shot left
-left=$(differ_in seq left "$area")
-[ "$left" = "0" ] || fail "leaving: $left pixels still differ from before the hover"
-labels="${w}x16+$x+$((y + h - 16))"
-xdotool mousemove "$centre_x" "$centre_y" click 5
+at "$centre_x" "$centre_y"
+xdotool click 5
 away
 shot wheel
-zoomed=$(differ_in seq wheel "$labels")
-[ "$zoomed" -gt 0 ] || fail "wheel: the time labels under the plot did not change"
-xdotool mousemove "$centre_x" "$centre_y" mousedown 1 mousemove $((centre_x + 100)) "$centre_y" mouseup 1
+at "$centre_x" "$centre_y"
+sleep 0.3
+shot hover-zoomed
+xdotool mousedown 1
+at $((centre_x + 100)) "$centre_y"
+xdotool mouseup 1
 wait_caption "$window" "(paused)"
 away
 shot dragged
+"$replay" shot replay-seq.png hover "$near_x" "$near_y" shot replay-hover.png leave shot replay-left.png \
+    wheel "$centre_x" "$centre_y" -1 leave shot replay-wheel.png \
+    hover "$centre_x" "$centre_y" shot replay-hover-zoomed.png \
+    drag "$centre_x" "$centre_y" $((centre_x + 100)) "$centre_y" leave shot replay-dragged.png \
+    -- "${replay_options[@]}" <seq.txt >readings.txt || fail "the replay failed: $(cat readings.txt)"
+for name in seq hover left wheel hover-zoomed dragged; do
+    convert "$name.png" -crop "$area" +repage "$name-chart.png"
+    differ=$(compare -metric AE "$name-chart.png" "replay-$name.png" "$name-diff.png" 2>&1 || true)
+    [ "$differ" = "0" ] || fail "$name: the chart on the screen differs from the replay in $differ pixels (see $shots/$name-diff.png)"
+done
+# What the two hovers read: one step at zoom 1, the envelope of a bin at zoom 2.
+readings=$(grep -E '^(hit|single|range|gap|miss)' readings.txt | tr '\n' ' ')
+read -r _ first last kind value _ zoomed_first zoomed_last zoomed_kind low high _ <<<"$readings"
+[ "$first" = 979 ] && [ "$last" = 979 ] && [ "$kind" = single ] && [ "$value" = 980 ] ||
+    fail "hover at step 20 back read '$readings'"
+[ "$zoomed_kind" = range ] && [ $((zoomed_last - zoomed_first)) = 1 ] &&
+    [ "$low" = $((zoomed_first + 1)) ] && [ "$high" = $((zoomed_last + 1)) ] ||
+    fail "hover zoomed out read '$readings'"
+# And what each picture shows, beyond being the replay's.
+hovered=$(differ_in seq hover "$area")
+[ "$hovered" -gt 50 ] || fail "hover: the readout changed only $hovered pixels"
+left=$(differ_in seq left "$area")
+[ "$left" = "0" ] || fail "leaving: $left pixels still differ from before the hover"
+labels="${w}x16+$x+$((y + h - 16))"
+zoomed=$(differ_in seq wheel "$labels")
+[ "$zoomed" -gt 0 ] || fail "wheel: the time labels under the plot did not change"
+traces=$(differ_in wheel dragged "${w}x$((h - 80))+$x+$((y + 60))")
+[ "$traces" -gt 100 ] || fail "drag: the traces did not move ($traces pixels changed)"
 corner="$((w / 2))x60+$x+$y"
 marked=$(count_colour dragged "$corner" "#C0C0FF")
 unmarked=$(count_colour wheel "$corner" "#C0C0FF")
 [ "$marked" -gt $((unmarked + 50)) ] ||
     fail "drag: $marked scale pixels in the plot's corner paused, $unmarked before"
-echo "mouse: hover changed $hovered pixels, leaving restored them; the wheel changed the labels; a drag paused ($marked pause-mark pixels)"
+echo "mouse: hover at step 979 read $value and zoomed out $low..$high (steps $zoomed_first..$zoomed_last); the wheel changed the labels; a drag paused and panned; every picture equals the replay's"
 # The window menu's About item, and Escape closes the box again.
 xdotool key alt+space
 sleep 0.3
