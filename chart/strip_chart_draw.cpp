@@ -584,17 +584,44 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
 
 void CStripChartCtrl::DrawZoomedColumn(CDC& dc, int shift, const BinEnvelope* previous,
                                        const BinEnvelope* current) {
-    for (int t = 0; t < GetTraceCount(); ++t) {
-        const BinEnvelope& bin = current[t];
-        std::optional<int> low;
-        std::optional<int> high;
-        if (bin.HasValue()) {
-            low = RowOf(bin.min);
-            high = RowOf(bin.max);
+    // The same lines DrawSegment draws from the history, without its pen
+    // selected and put back for every line: the caller holds trace 0's pen
+    // selected, and only a chart of several traces changes it here.
+    const chart_model::StepGeometry steps = Steps();
+    const int oldX = steps.SegmentStart(shift);
+    const int newX = steps.SegmentEnd(shift);
+    const int outerTop = m_state->m_layout.clientRect.top - 1;
+    const int outerBottom = m_state->m_layout.clientRect.bottom + 1;
+    const int traces = GetTraceCount();
+    for (int t = 0; t < traces; ++t) {
+        if (traces > 1) {
+            dc.SelectObject(m_state->m_traces[static_cast<std::size_t>(t)].pen.get());
         }
-        DrawSegment(dc, *m_state->m_traces[static_cast<std::size_t>(t)].pen,
-                    RowOf(previous[t].last), RowOf(bin.last), low, high, shift,
-                    StepDrawing::fromHistory);
+        const std::optional<int> yPrev = RowOf(previous[t].last);
+        const std::optional<int> yCur = RowOf(current[t].last);
+        if (yPrev && yCur) {
+            dc.MoveTo(oldX, *yPrev);
+            dc.LineTo(newX, *yCur);
+        }
+        const BinEnvelope& bin = current[t];
+        if (!bin.HasValue()) {
+            continue;
+        }
+        const std::optional<int> yLow = RowOf(bin.min);
+        const std::optional<int> yHigh = RowOf(bin.max);
+        if (!yLow || !yHigh) {
+            continue;
+        }
+        // The stroke from maximum to minimum, both ends drawn, cut to the
+        // client area's rows as DrawSegment cuts it.
+        const int strokeTop = std::clamp(std::min(*yLow, *yHigh), outerTop, outerBottom);
+        const int strokeBottom = std::clamp(std::max(*yLow, *yHigh), outerTop, outerBottom);
+        const int visibleTop = std::max(strokeTop, m_state->m_layout.clientRect.top);
+        const int visibleBottom = std::min(strokeBottom, m_state->m_layout.clientRect.bottom - 1);
+        if (visibleTop <= visibleBottom) {
+            dc.MoveTo(newX, visibleTop);
+            dc.LineTo(newX, visibleBottom + 1);
+        }
     }
 }
 
@@ -636,6 +663,12 @@ void CStripChartCtrl::RedrawZoomedTrace(const ViewSpanInfo& span) {
     const chart_model::StepGeometry steps = Steps();
     const std::uint64_t oldestBin = span.first / span.stepsPerColumn;
     ReadPreviousBin(oldestBin, previous);
+    // Trace 0's pen for every column (DrawZoomedColumn changes it only for
+    // a chart of several traces); the one before it comes back at the end.
+    std::optional<CSelectObjectGuard> selectedPen;
+    if (traces > 0) {
+        selectedPen.emplace(trace, m_state->m_traces.front().pen.get());
+    }
     for (std::uint64_t bin = oldestBin; bin <= span.newestBin; ++bin) {
         ReadBin(bin, current);
         DrawZoomedColumn(trace, steps.ShiftOf(span.newestBin - bin), previous, current);
@@ -663,6 +696,12 @@ void CStripChartCtrl::DrawNewestZoomedColumns() {
     const std::uint64_t firstDrawn =
         span.newestBin > oldestBin ? span.newestBin - 1 : span.newestBin;
     ReadPreviousBin(firstDrawn, previous);
+    // Trace 0's pen for every column (DrawZoomedColumn changes it only for
+    // a chart of several traces); the one before it comes back at the end.
+    std::optional<CSelectObjectGuard> selectedPen;
+    if (traces > 0) {
+        selectedPen.emplace(trace, m_state->m_traces.front().pen.get());
+    }
     for (std::uint64_t bin = firstDrawn; bin <= span.newestBin; ++bin) {
         ReadBin(bin, current);
         DrawZoomedColumn(trace, steps.ShiftOf(span.newestBin - bin), previous, current);
