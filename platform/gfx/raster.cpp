@@ -131,10 +131,11 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
                 *at = color;
                 at += rowStep;
             }
-        } else if (step.twoB >= 4 * step.twoA) {
-            // At least four rows a column: each column's run is counted once
-            // (the pixels until the error term reaches twoB) and filled down,
-            // rather than the error term tested at every pixel.
+        } else if (step.twoB >= 16 * step.twoA) {
+            // At least sixteen rows a column: each column's run is counted
+            // once (the pixels until the error term reaches twoB) and filled
+            // down, rather than the error term tested at every pixel. Shorter
+            // runs are cheaper stepped than divided.
             for (i64 i = k; i < end;) {
                 const i64 run =
                     std::min((step.twoB - step.rem + step.twoA - 1) / step.twoA, end - i);
