@@ -620,7 +620,12 @@ private:
     // Every trace's envelope of bin `bin` at the zoom in force, over its stored steps.
     void ReadBin(std::uint64_t bin, BinEnvelope* perTrace) const;
     void ReadPreviousBin(std::uint64_t bin, BinEnvelope* perTrace) const;
-    void DrawZoomedColumn(CDC& dc, int shift, const BinEnvelope* previous,
+    // The lines of zoomed columns that share a pen, drawn in one call.
+    struct ZoomedLines;
+    // Bins firstBin ... lastBin drawn as their columns, each from the bin before it.
+    void DrawZoomedColumns(CDC& dc, std::uint64_t firstBin, std::uint64_t lastBin,
+                           std::uint64_t newestBin);
+    void DrawZoomedColumn(CDC& dc, ZoomedLines& lines, int shift, const BinEnvelope* previous,
                           const BinEnvelope* current);
     // Clears what lies above and below the trace area from client column
     // `fromColumn` rightwards, and left of the plot when that column is.

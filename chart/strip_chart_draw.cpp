@@ -608,20 +608,90 @@ void CStripChartCtrl::RedrawTraceFromHistory() {
 
 // --- Zoomed columns ---------------------------------------------------------------------
 
-void CStripChartCtrl::DrawZoomedColumn(CDC& dc, int shift, const BinEnvelope* previous,
-                                       const BinEnvelope* current) {
-    for (int t = 0; t < GetTraceCount(); ++t) {
-        const BinEnvelope& bin = current[t];
-        std::optional<int> low;
-        std::optional<int> high;
-        if (bin.HasValue()) {
-            low = RowOf(bin.min);
-            high = RowOf(bin.max);
-        }
-        DrawSegment(dc, *m_state->m_traces[static_cast<std::size_t>(t)].pen,
-                    RowOf(previous[t].last), RowOf(bin.last), low, high, shift,
-                    StepDrawing::fromHistory);
+// Lines of one pen, gathered so that a redraw of many columns looks the
+// surface and the pen up once rather than for every line.
+struct CStripChartCtrl::ZoomedLines {
+    std::vector<POINT> points;
+    std::vector<DWORD> counts;
+
+    void Add(int x0, int y0, int x1, int y1) {
+        points.push_back({x0, y0});
+        points.push_back({x1, y1});
+        counts.push_back(2);
     }
+    void Draw(CDC& dc) {
+        if (!counts.empty()) {
+            dc.PolyPolyline(points.data(), counts.data(), static_cast<int>(counts.size()));
+        }
+        points.clear();
+        counts.clear();
+    }
+};
+
+void CStripChartCtrl::DrawZoomedColumn(CDC& dc, ZoomedLines& lines, int shift,
+                                       const BinEnvelope* previous, const BinEnvelope* current) {
+    // The same lines DrawSegment draws from the history, without its pen
+    // selected and put back for every line: with one trace the caller holds
+    // its pen and draws every column's lines at once; with several, each
+    // trace's lines are drawn here with its pen, in the order DrawSegment has.
+    const chart_model::StepGeometry steps = Steps();
+    const int oldX = steps.SegmentStart(shift);
+    const int newX = steps.SegmentEnd(shift);
+    const int outerTop = m_state->m_layout.clientRect.top - 1;
+    const int outerBottom = m_state->m_layout.clientRect.bottom + 1;
+    const int traces = GetTraceCount();
+    for (int t = 0; t < traces; ++t) {
+        const std::optional<int> yPrev = RowOf(previous[t].last);
+        const std::optional<int> yCur = RowOf(current[t].last);
+        if (yPrev && yCur) {
+            lines.Add(oldX, *yPrev, newX, *yCur);
+        }
+        const BinEnvelope& bin = current[t];
+        const std::optional<int> yLow = bin.HasValue() ? RowOf(bin.min) : std::nullopt;
+        const std::optional<int> yHigh = bin.HasValue() ? RowOf(bin.max) : std::nullopt;
+        if (yLow && yHigh) {
+            // The stroke from maximum to minimum, both ends drawn, cut to the
+            // client area's rows as DrawSegment cuts it.
+            const int strokeTop = std::clamp(std::min(*yLow, *yHigh), outerTop, outerBottom);
+            const int strokeBottom = std::clamp(std::max(*yLow, *yHigh), outerTop, outerBottom);
+            const int visibleTop = std::max(strokeTop, m_state->m_layout.clientRect.top);
+            const int visibleBottom =
+                std::min(strokeBottom, m_state->m_layout.clientRect.bottom - 1);
+            if (visibleTop <= visibleBottom) {
+                lines.Add(newX, visibleTop, newX, visibleBottom + 1);
+            }
+        }
+        if (traces > 1) {
+            dc.SelectObject(m_state->m_traces[static_cast<std::size_t>(t)].pen.get());
+            lines.Draw(dc);
+        }
+    }
+}
+
+void CStripChartCtrl::DrawZoomedColumns(CDC& dc, std::uint64_t firstBin, std::uint64_t lastBin,
+                                        std::uint64_t newestBin) {
+    const std::size_t traces = static_cast<std::size_t>(GetTraceCount());
+    if (traces == 0) {
+        return;
+    }
+    BinEnvelope* previous = m_state->m_binScratch.data();
+    BinEnvelope* current = previous + traces;
+    const chart_model::StepGeometry steps = Steps();
+    ReadPreviousBin(firstBin, previous);
+    // Trace 0's pen from the start (the one before it comes back at the end),
+    // so one trace's lines are drawn after its last column, all together.
+    CSelectObjectGuard selectedPen(dc, m_state->m_traces.front().pen.get());
+    ZoomedLines lines;
+    // At most two lines a column (the bins drawn are the columns in view).
+    const auto columns = static_cast<std::size_t>(lastBin - firstBin + 1);
+    lines.points.reserve(4 * columns);
+    lines.counts.reserve(2 * columns);
+    for (std::uint64_t bin = firstBin; bin <= lastBin; ++bin) {
+        ReadBin(bin, current);
+        DrawZoomedColumn(dc, lines, steps.ShiftOf(newestBin - bin), previous, current);
+        std::swap(previous, current);
+    }
+    lines.Draw(dc);
 }
 
 void CStripChartCtrl::ReadPreviousBin(std::uint64_t bin, BinEnvelope* perTrace) const {
@@ -655,18 +725,8 @@ void CStripChartCtrl::CutToTraceArea(int fromColumn) {
 }
 
 void CStripChartCtrl::RedrawZoomedTrace(const ViewSpanInfo& span) {
-    CDC& trace = m_state->m_traceImage.GetDC();
-    const std::size_t traces = static_cast<std::size_t>(GetTraceCount());
-    BinEnvelope* previous = m_state->m_binScratch.data();
-    BinEnvelope* current = previous + traces;
-    const chart_model::StepGeometry steps = Steps();
-    const std::uint64_t oldestBin = span.first / span.stepsPerColumn;
-    ReadPreviousBin(oldestBin, previous);
-    for (std::uint64_t bin = oldestBin; bin <= span.newestBin; ++bin) {
-        ReadBin(bin, current);
-        DrawZoomedColumn(trace, steps.ShiftOf(span.newestBin - bin), previous, current);
-        std::swap(previous, current);
-    }
+    DrawZoomedColumns(m_state->m_traceImage.GetDC(), span.first / span.stepsPerColumn,
+                      span.newestBin, span.newestBin);
     CutToTraceArea(m_state->m_layout.clientRect.left);
 }
 
@@ -682,18 +742,10 @@ void CStripChartCtrl::DrawNewestZoomedColumns() {
     const int newestStart = std::max(plot.left, steps.SegmentStart(0));
     const CRect newest(newestStart, client.top, plot.right, client.bottom + 1);
     trace.FillRect(&newest, &m_state->m_backBrush);
-    const std::size_t traces = static_cast<std::size_t>(GetTraceCount());
-    BinEnvelope* previous = m_state->m_binScratch.data();
-    BinEnvelope* current = previous + traces;
     const std::uint64_t oldestBin = span.first / span.stepsPerColumn;
     const std::uint64_t firstDrawn =
         span.newestBin > oldestBin ? span.newestBin - 1 : span.newestBin;
-    ReadPreviousBin(firstDrawn, previous);
-    for (std::uint64_t bin = firstDrawn; bin <= span.newestBin; ++bin) {
-        ReadBin(bin, current);
-        DrawZoomedColumn(trace, steps.ShiftOf(span.newestBin - bin), previous, current);
-        std::swap(previous, current);
-    }
+    DrawZoomedColumns(trace, firstDrawn, span.newestBin, span.newestBin);
     CutToTraceArea(steps.SegmentStart(steps.ShiftOf(span.newestBin - firstDrawn)));
 }
 

@@ -227,11 +227,14 @@ BOOL CStripChartCtrl::HitTest(CPoint point, HitTestInfo& info) const {
         }
         return TRUE;
     }
-    const CHistoryStepReader reader(history);
+    // The column's bin as the redraw reads it: a whole bin comes from the
+    // bins the pyramid keeps for this zoom (the ones just drawn), so a cursor
+    // moved over a zoomed plot folds no pyramid levels.
+    BinEnvelope bins[kMaxTraces];
+    ReadBin(bin, bins);
     for (int t = 0; t < info.traceCount; ++t) {
-        const BinEnvelope bins = m_state->m_pyramid.QueryRange(reader, t, first, end);
-        if (bins.HasValue()) {
-            info.traces[t] = {TraceReading::range, bins.last, bins.min, bins.max};
+        if (bins[t].HasValue()) {
+            info.traces[t] = {TraceReading::range, bins[t].last, bins[t].min, bins[t].max};
         }
     }
     return TRUE;

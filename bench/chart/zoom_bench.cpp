@@ -12,7 +12,10 @@
 //   BM_HitTest         HitTest on every column of the plot with 10^7 steps
 //                      stored / with 10^3, at zoom 1 and at the zoom whose
 //                      plot width covers what is stored (hit_ratio,
-//                      hit_ratio_zoom1; bound 1.5)
+//                      hit_ratio_zoom1; bound 1.5). Zoomed, a column's bin
+//                      comes from the bins the pyramid kept for the redraw
+//                      that SetZoom made, as it does under a cursor moved
+//                      over a zoomed plot.
 
 #include "bench/chart/alternating.h"
 #include "bench/chart/bench_chart.h"

@@ -117,6 +117,11 @@ COLORREF GetPixel(HDC dc, int x, int y);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL GetCurrentPositionEx(HDC dc, POINT* position);
 BOOL LineTo(HDC dc, int x, int y);
+// Polylines of counts[0], counts[1], ... points, one after the other in
+// `points`, each line drawn as LineTo draws it with the selected pen; the
+// current position is neither used nor moved. FALSE, with nothing drawn, when
+// a polyline has fewer than two points or a pointer is null.
+BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylines);
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
             DWORD rop);
 

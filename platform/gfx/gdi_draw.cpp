@@ -13,13 +13,12 @@ namespace quendrel::gfx {
 namespace {
 
 // Wide pens repeat the one-pixel line across the minor axis; styled pens draw
-// solid.
-void stroke(const SurfaceObject& surface, int x0, int y0, int x1, int y1) {
+// solid. `canvas` is the surface's own, made once by a call that draws many lines.
+void stroke(const SurfaceObject& surface, const Canvas& canvas, int x0, int y0, int x1, int y1) {
     const PenObject& pen = *surface.pen;
     if (pen.style == PS_NULL) {
         return;
     }
-    const Canvas canvas = surface.canvas();
     const int width = std::max(pen.width, 1);
     if (width == 1) {
         draw_line(canvas, x0, y0, x1, y1, pen.color);
@@ -156,8 +155,30 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (!surface) {
         return FALSE;
     }
-    stroke(*surface, surface->position.x, surface->position.y, x, y);
+    stroke(*surface, surface->canvas(), surface->position.x, surface->position.y, x, y);
     surface->position = {x, y};
+    return TRUE;
+}
+
+BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylines) {
+    auto surface = find_surface(dc);
+    if (!surface || points == nullptr || counts == nullptr) {
+        return FALSE;
+    }
+    // A polyline of fewer than two points is refused before anything is drawn.
+    for (DWORD i = 0; i < polylines; ++i) {
+        if (counts[i] < 2) {
+            return FALSE;
+        }
+    }
+    const Canvas canvas = surface->canvas();
+    const POINT* at = points;
+    for (DWORD i = 0; i < polylines; ++i) {
+        for (DWORD k = 1; k < counts[i]; ++k) {
+            stroke(*surface, canvas, at[k - 1].x, at[k - 1].y, at[k].x, at[k].y);
+        }
+        at += counts[i];
+    }
     return TRUE;
 }
 

@@ -131,6 +131,28 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
                 *at = color;
                 at += rowStep;
             }
+        } else if (step.twoB >= 16 * step.twoA) {
+            // At least sixteen rows a column: each column's run is counted
+            // once (the pixels until the error term reaches twoB) and filled
+            // down, rather than the error term tested at every pixel. Shorter
+            // runs are cheaper stepped than divided.
+            for (i64 i = k; i < end;) {
+                const i64 run =
+                    std::min((step.twoB - step.rem + step.twoA - 1) / step.twoA, end - i);
+                for (i64 j = 0; j < run; ++j) {
+                    *at = color;
+                    at += rowStep;
+                }
+                i += run;
+                step.rem += run * step.twoA;
+                if (step.rem >= step.twoB) {
+                    step.rem -= step.twoB;
+                    at -= rotates ? wrap.stored(column) : column;
+                    column += step.sMinor;
+                    at += rotates ? wrap.stored(column) : column;
+                }
+            }
+            x = column;
         } else {
             for (i64 i = k; i < end; ++i) {
                 *at = color;

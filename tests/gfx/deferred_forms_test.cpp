@@ -181,13 +181,14 @@ TEST(DeferredForms, APendingCompositionKeepsWhatItWasMadeFrom) {
 
 // Lines drawn into a block whose columns are stored rotated: vertical, steep,
 // shallow and horizontal ones, each way, entering and leaving the block at its
-// top, bottom and sides and crossing the seam where its stored columns wrap.
+// top, bottom and sides and crossing the seam where its stored columns wrap
+// (the last three steep enough that each column is filled as one run).
 TEST(DeferredForms, LinesThroughRotatedColumnsLandAsOnPlainPixels) {
     struct Line {
         int x0, y0, x1, y1;
     };
     // The block is columns 4..28 and rows 3..17, scrolled 6 columns left.
-    static constexpr std::array<Line, 14> lines{{
+    static constexpr std::array<Line, 17> lines{{
         {10, 0, 10, 23},
         {10, 22, 10, -1},
         {25, 5, 25, 12},
@@ -202,6 +203,9 @@ TEST(DeferredForms, LinesThroughRotatedColumnsLandAsOnPlainPixels) {
         {36, 19, 0, 2},
         {27, 4, 5, 5},
         {-40, 17, 80, 3},
+        {11, 0, 12, 23},
+        {22, 0, 21, 23},
+        {21, 22, 22, -1},
     }};
     const CRect clips[] = {CRect(0, 0, kW, kH), CRect(7, 5, 26, 15)};
     for (const CRect& clip : clips) {

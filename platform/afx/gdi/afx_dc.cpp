@@ -149,6 +149,13 @@ BOOL CDC::LineTo(POINT point) {
     return ::LineTo(m_hDC, point.x, point.y);
 }
 
+BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylines) {
+    if (polylines < 0) {
+        return FALSE;
+    }
+    return ::PolyPolyline(m_hDC, points, counts, static_cast<DWORD>(polylines));
+}
+
 CPoint CDC::GetCurrentPosition() const {
     POINT position{};
     ::GetCurrentPositionEx(m_hDC, &position);

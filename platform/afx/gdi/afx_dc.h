@@ -52,6 +52,7 @@ public:
     CPoint MoveTo(POINT point);
     BOOL LineTo(int x, int y);
     BOOL LineTo(POINT point);
+    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylines);
     CPoint GetCurrentPosition() const;
     BOOL BitBlt(int x, int y, int width, int height, CDC* source, int sourceX, int sourceY,
                 DWORD rop);
