@@ -148,6 +148,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
         if (count > 0) {
             arrival = std::chrono::steady_clock::now();
             splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
+            sink.OnReadDone();
             if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
                 // A trickle: let it gather for a while, or until the
                 // consumer asks, instead of waking for every few lines.
@@ -166,6 +167,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             // The writer went away: its last line is complete, and the next
             // writer continues the stream.
             splitter.Finish(line);
+            sink.OnReadDone();
             if (ReopenFifo()) {
                 continue;
             }

@@ -24,6 +24,9 @@ public:
     // limit and only its front is given. `arrival` is when it was read.
     virtual void OnLine(std::string_view line, bool cut,
                         std::chrono::steady_clock::time_point arrival) = 0;
+    // Every line of one read has been given: a sink that gathers lines
+    // hands them on now, so that none waits for the next read.
+    virtual void OnReadDone() {}
     // The input has ended; `why` is empty at a plain end of file, and says
     // what happened otherwise ("the device went away: ...").
     virtual void OnEnd(const std::string& why) = 0;

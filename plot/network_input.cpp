@@ -295,6 +295,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                 acceptPaused = false;
             }
         }
+        sink.OnReadDone();
         if (!waits[1].revents) {
             continue;
         }
@@ -331,5 +332,6 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                                line);
             datagramLines.Finish(line);
         }
+        sink.OnReadDone();
     }
 }

@@ -78,6 +78,9 @@ public:
                                                  std::string* why = nullptr) const;
 
     int GetChartCount() const { return static_cast<int>(m_charts.size()); }
+    // Rows a feed turned away, which no chart ever shows (any thread). A
+    // full feed holds the reader up instead, so this stays 0.
+    std::uint64_t GetRefusedCount() const;
     CStripChartCtrl& GetChart(int index) { return *m_charts[static_cast<std::size_t>(index)]; }
     // What the caption says now.
     std::string CaptionText() const;
