@@ -84,21 +84,9 @@ void CInputReader::Start(CInputSink& sink, std::size_t maxLine) {
     m_thread = std::thread([this, &sink, maxLine] { Run(sink, maxLine); });
 }
 
-void CInputReader::Nudge() {
-    {
-        std::lock_guard lock(m_gatherMutex);
-        m_nudged = true;
-    }
-    m_gatherWake.notify_one();
-}
-
 void CInputReader::Stop() {
     if (m_thread.joinable()) {
-        {
-            std::lock_guard lock(m_gatherMutex);
-            m_stopping = true;
-        }
-        m_gatherWake.notify_one();
+        m_pacer.Stop();
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite.Get(), &byte, 1);
         m_thread.join();
@@ -140,9 +128,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             return; // stopped: the sink hears nothing more
         }
         if (m_batch.count() > 0) {
-            // A nudge from before this read is answered by it.
-            std::lock_guard lock(m_gatherMutex);
-            m_nudged = false;
+            m_pacer.ForgetNudge();
         }
         const ssize_t count = ::read(m_input.Get(), buffer.data(), buffer.size());
         if (count > 0) {
@@ -152,9 +138,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
                 // A trickle: let it gather for a while, or until the
                 // consumer asks, instead of waking for every few lines.
-                std::unique_lock lock(m_gatherMutex);
-                m_gatherWake.wait_for(lock, m_batch, [&] { return m_nudged || m_stopping; });
-                if (m_stopping) {
+                if (!m_pacer.WaitForNudge(m_batch)) {
                     return; // stopped: the sink hears nothing more
                 }
             }
