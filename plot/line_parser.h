@@ -112,6 +112,10 @@ private:
     // Classifies every field of `line`, keeping the column values and the
     // named values for the rule that reads it.
     FieldTally ClassifyFields(std::string_view line);
+    // A line of short plain numbers apart by white space, each in a column
+    // whose trace is known: read into m_readings in one pass. False, with
+    // nothing changed, for any other line.
+    bool ReadKnownColumns(std::string_view line);
     FieldKind ClassifyField(std::string_view field, bool first, int& column);
     LineRule ChooseRule(const FieldTally& tally) const;
 

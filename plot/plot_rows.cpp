@@ -136,6 +136,36 @@ void CPlotRows::CloseRow(std::size_t slot) {
     m_gathered.assign(row.size(), kGap);
     std::fill(m_held.begin(), m_held.end(), 0);
     m_heldCount = 0;
+    CountRow(row);
+}
+
+bool CPlotRows::TakeWholeRow(std::span<const PlotReading> readings, Clock::time_point arrival) {
+    // The common line: one value for each trace that has appeared, nothing
+    // gathered before it. It makes the row by itself, without going through
+    // the gathered one (whose state it leaves as it was: empty).
+    constexpr std::size_t kMarks = 64;
+    if (m_heldCount != 0 || readings.size() != static_cast<std::size_t>(m_appearedCount) ||
+        readings.empty() || m_shown.size() > kMarks) {
+        return false;
+    }
+    std::vector<double>& row = m_closed[0];
+    row.assign(m_shown.size(), kGap);
+    std::uint64_t marks = 0;
+    for (const PlotReading& reading : readings) {
+        const int shown = m_shownOfTrace[static_cast<std::size_t>(reading.trace)];
+        const std::uint64_t mark = std::uint64_t{1} << (shown & 63);
+        if (shown < 0 || (marks & mark) != 0) {
+            return false; // a hidden trace, or one named twice: the general road
+        }
+        marks |= mark;
+        row[static_cast<std::size_t>(shown)] = reading.value;
+    }
+    m_gatheredArrival = arrival;
+    CountRow(row);
+    return true;
+}
+
+void CPlotRows::CountRow(std::vector<double>& row) {
     if (!m_start) {
         m_start = m_gatheredArrival;
     }
@@ -213,6 +243,9 @@ int CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arriv
     if (lines == kLinesBeforeMissingNames && !m_warnedMissing) {
         WarnOfMissingNames("in the first " + std::to_string(lines) + " lines");
         NoteRatesWithoutTime();
+    }
+    if (TakeWholeRow(readings, arrival)) {
+        return 1;
     }
     int closed = 0;
     if (m_heldCount > 0) {

@@ -5,10 +5,10 @@
 #include "platform/res/win_resources.h"
 #include "plot/held_signals.h"
 #include "plot/input_reader.h"
-#include "plot/read_pacer.h"
 #include "plot/plot_about_box.h"
 #include "plot/plot_caption.h"
 #include "plot/plot_resource.h"
+#include "plot/read_pacer.h"
 
 #include <algorithm>
 #include <atomic>

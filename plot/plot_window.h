@@ -177,7 +177,7 @@ private:
     std::string m_sourceName;
     bool m_live;
     CPacedInput* m_reader = nullptr; // not owned
-    int m_traceCount = 0;             // traces the charts have
+    int m_traceCount = 0;            // traces the charts have
     bool m_paused = false;
     bool m_endSeen = false;
     bool m_chartFailed = false;
