@@ -149,7 +149,11 @@ bool CPlotRows::TakeWholeRow(std::span<const PlotReading> readings, Clock::time_
         return false;
     }
     std::vector<double>& row = m_closed[0];
-    row.assign(m_shown.size(), kGap);
+    if (readings.size() == m_shown.size()) {
+        row.resize(m_shown.size()); // every value is written below
+    } else {
+        row.assign(m_shown.size(), kGap);
+    }
     std::uint64_t marks = 0;
     for (const PlotReading& reading : readings) {
         const int shown = m_shownOfTrace[static_cast<std::size_t>(reading.trace)];
@@ -166,20 +170,23 @@ bool CPlotRows::TakeWholeRow(std::span<const PlotReading> readings, Clock::time_
 }
 
 void CPlotRows::CountRow(std::vector<double>& row) {
-    if (!m_start) {
+    if (!m_start) [[unlikely]] {
         m_start = m_gatheredArrival;
     }
     ++m_dataLines;
-    if (m_anyRate) {
-        const double step = m_interval ? *m_interval : 1.0;
-        const double now =
-            m_interval || m_lineClock
-                ? static_cast<double>(m_dataLines - 1) * step
-                : std::chrono::duration<double>(m_gatheredArrival - *m_start).count();
-        for (std::size_t s = 0; s < row.size(); ++s) {
-            if (m_shown[s].rate) {
-                row[s] = RateOf(m_shown[s], row[s], now);
-            }
+    if (m_anyRate) [[unlikely]] {
+        ApplyRates(row);
+    }
+}
+
+void CPlotRows::ApplyRates(std::vector<double>& row) {
+    const double step = m_interval ? *m_interval : 1.0;
+    const double now = m_interval || m_lineClock
+                           ? static_cast<double>(m_dataLines - 1) * step
+                           : std::chrono::duration<double>(m_gatheredArrival - *m_start).count();
+    for (std::size_t s = 0; s < row.size(); ++s) {
+        if (m_shown[s].rate) {
+            row[s] = RateOf(m_shown[s], row[s], now);
         }
     }
 }

@@ -100,6 +100,8 @@ private:
     bool TakeWholeRow(std::span<const PlotReading> readings, Clock::time_point arrival);
     // A closed row's rates and the counts that go with it.
     void CountRow(std::vector<double>& row);
+    // The rates of a closed row, for the traces shown as such.
+    void ApplyRates(std::vector<double>& row);
     void WarnOfMissingNames(const std::string& where);
     // Says so when rates have had lines but no time between them.
     void NoteRatesWithoutTime();

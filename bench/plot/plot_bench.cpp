@@ -130,9 +130,8 @@ void BM_ReaderRoad(benchmark::State& state) {
             for (std::size_t at = 0; at < text.size(); at += kChunk) {
                 const std::string_view chunk =
                     std::string_view(text).substr(at, std::min(kChunk, text.size() - at));
-                splitter.Feed(chunk, [&](std::string_view line, bool cut) {
-                    session.OnLine(line, cut, {});
-                });
+                splitter.Feed(
+                    chunk, [&](std::string_view line, bool cut) { session.OnLine(line, cut, {}); });
                 session.OnReadDone();
             }
             benchmark::DoNotOptimize(window.m_sum);
@@ -149,8 +148,7 @@ void BM_ReaderRoad(benchmark::State& state) {
     });
     runs.run(state);
     state.counters["road_ratio"] = runs.ratio_to(1);
-    state.counters["ns_per_line"] = runs.total(0) * 1e9 /
-                                    static_cast<double>(state.iterations()) /
+    state.counters["ns_per_line"] = runs.total(0) * 1e9 / static_cast<double>(state.iterations()) /
                                     static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ReaderRoad)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
