@@ -532,6 +532,7 @@ bool CLineParser::ReadKnownColumns(std::string_view line) {
     while (p < end && KindOf(*p) == kSoft) {
         ++p;
     }
+    m_readings.clear();
     const std::size_t known = m_columnTrace.size();
     std::size_t column = 0;
     while (p < end) {
@@ -559,7 +560,7 @@ bool CLineParser::ReadKnownColumns(std::string_view line) {
     return true;
 }
 
-std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut) {
+std::span<const PlotReading> CLineParser::ParseInGeneral(std::string_view line, bool cut) {
     m_readings.clear();
     m_columnValues.clear();
     m_namedValues.clear();
@@ -572,8 +573,6 @@ std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut)
             --keep;
         }
         line = line.substr(0, keep);
-    } else if (ReadKnownColumns(line)) {
-        return m_readings;
     }
 
     const std::size_t start = line.find_first_not_of(" \t");

@@ -139,7 +139,9 @@ void CPlotRows::CloseRow(std::size_t slot) {
     CountRow(row);
 }
 
-bool CPlotRows::TakeWholeRow(std::span<const PlotReading> readings, Clock::time_point arrival) {
+// Inlined into TakeLine, the road of nearly every line.
+[[gnu::always_inline]] inline bool CPlotRows::TakeWholeRow(std::span<const PlotReading> readings,
+                                                           Clock::time_point arrival) {
     // The common line: one value for each trace that has appeared, nothing
     // gathered before it. It makes the row by itself, without going through
     // the gathered one (whose state it leaves as it was: empty).
