@@ -109,7 +109,17 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
     CLineSplitter splitter(maxLine);
     std::vector<char> buffer(256 * 1024);
     std::chrono::steady_clock::time_point arrival;
-    const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
+    // Whether lines went to the sink since it last heard that a read was done.
+    bool linesGiven = false;
+    const auto line = [&](std::string_view text, bool cut) {
+        linesGiven = true;
+        sink.OnLine(text, cut, arrival);
+    };
+    const auto readDone = [&] {
+        if (std::exchange(linesGiven, false)) {
+            sink.OnReadDone();
+        }
+    };
     std::string why;
     for (;;) {
         // Every read waits here first, with the stop byte beside the input:
@@ -134,7 +144,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
         if (count > 0) {
             arrival = std::chrono::steady_clock::now();
             splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
-            sink.OnReadDone();
+            readDone();
             if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
                 // A trickle: let it gather for a while, or until the
                 // consumer asks, instead of waking for every few lines.
@@ -151,7 +161,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             // The writer went away: its last line is complete, and the next
             // writer continues the stream.
             splitter.Finish(line);
-            sink.OnReadDone();
+            readDone();
             if (ReopenFifo()) {
                 continue;
             }

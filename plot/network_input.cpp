@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -251,7 +252,18 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
     const bool paced = IsPaced();
     std::vector<char> buffer(kReadSize);
     Clock::time_point arrival;
-    const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
+    // Whether lines went to the sink since it last heard that a read was done:
+    // it hears nothing at all from a round that gave it no line.
+    bool linesGiven = false;
+    const auto line = [&](std::string_view text, bool cut) {
+        linesGiven = true;
+        sink.OnLine(text, cut, arrival);
+    };
+    const auto readDone = [&] {
+        if (std::exchange(linesGiven, false)) {
+            sink.OnReadDone();
+        }
+    };
     CLineSplitter datagramLines(maxLine);
     Clients clients;
     std::vector<pollfd> waits;
@@ -344,7 +356,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                 }
             }
         }
-        sink.OnReadDone();
+        readDone();
         if (!waits[1].revents) {
             gather = paced && tookSome && tookEverything;
             continue;
@@ -386,7 +398,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                                line);
             datagramLines.Finish(line);
         }
-        sink.OnReadDone();
+        readDone();
         gather = paced && drained;
     }
 }
