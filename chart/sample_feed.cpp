@@ -189,6 +189,54 @@ void CSampleFeed::CProducer::Close() {
     }
 }
 
+std::size_t CSampleFeed::PushRows(const double* cells, std::size_t rowCount,
+                                  std::size_t columnStride, int count) {
+    if (rowCount == 0) {
+        return 0;
+    }
+    Ring* ring = RingOfThisThread();
+    if (cells == nullptr || count < 1 || count > m_valuesPerRow || columnStride < rowCount ||
+        ring == nullptr) [[unlikely]] {
+        Refuse(ring, rowCount);
+        return 0;
+    }
+    const std::uint64_t head = ring->nextHead;
+    if (head + rowCount > ring->limit) {
+        Refill(*ring);
+    }
+    const auto taken = static_cast<std::size_t>(
+        std::min<std::uint64_t>(rowCount, ring->limit > head ? ring->limit - head : 0));
+    if (taken == 0) {
+        return 0;
+    }
+    // Only the owner writes `given`, so its own relaxed load is exact.
+    const int given = ring->given.load(std::memory_order_relaxed);
+    const int written = std::max(count, given);
+    // At most two runs of each column: up to the end of the ring's memory,
+    // then from its start.
+    const std::size_t index = static_cast<std::size_t>(head & m_mask);
+    const std::size_t first = std::min(taken, m_capacity - index);
+    for (int i = 0; i < written; ++i) {
+        double* column = ring->cellsAt + static_cast<std::size_t>(i) * m_capacity;
+        if (i < count) {
+            const double* from = cells + static_cast<std::size_t>(i) * columnStride;
+            std::copy_n(from, first, column + index);
+            std::copy_n(from + first, taken - first, column);
+        } else {
+            // Cells an earlier, wider row wrote.
+            std::fill_n(column + index, first, std::numeric_limits<double>::quiet_NaN());
+            std::fill_n(column, taken - first, std::numeric_limits<double>::quiet_NaN());
+        }
+    }
+    if (count > given) {
+        // Published by the release store of `head` that follows.
+        ring->given.store(count, std::memory_order_relaxed);
+    }
+    ring->nextHead = head + taken;
+    Publish(*ring, head + taken - 1, m_producersFence);
+    return taken;
+}
+
 bool CSampleFeed::Refill(Ring& ring) {
     ring.limit = ring.tail.load(std::memory_order_acquire) + m_capacity;
     return ring.nextHead < ring.limit;
@@ -203,13 +251,13 @@ const double* CSampleFeed::GatherRow(const double* cell, int given) {
     return m_gathered.get();
 }
 
-void CSampleFeed::Refuse(Ring* ring) {
+void CSampleFeed::Refuse(Ring* ring, std::uint64_t rows) {
     // Only the ring's owner counts into it, so a plain increment will do.
     if (ring != nullptr) {
-        ring->refused.store(ring->refused.load(std::memory_order_relaxed) + 1,
+        ring->refused.store(ring->refused.load(std::memory_order_relaxed) + rows,
                             std::memory_order_relaxed);
     } else {
-        m_refusedWithoutRing.fetch_add(1, std::memory_order_relaxed);
+        m_refusedWithoutRing.fetch_add(rows, std::memory_order_relaxed);
     }
 }
 

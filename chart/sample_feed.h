@@ -81,6 +81,16 @@ public:
     // (false, counted) when count is below 1 or above GetValuesPerRow(), or
     // `values` is null.
     bool Push(const double* values, int count);
+    // Many rows in one call, given by column as Drain's column sink hands
+    // them: value i of row r at cells[i * columnStride + r], `count` values a
+    // row (the rest NaN). Takes as many rows as the ring has room for, from
+    // the first, publishes them at once and returns how many: fewer than
+    // `rowCount` when the ring fills, and the rows left are the caller's to
+    // push again later, not refused. A bad batch (count below 1 or above
+    // GetValuesPerRow(), null `cells`, columnStride below rowCount) or a
+    // thread with no ring refuses all `rowCount` rows, counted, and returns 0.
+    std::size_t PushRows(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                         int count);
 
     // A producer of its own: a ring claimed once by OpenProducer and kept
     // until the producer is destroyed, pushed into without looking the ring
@@ -205,7 +215,7 @@ private:
     // an earlier, wider row wrote (the others are NaN already).
     static void WriteRow(Ring& ring, double* cells, std::size_t columnStride, const double* values,
                          int count);
-    void Refuse(Ring* ring);
+    void Refuse(Ring* ring, std::uint64_t rows = 1);
     // Copies the row whose value 0 is at `cell` into the consumer's row of
     // GetValuesPerRow() values, for a sink that takes rows whole.
     const double* GatherRow(const double* cell, int given);

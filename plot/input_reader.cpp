@@ -84,21 +84,9 @@ void CInputReader::Start(CInputSink& sink, std::size_t maxLine) {
     m_thread = std::thread([this, &sink, maxLine] { Run(sink, maxLine); });
 }
 
-void CInputReader::Nudge() {
-    {
-        std::lock_guard lock(m_gatherMutex);
-        m_nudged = true;
-    }
-    m_gatherWake.notify_one();
-}
-
 void CInputReader::Stop() {
     if (m_thread.joinable()) {
-        {
-            std::lock_guard lock(m_gatherMutex);
-            m_stopping = true;
-        }
-        m_gatherWake.notify_one();
+        m_pacer.Stop();
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite.Get(), &byte, 1);
         m_thread.join();
@@ -121,7 +109,17 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
     CLineSplitter splitter(maxLine);
     std::vector<char> buffer(256 * 1024);
     std::chrono::steady_clock::time_point arrival;
-    const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
+    // Whether lines went to the sink since it last heard that a read was done.
+    bool linesGiven = false;
+    const auto line = [&](std::string_view text, bool cut) {
+        linesGiven = true;
+        sink.OnLine(text, cut, arrival);
+    };
+    const auto readDone = [&] {
+        if (std::exchange(linesGiven, false)) {
+            sink.OnReadDone();
+        }
+    };
     std::string why;
     for (;;) {
         // Every read waits here first, with the stop byte beside the input:
@@ -140,20 +138,17 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             return; // stopped: the sink hears nothing more
         }
         if (m_batch.count() > 0) {
-            // A nudge from before this read is answered by it.
-            std::lock_guard lock(m_gatherMutex);
-            m_nudged = false;
+            m_pacer.ForgetNudge();
         }
         const ssize_t count = ::read(m_input.Get(), buffer.data(), buffer.size());
         if (count > 0) {
             arrival = std::chrono::steady_clock::now();
             splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
+            readDone();
             if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
                 // A trickle: let it gather for a while, or until the
                 // consumer asks, instead of waking for every few lines.
-                std::unique_lock lock(m_gatherMutex);
-                m_gatherWake.wait_for(lock, m_batch, [&] { return m_nudged || m_stopping; });
-                if (m_stopping) {
+                if (!m_pacer.WaitForNudge(m_batch)) {
                     return; // stopped: the sink hears nothing more
                 }
             }
@@ -166,6 +161,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             // The writer went away: its last line is complete, and the next
             // writer continues the stream.
             splitter.Finish(line);
+            readDone();
             if (ReopenFifo()) {
                 continue;
             }

@@ -8,10 +8,9 @@
 
 #include "plot/file_handle.h"
 #include "plot/line_splitter.h"
+#include "plot/read_pacer.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,18 +23,21 @@ public:
     // limit and only its front is given. `arrival` is when it was read.
     virtual void OnLine(std::string_view line, bool cut,
                         std::chrono::steady_clock::time_point arrival) = 0;
+    // Every line of one read has been given: a sink that gathers lines
+    // hands them on now, so that none waits for the next read.
+    virtual void OnReadDone() {}
     // The input has ended; `why` is empty at a plain end of file, and says
     // what happened otherwise ("the device went away: ...").
     virtual void OnEnd(const std::string& why) = 0;
 };
 
-class CInputReader {
+class CInputReader : public CPacedInput {
 public:
     // What the source turned out to be.
     enum class Kind { File, Fifo, Device, Stream };
 
     CInputReader() = default;
-    ~CInputReader(); // stops and joins the thread
+    ~CInputReader() override; // stops and joins the thread
     CInputReader(const CInputReader&) = delete;
     CInputReader& operator=(const CInputReader&) = delete;
 
@@ -55,7 +57,7 @@ public:
     }
 
     // Ends the thread (the sink hears no more after this returns).
-    void Stop();
+    void Stop() override;
 
     Kind GetKind() const { return m_kind; }
 
@@ -68,7 +70,7 @@ public:
     // ends now. A consumer that wakes anyway at its own pace (a chart's step)
     // saves the reader a timer of its own, and a thread woken by one that
     // has just run costs far less than one woken by a timer from sleep.
-    void Nudge();
+    void Nudge() override { m_pacer.Nudge(); }
 
 private:
     void Run(CInputSink& sink, std::size_t maxLine);
@@ -82,10 +84,6 @@ private:
     CFileHandle m_input;
     CFileHandle m_wakeRead; // Stop writes a byte to m_wakeWrite to end the wait
     CFileHandle m_wakeWrite;
-    // The gathering wait: ended by Nudge, Stop or its interval.
-    std::mutex m_gatherMutex;
-    std::condition_variable m_gatherWake;
-    bool m_nudged = false;   // under m_gatherMutex
-    bool m_stopping = false; // under m_gatherMutex
+    CReadPacer m_pacer; // the gathering wait: ended by Nudge, Stop or its interval
     std::thread m_thread;
 };

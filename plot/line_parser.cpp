@@ -523,7 +523,44 @@ std::span<const PlotReading> CLineParser::ParseJson(std::string_view line) {
     return m_readings;
 }
 
-std::span<const PlotReading> CLineParser::Parse(std::string_view line, bool cut) {
+bool CLineParser::ReadKnownColumns(std::string_view line) {
+    // Such a line reads as the general rules would read it: all its fields
+    // are numbers, so it has no name, label, word or time of day, and its
+    // numbers are columns. Checked field by field before anything is kept.
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end && KindOf(*p) == kSoft) {
+        ++p;
+    }
+    m_readings.clear();
+    const std::size_t known = m_columnTrace.size();
+    std::size_t column = 0;
+    while (p < end) {
+        if (column == known || m_columnTrace[column] < 0) {
+            m_readings.clear();
+            return false;
+        }
+        double value = 0.0;
+        const char* const stop = ReadShortDecimal(p, end, [&](double v) { value = v; });
+        if (stop == nullptr || (stop < end && KindOf(*stop) != kSoft)) {
+            m_readings.clear();
+            return false;
+        }
+        m_readings.push_back(PlotReading{m_columnTrace[column++], value});
+        p = stop;
+        while (p < end && KindOf(*p) == kSoft) {
+            ++p;
+        }
+    }
+    if (m_readings.empty()) {
+        return false; // a blank line
+    }
+    m_lineRepeatsHeader = false;
+    m_headerPossible = false;
+    return true;
+}
+
+std::span<const PlotReading> CLineParser::ParseInGeneral(std::string_view line, bool cut) {
     m_readings.clear();
     m_columnValues.clear();
     m_namedValues.clear();

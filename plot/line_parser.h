@@ -57,7 +57,14 @@ public:
     // return is ignored). `cut` says the line was cut short: its last field
     // may be a fragment, so it is left out. The readings stay valid until the
     // next call.
-    std::span<const PlotReading> Parse(std::string_view line, bool cut = false);
+    std::span<const PlotReading> Parse(std::string_view line, bool cut = false) {
+        if (!cut && ReadKnownColumns(line)) {
+            m_lastSkipped = false;
+            m_lastHeader = false;
+            return m_readings;
+        }
+        return ParseInGeneral(line, cut);
+    }
 
     // Whether the last line parsed had a token that was neither a number, a
     // gap nor a name, or a value for a trace beyond kMaxTraces.
@@ -107,11 +114,17 @@ private:
     // How a line is read, by what its fields are.
     enum class LineRule { Nothing, Header, Titles, LabelledColumns, Named, Columns };
 
+    // Parse for every line that is not a line of plain numbers in known columns.
+    std::span<const PlotReading> ParseInGeneral(std::string_view line, bool cut);
     std::span<const PlotReading> ParseJson(std::string_view line);
     void OnNumber(std::string_view name, double value) override;
     // Classifies every field of `line`, keeping the column values and the
     // named values for the rule that reads it.
     FieldTally ClassifyFields(std::string_view line);
+    // A line of short plain numbers apart by white space, each in a column
+    // whose trace is known: read into m_readings in one pass. False, with
+    // nothing else changed, for any other line.
+    bool ReadKnownColumns(std::string_view line);
     FieldKind ClassifyField(std::string_view field, bool first, int& column);
     LineRule ChooseRule(const FieldTally& tally) const;
 

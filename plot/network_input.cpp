@@ -12,16 +12,28 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Room the kernel keeps for datagrams that have come and not yet been read,
-// so that a burst outlasts a moment the thread spends handing lines on.
+// Room the kernel keeps for what has come and not yet been read, so that a
+// burst outlasts a moment the thread spends handing lines on, and a paced
+// input's step of a fast stream (about 170 KB at a million lines a second)
+// waits there without holding the sender up.
 constexpr int kReceiveBuffer = 4 * 1024 * 1024;
 
-// Datagrams taken in a row before the wake descriptor is looked at again.
+// What one read takes: a step's worth of a fast stream.
+constexpr std::size_t kReadSize = 256 * 1024;
+// Reads of one client in a round, so that one that sends without a pause
+// cannot shut the others out; a paced round takes everything there.
+constexpr int kReadsPerRound = 1;
+constexpr int kPacedReadsPerRound = kReceiveBuffer / static_cast<int>(kReadSize) + 1;
+
+// Datagrams taken in a row before the wake descriptor is looked at again;
+// paced, as many as the socket can hold.
 constexpr int kDatagramsPerRound = 256;
+constexpr int kPacedDatagramsPerRound = 65536;
 
 // Errors of accept that belong to the one connection it tried, which is gone
 // from the queue with them (aborted, refused by a firewall, or a network
@@ -148,9 +160,17 @@ bool CNetworkInput::Open(const ListenAddress& address, std::string& error) {
         if (tcp) {
             // A plotter started again at once takes its port back.
             ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        } else {
-            ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer,
-                         sizeof kReceiveBuffer);
+        }
+        // On the listening socket, so that every client takes it on.
+        ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+        if (!tcp) {
+            // The system may give less than asked (net.core.rmem_max): then
+            // datagrams are read as they come, since a step's worth of them
+            // might not fit. (The kernel reports twice the room it gives.)
+            int granted = 0;
+            socklen_t size = sizeof granted;
+            ::getsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &granted, &size);
+            m_roomForAStep = granted >= 2 * kReceiveBuffer;
         }
         if (::bind(socket.Get(), candidate->ai_addr, candidate->ai_addrlen) != 0 ||
             (tcp && ::listen(socket.Get(), 16) != 0)) {
@@ -191,6 +211,7 @@ void CNetworkInput::Start(CInputSink& sink, std::size_t maxLine) {
 
 void CNetworkInput::Stop() {
     if (m_thread.joinable()) {
+        m_pacer.Stop();
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(m_wakeWrite.Get(), &byte, 1);
         m_thread.join();
@@ -228,9 +249,21 @@ CNetworkInput::AcceptOutcome CNetworkInput::AcceptWaiting(Clients& clients, std:
 void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
     using Clock = std::chrono::steady_clock;
     const bool tcp = m_protocol == ListenAddress::Protocol::Tcp;
-    std::vector<char> buffer(256 * 1024);
+    const bool paced = IsPaced();
+    std::vector<char> buffer(kReadSize);
     Clock::time_point arrival;
-    const auto line = [&](std::string_view text, bool cut) { sink.OnLine(text, cut, arrival); };
+    // Whether lines went to the sink since it last heard that a read was done:
+    // it hears nothing at all from a round that gave it no line.
+    bool linesGiven = false;
+    const auto line = [&](std::string_view text, bool cut) {
+        linesGiven = true;
+        sink.OnLine(text, cut, arrival);
+    };
+    const auto readDone = [&] {
+        if (std::exchange(linesGiven, false)) {
+            sink.OnReadDone();
+        }
+    };
     CLineSplitter datagramLines(maxLine);
     Clients clients;
     std::vector<pollfd> waits;
@@ -241,7 +274,16 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
     bool acceptPaused = false;
     Clock::time_point acceptRetryAt;
     bool shortageSaid = false;
+    // Paced: the last round took everything that had come, so the next
+    // waits for the consumer's nudge first.
+    bool gather = false;
     for (;;) {
+        if (gather) {
+            gather = false;
+            if (!m_pacer.WaitForNudge(m_batch)) {
+                return; // stopped: the sink hears nothing more
+            }
+        }
         waits.clear();
         waits.push_back({m_wakeRead.Get(), POLLIN, 0});
         // A negative descriptor is passed over by poll.
@@ -274,28 +316,49 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
         if (acceptPaused && Clock::now() >= acceptRetryAt) {
             acceptPaused = false; // the back-off is over: try again
         }
-        // Each client that has sent something is read once a round, so a
-        // busy one cannot shut the others out; its whole lines go on whole.
+        if (paced) {
+            m_pacer.ForgetNudge();
+        }
+        // Each client that has sent something is read in turn, so a busy one
+        // cannot shut the others out; its whole lines go on whole.
+        bool tookEverything = true;
+        bool tookSome = false;
         for (std::size_t i = clients.size(); i-- > 0;) {
             if (!waits[i + 2].revents) {
                 continue;
             }
             Client& client = *clients[i];
-            const ssize_t count = ::recv(client.socket.Get(), buffer.data(), buffer.size(), 0);
-            if (count > 0) {
-                arrival = Clock::now();
-                client.lines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)),
-                                  line);
-            } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
-                // Gone: its last line ends with it; the input goes on, and
-                // its descriptor may be the one a waiting client needs.
-                arrival = Clock::now();
-                client.lines.Finish(line);
-                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
-                acceptPaused = false;
+            const int reads = paced ? kPacedReadsPerRound : kReadsPerRound;
+            for (int k = 0;; ++k) {
+                const ssize_t count = ::recv(client.socket.Get(), buffer.data(), buffer.size(), 0);
+                if (count > 0) {
+                    arrival = Clock::now();
+                    tookSome = true;
+                    client.lines.Feed(
+                        std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
+                    if (static_cast<std::size_t>(count) < buffer.size()) {
+                        break; // nothing more there
+                    }
+                    if (k + 1 == reads) {
+                        tookEverything = false;
+                        break;
+                    }
+                } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    // Gone: its last line ends with it; the input goes on, and
+                    // its descriptor may be the one a waiting client needs.
+                    arrival = Clock::now();
+                    client.lines.Finish(line);
+                    clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
+                    acceptPaused = false;
+                    break;
+                } else {
+                    break;
+                }
             }
         }
+        readDone();
         if (!waits[1].revents) {
+            gather = paced && tookSome && tookEverything;
             continue;
         }
         if (tcp) {
@@ -318,11 +381,15 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                 sink.OnEnd(std::string("accepting TCP clients failed: ") + std::strerror(error));
                 return;
             }
+            gather = paced && tookSome && tookEverything;
             continue;
         }
-        for (int k = 0; k < kDatagramsPerRound; ++k) {
+        const int datagrams = paced ? kPacedDatagramsPerRound : kDatagramsPerRound;
+        bool drained = false;
+        for (int k = 0; k < datagrams; ++k) {
             const ssize_t count = ::recv(m_socket.Get(), buffer.data(), buffer.size(), 0);
             if (count < 0) {
+                drained = true;
                 break;
             }
             // A datagram's last line ends with it, newline or not.
@@ -331,5 +398,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                                line);
             datagramLines.Finish(line);
         }
+        readDone();
+        gather = paced && drained;
     }
 }

@@ -9,11 +9,14 @@
 // is reported before any window appears. Nothing listens beyond loopback
 // unless the address says so. When the process runs out of descriptors, new
 // TCP clients wait in the kernel's queue (said once) while those connected
-// are still served.
+// are still served. Paced (SetBatchInterval), it reads what has come once a
+// nudge: the kernel holds a step's worth meanwhile, and the thread wakes once
+// a step, not for every segment or datagram.
 
 #include "plot/file_handle.h"
 #include "plot/input_reader.h"
 #include "plot/line_splitter.h"
+#include "plot/read_pacer.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,7 +45,7 @@ std::optional<ListenAddress> ParseListenAddress(std::string_view text, std::stri
 // The address as the caption shows it: "tcp:127.0.0.1:5000", "udp:[::1]:5000".
 std::string DescribeListenAddress(const ListenAddress& address);
 
-class CNetworkInput {
+class CNetworkInput : public CPacedInput {
 public:
     // TCP clients served at once; one more is turned away.
     static constexpr int kMaxClients = 64;
@@ -55,7 +58,7 @@ public:
     using NoteHandler = std::function<void(const std::string&)>;
 
     CNetworkInput() = default;
-    ~CNetworkInput(); // stops and joins the thread
+    ~CNetworkInput() override; // stops and joins the thread
     CNetworkInput(const CNetworkInput&) = delete;
     CNetworkInput& operator=(const CNetworkInput&) = delete;
 
@@ -72,7 +75,18 @@ public:
     void Start(CInputSink& sink, std::size_t maxLine = CLineSplitter::kDefaultMaxLine);
 
     // Ends the thread (the sink hears no more after this returns).
-    void Stop();
+    void Stop() override;
+
+    // After a read, wait for a nudge before the next, at most this long (0,
+    // the default: read whatever comes at once). Datagrams are paced only
+    // where the system gave their socket the room to hold a step's worth
+    // (IsPaced says). Set before Start.
+    void SetBatchInterval(std::chrono::milliseconds interval) { m_batch = interval; }
+    // Any thread: the consumer is ready for what has come; the wait after a
+    // read ends now.
+    void Nudge() override { m_pacer.Nudge(); }
+    // After Open: whether SetBatchInterval paces this input.
+    bool IsPaced() const { return m_batch.count() > 0 && m_roomForAStep; }
 
     // Replaces where notes go. Set before Start; called on the input's thread.
     void SetNoteHandler(NoteHandler handler) { m_note = std::move(handler); }
@@ -103,6 +117,9 @@ private:
     CFileHandle m_wakeRead; // Stop writes a byte to m_wakeWrite to end the wait
     CFileHandle m_wakeWrite;
     NoteHandler m_note;
+    std::chrono::milliseconds m_batch{0};
+    bool m_roomForAStep = true; // the kernel may hold what comes between nudges
+    CReadPacer m_pacer;
     std::atomic<std::uint64_t> m_wakeCount{0};
     std::thread m_thread;
 };

@@ -104,6 +104,10 @@ int ShowNetworkWindow(int argc, char** argv, const PlotOptions& options,
         std::fprintf(stderr, "quendrel-plot: cannot open the window\n");
         return 1;
     }
+    // What has come is read a batch a step, when the window nudges the
+    // input, not a wake per segment or datagram.
+    window.SetReader(&network);
+    network.SetBatchInterval(window.ReaderGatherLimit());
     network.Start(window.GetSession());
     const int status = RunMessageLoop(window);
     // The window has stopped its session, so the thread hands on nothing

@@ -136,20 +136,59 @@ void CPlotRows::CloseRow(std::size_t slot) {
     m_gathered.assign(row.size(), kGap);
     std::fill(m_held.begin(), m_held.end(), 0);
     m_heldCount = 0;
-    if (!m_start) {
+    CountRow(row);
+}
+
+// Inlined into TakeLine, the road of nearly every line.
+[[gnu::always_inline]] inline bool CPlotRows::TakeWholeRow(std::span<const PlotReading> readings,
+                                                           Clock::time_point arrival) {
+    // The common line: one value for each trace that has appeared, nothing
+    // gathered before it. It makes the row by itself, without going through
+    // the gathered one (whose state it leaves as it was: empty).
+    constexpr std::size_t kMarks = 64;
+    if (m_heldCount != 0 || readings.size() != static_cast<std::size_t>(m_appearedCount) ||
+        readings.empty() || m_shown.size() > kMarks) {
+        return false;
+    }
+    std::vector<double>& row = m_closed[0];
+    if (readings.size() == m_shown.size()) {
+        row.resize(m_shown.size()); // every value is written below
+    } else {
+        row.assign(m_shown.size(), kGap);
+    }
+    std::uint64_t marks = 0;
+    for (const PlotReading& reading : readings) {
+        const int shown = m_shownOfTrace[static_cast<std::size_t>(reading.trace)];
+        const std::uint64_t mark = std::uint64_t{1} << (shown & 63);
+        if (shown < 0 || (marks & mark) != 0) {
+            return false; // a hidden trace, or one named twice: the general road
+        }
+        marks |= mark;
+        row[static_cast<std::size_t>(shown)] = reading.value;
+    }
+    m_gatheredArrival = arrival;
+    CountRow(row);
+    return true;
+}
+
+void CPlotRows::CountRow(std::vector<double>& row) {
+    if (!m_start) [[unlikely]] {
         m_start = m_gatheredArrival;
     }
     ++m_dataLines;
-    if (m_anyRate) {
-        const double step = m_interval ? *m_interval : 1.0;
-        const double now =
-            m_interval || m_lineClock
-                ? static_cast<double>(m_dataLines - 1) * step
-                : std::chrono::duration<double>(m_gatheredArrival - *m_start).count();
-        for (std::size_t s = 0; s < row.size(); ++s) {
-            if (m_shown[s].rate) {
-                row[s] = RateOf(m_shown[s], row[s], now);
-            }
+    if (m_anyRate) [[unlikely]] {
+        ApplyRates(row);
+    }
+}
+
+void CPlotRows::ApplyRates(std::vector<double>& row) {
+    const double step = m_interval ? *m_interval : 1.0;
+    const double now = m_interval || m_lineClock
+                           ? static_cast<double>(m_dataLines - 1) * step
+                           : std::chrono::duration<double>(m_gatheredArrival - *m_start).count();
+    for (std::size_t s = 0; s < row.size(); ++s) {
+        if (m_shown[s].rate) {
+            row[s] = RateOf(m_shown[s], row[s], now);
         }
     }
 }
@@ -213,6 +252,9 @@ int CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arriv
     if (lines == kLinesBeforeMissingNames && !m_warnedMissing) {
         WarnOfMissingNames("in the first " + std::to_string(lines) + " lines");
         NoteRatesWithoutTime();
+    }
+    if (TakeWholeRow(readings, arrival)) {
+        return 1;
     }
     int closed = 0;
     if (m_heldCount > 0) {

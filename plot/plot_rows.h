@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,14 @@ private:
     double RateOf(Shown& shown, double value, double now);
     // Moves the gathered row into m_closed[slot], with its rates.
     void CloseRow(std::size_t slot);
+    // A line that is a whole row by itself, with nothing gathered before it,
+    // made into m_closed[0] at once. False for any other, the gathered row
+    // left as it was.
+    bool TakeWholeRow(std::span<const PlotReading> readings, Clock::time_point arrival);
+    // A closed row's rates and the counts that go with it.
+    void CountRow(std::vector<double>& row);
+    // The rates of a closed row, for the traces shown as such.
+    void ApplyRates(std::vector<double>& row);
     void WarnOfMissingNames(const std::string& where);
     // Says so when rates have had lines but no time between them.
     void NoteRatesWithoutTime();

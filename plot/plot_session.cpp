@@ -1,11 +1,12 @@
 #include "plot/plot_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <utility>
 
 CPlotSession::CPlotSession(const PlotOptions& options, int maxTraces, CEvents& events)
-    : m_events(events),
+    : m_events(events), m_batch(static_cast<std::size_t>(std::max(maxTraces, 1)) * kBatchRows),
       m_rows(options.columns, options.rateOf, options.interval, maxTraces, *this) {}
 
 void CPlotSession::OnTraceShown(int shown, const std::string& name) {
@@ -72,15 +73,19 @@ bool CPlotSession::WaitForTraces(int count) {
     return true;
 }
 
-bool CPlotSession::PushInto(COutlet& outlet, const double* values, int count) {
-    while (!outlet.Push(values, count)) {
+bool CPlotSession::PushInto(COutlet& outlet, const double* cells, std::size_t rowCount, int count) {
+    std::size_t given = 0;
+    for (;;) {
+        given += outlet.Push(cells + given, rowCount - given, kBatchRows, count);
+        if (given == rowCount) {
+            return true;
+        }
         // Full: the UI drains it at its step rate. Wait a little, or for Stop.
         std::unique_lock lock(m_mutex);
         if (m_changed.wait_for(lock, std::chrono::milliseconds(2), [&] { return m_stopping; })) {
             return false;
         }
     }
-    return true;
 }
 
 void CPlotSession::OnLine(std::string_view line, bool cut,
@@ -90,25 +95,51 @@ void CPlotSession::OnLine(std::string_view line, bool cut,
     }
     const int closed = m_rows.TakeLine(line, cut, arrival);
     for (int k = 0; k < closed; ++k) {
-        if (!HandOn(m_rows.Row(k))) {
+        if (!Gather(m_rows.Row(k))) {
             return;
         }
     }
 }
 
-bool CPlotSession::HandOn(const std::vector<double>& row) {
-    const int count = static_cast<int>(row.size());
+void CPlotSession::OnReadDone() {
+    if (!m_stopFast.load(std::memory_order_relaxed)) {
+        HandOn();
+    }
+}
+
+bool CPlotSession::Gather(const std::vector<double>& row) {
+    const int width = static_cast<int>(row.size());
+    if (m_batchRows > 0 && (width != m_batchWidth || m_batchRows == kBatchRows)) {
+        if (!HandOn()) {
+            return false;
+        }
+    }
+    m_batchWidth = width;
+    double* cell = m_batch.data() + m_batchRows;
+    for (int i = 0; i < width; ++i) {
+        cell[static_cast<std::size_t>(i) * kBatchRows] = row[static_cast<std::size_t>(i)];
+    }
+    ++m_batchRows;
+    return true;
+}
+
+bool CPlotSession::HandOn() {
+    if (m_batchRows == 0) {
+        return true;
+    }
+    const std::size_t rows = std::exchange(m_batchRows, 0);
+    const int count = m_batchWidth;
     if (m_readyFast.load(std::memory_order_acquire) < count || m_readerOutlets.empty()) {
         if (!WaitForTraces(count)) {
             return false;
         }
     }
     if (m_readerOutlets.size() == 1) {
-        return PushInto(*m_readerOutlets.front(), row.data(), count);
+        return PushInto(*m_readerOutlets.front(), m_batch.data(), rows, count);
     }
     for (int i = 0; i < count && i < static_cast<int>(m_readerOutlets.size()); ++i) {
         if (!PushInto(*m_readerOutlets[static_cast<std::size_t>(i)],
-                      &row[static_cast<std::size_t>(i)], 1)) {
+                      m_batch.data() + static_cast<std::size_t>(i) * kBatchRows, rows, 1)) {
             return false;
         }
     }
@@ -121,8 +152,10 @@ void CPlotSession::OnNote(const std::string& text) {
 
 void CPlotSession::OnEnd(const std::string& why) {
     // The row still being gathered is whole now.
-    if (!m_stopFast.load(std::memory_order_relaxed) && m_rows.FinishInput() > 0) {
-        HandOn(m_rows.Row(0));
+    if (!m_stopFast.load(std::memory_order_relaxed)) {
+        if (m_rows.FinishInput() == 0 || Gather(m_rows.Row(0))) {
+            HandOn();
+        }
     }
     m_endReason = why;
     m_ended.store(true, std::memory_order_release);

@@ -36,12 +36,16 @@ public:
         virtual void OnTracesChanged() = 0;
         virtual void OnInputEnded() = 0;
     };
-    // Where rows go. Push takes `count` values (value i for trace i of the
-    // outlet) and returns false when it cannot take them now.
+    // Where rows go, many at a time. Push is given `rowCount` rows by column
+    // (value i of row r, for trace i of the outlet, at cells[i * columnStride
+    // + r]; `count` values a row) and returns how many of them, from the
+    // first, it took now. The session pushes the rest again once the UI has
+    // had time to drain the outlet: a row not taken yet is not lost.
     class COutlet {
     public:
         virtual ~COutlet() = default;
-        virtual bool Push(const double* values, int count) = 0;
+        virtual std::size_t Push(const double* cells, std::size_t rowCount,
+                                 std::size_t columnStride, int count) = 0;
     };
     struct TraceChange {
         int shown;
@@ -72,15 +76,26 @@ public:
     // --- The reader's thread (CInputSink) -------------------------------------------
     void OnLine(std::string_view line, bool cut,
                 std::chrono::steady_clock::time_point arrival) override;
+    // Hands on the rows gathered from the read.
+    void OnReadDone() override;
     void OnEnd(const std::string& why) override;
+
+    // Rows gathered before they are handed on together: one call to each
+    // outlet, and one publication in its feed, for a read's worth of them.
+    static constexpr std::size_t kBatchRows = 512;
 
 private:
     void OnTraceShown(int shown, const std::string& name) override;
     void OnTraceRenamed(int shown, const std::string& name) override;
     void OnNote(const std::string& text) override; // on standard error
     bool WaitForTraces(int count);
-    bool HandOn(const std::vector<double>& row);
-    bool PushInto(COutlet& outlet, const double* values, int count);
+    // Adds a closed row to the batch, handing the batch on first when the
+    // row is wider (a trace has appeared) or the batch is full. False once
+    // stopped.
+    bool Gather(const std::vector<double>& row);
+    // Hands the batch on to the outlets, once the charts have its traces.
+    bool HandOn();
+    bool PushInto(COutlet& outlet, const double* cells, std::size_t rowCount, int count);
 
     CEvents& m_events;
 
@@ -95,6 +110,10 @@ private:
     std::atomic<bool> m_stopFast{false};
     std::atomic<bool> m_ended{false};
     std::string m_endReason; // written before m_ended is set
+    // The reader's batch: value i of row r at m_batch[i * kBatchRows + r].
+    std::vector<double> m_batch;
+    std::size_t m_batchRows = 0;
+    int m_batchWidth = 0; // values in each of its rows
     // Last: its constructor already tells of the traces --columns picks.
     CPlotRows m_rows;
 };

@@ -8,6 +8,7 @@
 #include "plot/plot_about_box.h"
 #include "plot/plot_caption.h"
 #include "plot/plot_resource.h"
+#include "plot/read_pacer.h"
 
 #include <algorithm>
 #include <atomic>
@@ -137,8 +138,8 @@ class CPlotWindow::CBacklog {
 public:
     CBacklog(std::chrono::steady_clock::time_point until, std::size_t capacity)
         : m_until(until), m_capacity(capacity) {}
-    // The reader's thread.
-    void Keep(const double* values, int count) {
+    // The reader's thread: `rowCount` rows by column, as an outlet is given them.
+    void Keep(const double* cells, std::size_t rowCount, std::size_t columnStride, int count) {
         if (!m_keeping.load(std::memory_order_relaxed)) {
             return;
         }
@@ -148,12 +149,18 @@ public:
             m_rows = {};
             return;
         }
-        Row row(values, values + count);
-        if (m_rows.size() < m_capacity) {
-            m_rows.push_back(std::move(row));
-        } else {
-            m_rows[m_next] = std::move(row);
-            m_next = m_next + 1 == m_capacity ? 0 : m_next + 1;
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            Row row(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                row[static_cast<std::size_t>(i)] =
+                    cells[static_cast<std::size_t>(i) * columnStride + r];
+            }
+            if (m_rows.size() < m_capacity) {
+                m_rows.push_back(std::move(row));
+            } else {
+                m_rows[m_next] = std::move(row);
+                m_next = m_next + 1 == m_capacity ? 0 : m_next + 1;
+            }
         }
     }
     // The UI thread, once the input has ended: whether every row came
@@ -185,14 +192,15 @@ private:
 class CPlotWindow::CFeedOutlet : public CPlotSession::COutlet {
 public:
     CFeedOutlet(CSampleFeed& feed, CBacklog* backlog) : m_feed(feed), m_backlog(backlog) {}
-    bool Push(const double* values, int count) override {
-        if (!m_feed.Push(values, count)) {
-            return false;
+    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                     int count) override {
+        // Rows the feed has no room for yet are not refused: the session
+        // pushes them again.
+        const std::size_t taken = m_feed.PushRows(cells, rowCount, columnStride, count);
+        if (m_backlog && taken > 0) {
+            m_backlog->Keep(cells, taken, columnStride, count);
         }
-        if (m_backlog) {
-            m_backlog->Keep(values, count);
-        }
-        return true;
+        return taken;
     }
 
 private:
@@ -207,17 +215,20 @@ public:
     CTailOutlet(int width, std::size_t capacity)
         : m_width(width), m_capacity(capacity), m_cells(static_cast<std::size_t>(width) * capacity),
           m_counts(capacity, 0) {}
-    bool Push(const double* values, int count) override {
-        const std::size_t slot = m_next;
-        m_next = m_next + 1 == m_capacity ? 0 : m_next + 1; // no division per row
+    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                     int count) override {
         const int kept = std::min(count, m_width);
-        double* cell = &m_cells[slot * static_cast<std::size_t>(m_width)];
-        for (int i = 0; i < kept; ++i) {
-            cell[i] = values[i]; // a few values: no call to memmove
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            const std::size_t slot = m_next;
+            m_next = m_next + 1 == m_capacity ? 0 : m_next + 1; // no division per row
+            double* cell = &m_cells[slot * static_cast<std::size_t>(m_width)];
+            for (int i = 0; i < kept; ++i) {
+                cell[i] = cells[static_cast<std::size_t>(i) * columnStride + r];
+            }
+            m_counts[slot] = kept;
         }
-        m_counts[slot] = kept;
-        ++m_total;
-        return true;
+        m_total += rowCount;
+        return rowCount;
     }
     // Calls `row(values, count)` for each row kept, oldest first.
     template <typename Row> void ForEachRow(Row&& row) const {
@@ -682,6 +693,14 @@ void CPlotWindow::RedrawBacklog() {
     m_backlogs.clear();
     m_redrawn = true;
     ShareLabelMargin();
+}
+
+std::uint64_t CPlotWindow::GetRefusedCount() const {
+    std::uint64_t refused = 0;
+    for (const auto& feed : m_feeds) {
+        refused += feed->GetRefusedCount();
+    }
+    return refused;
 }
 
 bool CPlotWindow::FeedsDrained() const {

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-class CInputReader;
+class CPacedInput;
 
 class CPlotWindow : public CWnd, private CPlotSession::CEvents {
 public:
@@ -48,7 +48,7 @@ public:
     // The reader to stop when the window goes; it pushes into this window's
     // feeds, so it must not outlive them. While the charts step at a rate,
     // the window nudges it once a step, from its messages.
-    void SetReader(CInputReader* reader) { m_reader = reader; }
+    void SetReader(CPacedInput* reader) { m_reader = reader; }
     // The longest the reader should gather a trickle: two steps when the
     // window nudges it at each step (the limit only matters while the main
     // loop does not run, as under a modal box), or 15 ms when the charts
@@ -78,6 +78,9 @@ public:
                                                  std::string* why = nullptr) const;
 
     int GetChartCount() const { return static_cast<int>(m_charts.size()); }
+    // Rows a feed turned away, which no chart ever shows (any thread). A
+    // full feed holds the reader up instead, so this stays 0.
+    std::uint64_t GetRefusedCount() const;
     CStripChartCtrl& GetChart(int index) { return *m_charts[static_cast<std::size_t>(index)]; }
     // What the caption says now.
     std::string CaptionText() const;
@@ -173,8 +176,8 @@ private:
     PlotOptions m_options;
     std::string m_sourceName;
     bool m_live;
-    CInputReader* m_reader = nullptr; // not owned
-    int m_traceCount = 0;             // traces the charts have
+    CPacedInput* m_reader = nullptr; // not owned
+    int m_traceCount = 0;            // traces the charts have
     bool m_paused = false;
     bool m_endSeen = false;
     bool m_chartFailed = false;

@@ -294,3 +294,60 @@ TEST(SampleFeed, ShortRowsReadAsGapsBeyondTheirValuesWhateverTheSlotHeldBefore) 
         EXPECT_TRUE(isGap(plain[i])) << "value " << i;
     }
 }
+
+// Rows pushed by column go in as far as the ring has room, across its end,
+// with gaps where a narrower batch follows a wider row; what does not fit is
+// the caller's to push again, not refused. Only a bad batch is refused.
+TEST(SampleFeed, RowsPushedByColumnTakeWhatFitsAndRefuseOnlyBadBatches) {
+    CSampleFeed feed(3, 4, 1);
+    // Two columns of five rows, stride 8: value i of row r at i * 8 + r.
+    std::vector<double> cells(16, -1.0);
+    for (std::size_t r = 0; r < 5; ++r) {
+        cells[r] = static_cast<double>(r);
+        cells[8 + r] = static_cast<double>(10 + r);
+    }
+    const double wide[] = {7.0, 8.0, 9.0};
+    ASSERT_TRUE(feed.Push(wide, 3));
+    EXPECT_EQ(feed.PushRows(cells.data(), 5, 8, 2), 3u) << "room for three";
+    EXPECT_EQ(feed.PushRows(cells.data() + 3, 2, 8, 2), 0u) << "full";
+    EXPECT_EQ(feed.GetRefusedCount(), 0u);
+    EXPECT_EQ(feed.GetPushedCount(), 4u);
+
+    std::vector<std::vector<double>> rows;
+    const auto drain = [&] {
+        feed.Drain([&](const double* at, std::size_t count, std::size_t stride, int given) {
+            for (std::size_t r = 0; r < count; ++r) {
+                std::vector<double> row;
+                for (std::size_t i = 0; i < 3; ++i) {
+                    row.push_back(i < static_cast<std::size_t>(given) ? at[i * stride + r]
+                                                                      : std::nan(""));
+                }
+                rows.push_back(row);
+            }
+        });
+    };
+    drain();
+    // The last two rows wrap round to the ring's start, over the wide row.
+    EXPECT_EQ(feed.PushRows(cells.data() + 3, 2, 8, 2), 2u);
+    drain();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0], (std::vector<double>{7.0, 8.0, 9.0}));
+    for (std::size_t r = 0; r < 5; ++r) {
+        EXPECT_EQ(rows[1 + r][0], static_cast<double>(r)) << r;
+        EXPECT_EQ(rows[1 + r][1], static_cast<double>(10 + r)) << r;
+        EXPECT_TRUE(std::isnan(rows[1 + r][2])) << "the wide row's value is gone, row " << r;
+    }
+
+    struct Bad {
+        const double* cells;
+        std::size_t rowCount;
+        std::size_t stride;
+        int count;
+    };
+    for (const Bad& bad : {Bad{cells.data(), 2, 8, 4}, Bad{cells.data(), 2, 8, 0},
+                           Bad{nullptr, 2, 8, 1}, Bad{cells.data(), 9, 8, 2}}) {
+        const std::uint64_t before = feed.GetRefusedCount();
+        EXPECT_EQ(feed.PushRows(bad.cells, bad.rowCount, bad.stride, bad.count), 0u);
+        EXPECT_EQ(feed.GetRefusedCount() - before, bad.rowCount);
+    }
+}

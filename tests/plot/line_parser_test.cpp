@@ -154,6 +154,21 @@ const LineCase kLineCases[] = {
       {R"({"e":1e999})", "[skipped]"},
       {"{\"\xff\":1}", "[skipped]"}}},
     {"words that start like nan or inf are not numbers", {{"1 nano info 2", "1=1 4=2 [skipped]"}}},
+    // Lines of plain numbers in columns already known take a quicker road;
+    // every line that is anything more reads as it always has.
+    {"plain numbers once their columns are known, and lines that are more",
+     {{"1 2 3", "1=1 2=2 3=3"},
+      {" -0.5\t7  8.25 ", "1=-0.5 2=7 3=8.25"},
+      {"4 5", "1=4 2=5"},
+      {"4 5 6 7", "1=4 2=5 3=6 4=7"},
+      {"4,,6", "1=4 2=gap 3=6"},
+      {"4 x 6", "1=4 3=6 [skipped]"},
+      {"1e3 -.5 5.", "1=1000 2=-0.5 3=5"},
+      {"4 5ms 6", "1=4 2=5 3=6"},
+      {"12:05 9 8", "1=9 2=8"},
+      {"nan 2 3", "1=gap 2=2 3=3"},
+      {"   ", ""},
+      {"a=1 2", "a=1"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, LineParserCases, testing::ValuesIn(kLineCases));

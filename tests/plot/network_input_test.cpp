@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +46,10 @@ public:
     bool Ended() {
         std::lock_guard lock(m_mutex);
         return m_ended;
+    }
+    std::size_t Count() {
+        std::lock_guard lock(m_mutex);
+        return m_lines.size();
     }
 
 private:
@@ -228,11 +233,25 @@ TEST(NetworkInput, TcpClientsComeAndGoAndTheirLinesStayWhole) {
     EXPECT_FALSE(sink.Ended());
 }
 
-TEST(NetworkInput, LinesOfClientsSendingAtOnceAreNeverMixed) {
+// Read as they come, and paced by a consumer that nudges now and then.
+class NetworkInputPacing : public testing::TestWithParam<bool> {};
+
+TEST_P(NetworkInputPacing, LinesOfClientsSendingAtOnceAreNeverMixed) {
     CNetworkInput input;
     std::string error;
     ASSERT_TRUE(input.Open(Loopback(ListenAddress::Protocol::Tcp), error)) << error;
     CRecordingSink sink;
+    std::atomic<bool> nudging{GetParam()};
+    if (GetParam()) {
+        input.SetBatchInterval(std::chrono::hours(1));
+        ASSERT_TRUE(input.IsPaced());
+    }
+    std::thread nudger([&] {
+        while (nudging) {
+            input.Nudge();
+            std::this_thread::sleep_for(5ms);
+        }
+    });
     input.Start(sink);
     constexpr int kClients = 4;
     constexpr int kLines = 20000;
@@ -260,6 +279,38 @@ TEST(NetworkInput, LinesOfClientsSendingAtOnceAreNeverMixed) {
         ASSERT_TRUE(line.starts_with("client") && line.size() > 8 && line[7] == '=') << line;
         const int c = line[6] - '0';
         ASSERT_EQ(line.substr(8), std::to_string(next[static_cast<std::size_t>(c)]++)) << line;
+    }
+    nudging = false;
+    nudger.join();
+}
+
+INSTANTIATE_TEST_SUITE_P(AsTheyComeAndPaced, NetworkInputPacing, testing::Bool());
+
+// Paced, what comes after a read waits in the kernel until the consumer
+// nudges, however long the limit; Stop ends the wait at once.
+TEST(NetworkInput, APacedInputReadsWhatHasComeWhenNudged) {
+    for (const auto protocol : {ListenAddress::Protocol::Tcp, ListenAddress::Protocol::Udp}) {
+        CNetworkInput input;
+        std::string error;
+        ASSERT_TRUE(input.Open(Loopback(protocol), error)) << error;
+        input.SetBatchInterval(std::chrono::hours(1));
+        if (!input.IsPaced()) {
+            // The system gave datagrams too little room to hold a step.
+            EXPECT_EQ(protocol, ListenAddress::Protocol::Udp);
+            continue;
+        }
+        CRecordingSink sink;
+        input.Start(sink);
+        CFileHandle client = Connect(protocol, input.GetPort());
+        Send(client, "1\n");
+        ASSERT_EQ(sink.WaitFor(1).size(), 1u) << "the first read is at once";
+        Send(client, "2\n");
+        Send(client, "3\n");
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(sink.Count(), 1u) << "read before the nudge";
+        input.Nudge();
+        EXPECT_EQ(sink.WaitFor(3), (std::vector<std::string>{"1", "2", "3"}));
+        input.Stop();
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,33 +27,42 @@ public:
         m_ended = true;
         m_changed.notify_all();
     }
-    bool Push(const double* values, int count) override {
+    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                     int count) override {
         std::lock_guard lock(m_mutex);
         if (m_refuse > 0) {
             --m_refuse;
-            return false;
+            return 0;
         }
-        std::string row;
-        for (int i = 0; i < count; ++i) {
-            if (i > 0) {
-                row.push_back(' ');
+        // At most m_room rows a call, as a feed with that much room takes them.
+        const std::size_t taken = std::min(rowCount, m_room);
+        for (std::size_t r = 0; r < taken; ++r) {
+            std::string row;
+            for (int i = 0; i < count; ++i) {
+                const double value = cells[static_cast<std::size_t>(i) * columnStride + r];
+                if (i > 0) {
+                    row.push_back(' ');
+                }
+                row.append(std::isnan(value) ? std::string("-")
+                                             : std::to_string(static_cast<int>(value)));
             }
-            row.append(std::isnan(values[i]) ? std::string("-")
-                                             : std::to_string(static_cast<int>(values[i])));
+            m_rows.push_back(row);
         }
-        m_rows.push_back(row);
         m_changed.notify_all();
-        return true;
+        return taken;
     }
-    // Waits for a trace event, then makes the traces (as the window does).
+    // Waits until the session has told of `count` traces, then makes them
+    // (as the window does). The reader may already have told of more.
     bool ServeTraces(CPlotSession& session, int count) {
-        std::unique_lock lock(m_mutex);
-        if (!m_changed.wait_for(lock, 5s, [&] { return m_traceEvents > 0; })) {
-            return false;
+        while (m_made < count) {
+            std::unique_lock lock(m_mutex);
+            if (!m_changed.wait_for(lock, 5s, [&] { return m_traceEvents > 0; })) {
+                return false;
+            }
+            m_traceEvents = 0;
+            lock.unlock();
+            m_made += static_cast<int>(session.TakeTraceChanges().size());
         }
-        m_traceEvents = 0;
-        lock.unlock();
-        m_made += static_cast<int>(session.TakeTraceChanges().size());
         session.TracesReady(count, {this});
         return true;
     }
@@ -60,6 +71,7 @@ public:
         return m_rows;
     }
     int m_refuse = 0;
+    std::size_t m_room = std::numeric_limits<std::size_t>::max();
     int m_made = 0;
 
 private:
@@ -94,6 +106,7 @@ TEST(PlotSession, ARowWithANewTraceWaitsUntilTheUiHasMadeIt) {
 TEST(PlotSession, AFullOutletSlowsTheReaderAndLosesNothing) {
     CFakeUi ui;
     ui.m_refuse = 5;
+    ui.m_room = 3; // a read's rows go in over several tries
     PlotOptions options;
     options.columns = {"1"};
     CPlotSession session(options, 32, ui);
@@ -102,7 +115,35 @@ TEST(PlotSession, AFullOutletSlowsTheReaderAndLosesNothing) {
     for (int i = 0; i < 4; ++i) {
         session.OnLine(std::to_string(i), false, {});
     }
+    session.OnReadDone();
     EXPECT_EQ(ui.Rows(), (std::vector<std::string>{"0", "1", "2", "3"}));
+}
+
+// Rows are gathered and handed on at the end of each read, in order, a
+// batch no wider than its rows: a wider row (a trace that appeared) and a
+// full batch each hand on what came before.
+TEST(PlotSession, RowsGoOnAtTheEndOfEachReadAndWhenTheBatchIsFull) {
+    CFakeUi ui;
+    PlotOptions options;
+    options.columns = {"1"};
+    CPlotSession session(options, 32, ui);
+    session.TakeTraceChanges();
+    session.TracesReady(1, {&ui});
+    session.OnLine("7", false, {});
+    EXPECT_TRUE(ui.Rows().empty()); // until the read is done
+    session.OnReadDone();
+    EXPECT_EQ(ui.Rows(), (std::vector<std::string>{"7"}));
+    const std::size_t many = CPlotSession::kBatchRows + 1;
+    for (std::size_t i = 0; i < many; ++i) {
+        session.OnLine(std::to_string(i % 10), false, {});
+    }
+    EXPECT_EQ(ui.Rows().size(), 1 + CPlotSession::kBatchRows);
+    session.OnReadDone();
+    const std::vector<std::string> rows = ui.Rows();
+    ASSERT_EQ(rows.size(), 1 + many);
+    for (std::size_t i = 0; i < many; ++i) {
+        ASSERT_EQ(rows[1 + i], std::to_string(i % 10)) << i;
+    }
 }
 
 TEST(PlotSession, StackedChartsGetAnOutletEach) {
@@ -124,7 +165,10 @@ TEST(PlotSession, StopLetsAWaitingReaderGo) {
     CFakeUi ui;
     PlotOptions options;
     CPlotSession session(options, 32, ui);
-    std::thread reader([&] { session.OnLine("1", false, {}); });
+    std::thread reader([&] {
+        session.OnLine("1", false, {});
+        session.OnReadDone(); // waits for the trace
+    });
     std::this_thread::sleep_for(20ms);
     session.Stop();
     reader.join();

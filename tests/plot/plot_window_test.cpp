@@ -655,6 +655,38 @@ TEST_F(PlotWindowTest, TheWindowsMessagesNudgeAGatheringReader) {
     EXPECT_TRUE(waitForLines(2));
 }
 
+// A reader faster than the charts waits while a feed is full; the rows it
+// waited with all reach the charts, so none of them counts as refused.
+TEST_F(PlotWindowTest, AFullFeedHoldsTheReaderUpAndRefusesNothing) {
+    constexpr std::uint64_t kLines = 40000; // more than two feeds hold
+    std::string text;
+    for (std::uint64_t i = 0; i < kLines; ++i) {
+        text += std::to_string(i % 100) + "\n";
+    }
+    PlotOptions options;
+    options.source = WriteInput(text);
+    options.columns = {"1"}; // the trace exists from the start
+    OpenPlatform();
+    m_reader = std::make_unique<CInputReader>();
+    std::string error;
+    ASSERT_TRUE(m_reader->Open(options.source, true, error)) << error;
+    m_window = std::make_unique<CPlotWindow>(options, "test", true);
+    ASSERT_TRUE(m_window->CreatePlot(true));
+    m_window->SetReader(m_reader.get());
+    m_reader->Start(m_window->GetSession());
+    // The UI is busy for a while: the feed fills and the reader waits.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!m_window->GetSession().HasEnded() || m_window->GetChart(0).GetSampleCount() < kLines) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the charts never took the rows";
+        m_headless->pump();
+        m_headless->advance(17);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(m_window->GetChart(0).GetSampleCount(), kLines);
+    EXPECT_EQ(m_window->GetRefusedCount(), 0u);
+}
+
 class PlotQuitCases : public PlotWindowTest, public testing::WithParamInterface<int> {};
 
 // Escape, Ctrl+Q and the close box each end the window and its loop.
