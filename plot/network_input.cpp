@@ -30,6 +30,21 @@ constexpr std::size_t kReadSize = 256 * 1024;
 constexpr int kReadsPerRound = 1;
 constexpr int kPacedReadsPerRound = kReceiveBuffer / static_cast<int>(kReadSize) + 1;
 
+// Whether the system gives a socket of this kind the whole receive buffer
+// asked for, tried on a socket of its own (the kernel reports twice the room
+// it gives).
+bool GrantsReceiveBuffer(int family, int type) {
+    const CFileHandle probe(::socket(family, type | SOCK_CLOEXEC, 0));
+    if (!probe.IsOpen() || ::setsockopt(probe.Get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer,
+                                        sizeof kReceiveBuffer) != 0) {
+        return false;
+    }
+    int granted = 0;
+    socklen_t size = sizeof granted;
+    return ::getsockopt(probe.Get(), SOL_SOCKET, SO_RCVBUF, &granted, &size) == 0 &&
+           granted >= 2 * kReceiveBuffer;
+}
+
 // Datagrams taken in a row before the wake descriptor is looked at again;
 // paced, as many as the socket can hold.
 constexpr int kDatagramsPerRound = 256;
@@ -161,16 +176,19 @@ bool CNetworkInput::Open(const ListenAddress& address, std::string& error) {
             // A plotter started again at once takes its port back.
             ::setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         }
-        // On the listening socket, so that every client takes it on.
-        ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer, sizeof kReceiveBuffer);
+        // A receive buffer set by hand stops the kernel growing its own (up to
+        // net.ipv4.tcp_rmem's largest, 6 MB as shipped), so it is set only where
+        // the system grants all of it (net.core.rmem_max, 208 KB as shipped):
+        // elsewhere a TCP client's buffer grows by itself, and datagrams are
+        // read as they come, since a step's worth of them might not fit.
+        const bool granted = GrantsReceiveBuffer(candidate->ai_family, candidate->ai_socktype);
+        if (granted) {
+            // On the listening socket, so that every client takes it on.
+            ::setsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &kReceiveBuffer,
+                         sizeof kReceiveBuffer);
+        }
         if (!tcp) {
-            // The system may give less than asked (net.core.rmem_max): then
-            // datagrams are read as they come, since a step's worth of them
-            // might not fit. (The kernel reports twice the room it gives.)
-            int granted = 0;
-            socklen_t size = sizeof granted;
-            ::getsockopt(socket.Get(), SOL_SOCKET, SO_RCVBUF, &granted, &size);
-            m_roomForAStep = granted >= 2 * kReceiveBuffer;
+            m_roomForAStep = granted;
         }
         if (::bind(socket.Get(), candidate->ai_addr, candidate->ai_addrlen) != 0 ||
             (tcp && ::listen(socket.Get(), 16) != 0)) {

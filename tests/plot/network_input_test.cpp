@@ -208,10 +208,10 @@ TEST(ListenAddress, ReadsEveryFormAndRefusesTheRest) {
 }
 
 TEST(NetworkInput, TcpClientsComeAndGoAndTheirLinesStayWhole) {
+    CRecordingSink sink;
     CNetworkInput input;
     std::string error;
     ASSERT_TRUE(input.Open(Loopback(ListenAddress::Protocol::Tcp), error)) << error;
-    CRecordingSink sink;
     input.Start(sink);
     {
         CFileHandle first = Connect(ListenAddress::Protocol::Tcp, input.GetPort());
@@ -237,10 +237,10 @@ TEST(NetworkInput, TcpClientsComeAndGoAndTheirLinesStayWhole) {
 class NetworkInputPacing : public testing::TestWithParam<bool> {};
 
 TEST_P(NetworkInputPacing, LinesOfClientsSendingAtOnceAreNeverMixed) {
+    CRecordingSink sink;
     CNetworkInput input;
     std::string error;
     ASSERT_TRUE(input.Open(Loopback(ListenAddress::Protocol::Tcp), error)) << error;
-    CRecordingSink sink;
     std::atomic<bool> nudging{GetParam()};
     if (GetParam()) {
         input.SetBatchInterval(std::chrono::hours(1));
@@ -290,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(AsTheyComeAndPaced, NetworkInputPacing, testing::Bool()
 // nudges, however long the limit; Stop ends the wait at once.
 TEST(NetworkInput, APacedInputReadsWhatHasComeWhenNudged) {
     for (const auto protocol : {ListenAddress::Protocol::Tcp, ListenAddress::Protocol::Udp}) {
+        CRecordingSink sink;
         CNetworkInput input;
         std::string error;
         ASSERT_TRUE(input.Open(Loopback(protocol), error)) << error;
@@ -299,7 +300,6 @@ TEST(NetworkInput, APacedInputReadsWhatHasComeWhenNudged) {
             EXPECT_EQ(protocol, ListenAddress::Protocol::Udp);
             continue;
         }
-        CRecordingSink sink;
         input.Start(sink);
         CFileHandle client = Connect(protocol, input.GetPort());
         Send(client, "1\n");
@@ -315,10 +315,10 @@ TEST(NetworkInput, APacedInputReadsWhatHasComeWhenNudged) {
 }
 
 TEST(NetworkInput, AMegabyteLineOverTcpIsCutAndTheNextLineRead) {
+    CRecordingSink sink;
     CNetworkInput input;
     std::string error;
     ASSERT_TRUE(input.Open(Loopback(ListenAddress::Protocol::Tcp), error)) << error;
-    CRecordingSink sink;
     input.Start(sink);
     CFileHandle client = Connect(ListenAddress::Protocol::Tcp, input.GetPort());
     Send(client, std::string(1024 * 1024, '7') + "\n1 2\n");
@@ -330,13 +330,13 @@ TEST(NetworkInput, AMegabyteLineOverTcpIsCutAndTheNextLineRead) {
 
 TEST(NetworkInput, EachLineOfEachDatagramIsALine) {
     for (const bool v6 : {false, true}) {
+        CRecordingSink sink;
         CNetworkInput input;
         std::string error;
         if (!input.Open(Loopback(ListenAddress::Protocol::Udp, v6 ? "::1" : "127.0.0.1"), error)) {
             ASSERT_TRUE(v6) << error;
             GTEST_SKIP() << "no IPv6 loopback: " << error;
         }
-        CRecordingSink sink;
         input.Start(sink);
         {
             CFileHandle client = Connect(ListenAddress::Protocol::Udp, input.GetPort(), v6);
@@ -351,12 +351,12 @@ TEST(NetworkInput, EachLineOfEachDatagramIsALine) {
 }
 
 TEST(NetworkInput, TcpOverIpv6Loopback) {
+    CRecordingSink sink;
     CNetworkInput input;
     std::string error;
     if (!input.Open(Loopback(ListenAddress::Protocol::Tcp, "::1"), error)) {
         GTEST_SKIP() << "no IPv6 loopback: " << error;
     }
-    CRecordingSink sink;
     input.Start(sink);
     CFileHandle client = Connect(ListenAddress::Protocol::Tcp, input.GetPort(), true);
     Send(client, "x=1\n");
@@ -364,12 +364,12 @@ TEST(NetworkInput, TcpOverIpv6Loopback) {
 }
 
 TEST(NetworkInput, OutOfDescriptorsItWaitsWithoutSpinningAndServesThoseConnected) {
+    CRecordingSink sink;
     CNetworkInput input;
     std::string error;
     ASSERT_TRUE(input.Open(Loopback(ListenAddress::Protocol::Tcp), error)) << error;
     CRecordingNotes notes;
     input.SetNoteHandler(notes.Handler());
-    CRecordingSink sink;
     input.Start(sink);
     CFileHandle served = Connect(ListenAddress::Protocol::Tcp, input.GetPort());
     Send(served, "a=1\n");
