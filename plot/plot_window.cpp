@@ -703,6 +703,14 @@ std::uint64_t CPlotWindow::GetRefusedCount() const {
     return refused;
 }
 
+std::uint64_t CPlotWindow::GetPushedCount() const {
+    std::uint64_t pushed = 0;
+    for (const auto& feed : m_feeds) {
+        pushed += feed->GetPushedCount();
+    }
+    return pushed;
+}
+
 bool CPlotWindow::FeedsDrained() const {
     if (m_redrawn) {
         return true; // every row was drawn again from the backlog

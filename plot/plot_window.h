@@ -81,6 +81,9 @@ public:
     // Rows a feed turned away, which no chart ever shows (any thread). A
     // full feed holds the reader up instead, so this stays 0.
     std::uint64_t GetRefusedCount() const;
+    // Rows the feeds took, summed over the charts (any thread). A line is
+    // counted in the caption when it is read and pushed at the end of its read.
+    std::uint64_t GetPushedCount() const;
     CStripChartCtrl& GetChart(int index) { return *m_charts[static_cast<std::size_t>(index)]; }
     // What the caption says now.
     std::string CaptionText() const;

@@ -904,7 +904,10 @@ TEST_F(PlotWindowTest, TheStepRateFollowsTheSourcesPace) {
                 }
                 writer << std::flush;
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (m_window->GetSession().GetCounts().lines < written) {
+                // The caption counts a line when it is read, the feed takes
+                // its row at the end of the read: wait for both.
+                while (m_window->GetSession().GetCounts().lines < written ||
+                       m_window->GetPushedCount() < written) {
                     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
                     m_reader->Nudge();
                     std::this_thread::sleep_for(std::chrono::microseconds(200));
