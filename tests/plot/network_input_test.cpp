@@ -304,6 +304,9 @@ TEST(NetworkInput, APacedInputReadsWhatHasComeWhenNudged) {
         CFileHandle client = Connect(protocol, input.GetPort());
         Send(client, "1\n");
         ASSERT_EQ(sink.WaitFor(1).size(), 1u) << "the first read is at once";
+        // The sink hears the line while its round still reads: a datagram
+        // sent now could still be taken in it. Let the round end first.
+        std::this_thread::sleep_for(50ms);
         Send(client, "2\n");
         Send(client, "3\n");
         std::this_thread::sleep_for(100ms);
