@@ -187,9 +187,8 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
     const Pixel* baseData = base.read_data();
     const Pixel* overData = over.read_data();
     const auto width = static_cast<std::size_t>(source.width());
-    // Copies of the rotations, so that the loop below keeps them in registers.
+    // A copy of the base's rotation, so that the loop below keeps it in registers.
     const Bitmap::Wrap baseColumns = base.wrap();
-    const Bitmap::Wrap overColumns = over.wrap();
     const auto span = [&](int y, int l, int r, Pixel* row) {
         if (r - l > kShortSpan) {
             source.read_row(y, l, r, row + l);
@@ -200,15 +199,27 @@ void compose(Pixel* data, std::size_t stride, const Bitmap& source, const std::v
         const int flatLeft = known ? flat->left : 0;
         const int flatRight = known ? flat->right : 0;
         const Pixel* baseRow = baseData + static_cast<std::size_t>(y) * width;
-        const Pixel* overRow = overData + static_cast<std::size_t>(y) * width;
         const bool baseRotates = baseColumns.rotates(y);
-        const bool overRotates = overColumns.rotates(y);
-        for (int x = l; x < r; ++x) {
-            const Pixel basePixel = x >= flatLeft && x < flatRight
-                                        ? value
-                                        : baseRow[baseRotates ? baseColumns.stored(x) : x];
-            row[x] = basePixel | overRow[overRotates ? overColumns.stored(x) : x];
-        }
+        // The other image's pixels come in runs of its store (two where its
+        // columns wrap round); over the base's flat part a run is ORed with
+        // one value.
+        Bitmap::for_each_run(overData, over, y, l, r, [&](int x, const Pixel* overRun, int count) {
+            Pixel* out = row + x;
+            if (x >= flatLeft && x + count <= flatRight) {
+                for (int i = 0; i < count; ++i) {
+                    out[i] = value | overRun[i];
+                }
+                return;
+            }
+            for (int i = 0; i < count; ++i) {
+                const int column = x + i;
+                const Pixel basePixel =
+                    column >= flatLeft && column < flatRight
+                        ? value
+                        : baseRow[baseRotates ? baseColumns.stored(column) : column];
+                out[i] = basePixel | overRun[i];
+            }
+        });
     };
     thread_local std::vector<int> edges;
     edges.clear();
