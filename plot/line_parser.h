@@ -73,6 +73,18 @@ public:
     bool LastLineWasHeader() const { return m_lastHeader; }
 
     const std::vector<PlotTraceInfo>& Traces() const { return m_traces; }
+    // The trace each column (from the first, 0-based here) is read into, -1
+    // for one that has none yet. It only changes when a trace is added.
+    std::span<const int> ColumnTraces() const { return m_columnTrace; }
+
+    // A line of exactly `targetOfColumn.size()` short plain numbers apart by
+    // white space, as Parse would read it (every one of those columns has a
+    // trace already): the value of column c is written to
+    // cells[targetOfColumn[c] * stride], with no readings made. False for any
+    // other line (or targets for more columns than have traces), which may
+    // have written some of those cells and is then left to Parse.
+    bool ReadPlainRow(std::string_view line, std::span<const int> targetOfColumn, double* cells,
+                      std::size_t stride);
 
     // What a token is read as.
     enum class NumberKind { Number, Gap, NotNumber };

@@ -92,6 +92,30 @@ void CPlotRows::MeetNewTraces() {
         }
         m_shownOfTrace.push_back(shown);
     }
+    FindPlainColumns();
+}
+
+void CPlotRows::FindPlainColumns() {
+    m_plainTargets.clear();
+    const std::size_t count = m_shown.size();
+    if (m_anyRate || count == 0 || m_appearedCount != static_cast<int>(count)) {
+        return;
+    }
+    const std::span<const int> columnTraces = m_parser.ColumnTraces();
+    if (columnTraces.size() < count) {
+        return;
+    }
+    std::vector<char> taken(count, 0);
+    for (std::size_t c = 0; c < count; ++c) {
+        const int trace = columnTraces[c];
+        const int shown = trace < 0 ? -1 : m_shownOfTrace[static_cast<std::size_t>(trace)];
+        if (shown < 0 || taken[static_cast<std::size_t>(shown)]) {
+            m_plainTargets.clear();
+            return;
+        }
+        taken[static_cast<std::size_t>(shown)] = 1;
+        m_plainTargets.push_back(shown);
+    }
 }
 
 double CPlotRows::RateOf(Shown& shown, double value, double now) {

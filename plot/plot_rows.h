@@ -52,6 +52,32 @@ public:
     // Row(0) and Row(1).
     int TakeLine(std::string_view line, bool cut, Clock::time_point arrival);
 
+    // The common line taken without a row of its own: when `line` is a line
+    // of plain numbers that is a whole row by itself (one value for each
+    // shown trace, from columns alone, nothing gathered before it, no rate
+    // to work out), its values are written straight to cells[shown * stride]
+    // and it is counted as TakeLine would count it. False, with nothing
+    // counted, for any other line: give that one to TakeLine (some of the
+    // cells may have been written meanwhile).
+    bool TakePlainRow(std::string_view line, bool cut, Clock::time_point arrival, double* cells,
+                      std::size_t stride) {
+        if (cut || m_heldCount != 0 || m_plainTargets.empty() ||
+            !m_parser.ReadPlainRow(line, m_plainTargets, cells, stride)) {
+            return false;
+        }
+        const std::uint64_t lines = m_lines.load(std::memory_order_relaxed) + 1;
+        m_lines.store(lines, std::memory_order_relaxed);
+        if (lines == kLinesBeforeMissingNames && !m_warnedMissing) [[unlikely]] {
+            WarnOfMissingNames("in the first " + std::to_string(lines) + " lines");
+            NoteRatesWithoutTime();
+        }
+        if (!m_start) [[unlikely]] {
+            m_start = arrival;
+        }
+        ++m_dataLines;
+        return true;
+    }
+
     // The end of input: closes the row being gathered (returns 1, in Row(0))
     // and warns of names that never appeared.
     int FinishInput();
@@ -89,6 +115,8 @@ private:
     };
 
     void MeetNewTraces();
+    // Works out m_plainTargets for the traces as they are now.
+    void FindPlainColumns();
     int AddShown(std::string name, std::string pick);
     static bool Matches(const std::string& entry, const PlotTraceInfo& trace);
     double RateOf(Shown& shown, double value, double now);
@@ -115,6 +143,10 @@ private:
     std::vector<Shown> m_shown;
     std::vector<int> m_shownOfTrace; // parser trace -> shown index, -1 when hidden
     int m_appearedCount = 0;         // shown traces that have appeared
+    // For a line of plain numbers that is a whole row: the shown trace of
+    // each column, when the first columns are every shown trace, once each,
+    // and no trace is a rate; empty otherwise.
+    std::vector<int> m_plainTargets;
     // The row being gathered: its values, which traces it holds, how many,
     // and when its first line came.
     std::vector<double> m_gathered;

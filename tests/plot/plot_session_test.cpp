@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +175,140 @@ TEST(PlotSession, StopLetsAWaitingReaderGo) {
     session.Stop();
     reader.join();
     EXPECT_TRUE(ui.Rows().empty());
+}
+
+// Plays a UI with no thread of its own: makes each trace as soon as it is
+// told of it, and keeps every value that reaches the outlet exactly.
+class CImmediateUi : public CPlotSession::CEvents, public CPlotSession::COutlet {
+public:
+    void OnTracesChanged() override {
+        if (m_session == nullptr) {
+            return; // the session's constructor: asked again once it is made
+        }
+        for (const CPlotSession::TraceChange& change : m_session->TakeTraceChanges()) {
+            m_made += change.added ? 1 : 0;
+        }
+        m_session->TracesReady(m_made, {this});
+    }
+    void OnInputEnded() override {}
+    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                     int count) override {
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            std::vector<double> row;
+            for (int i = 0; i < count; ++i) {
+                row.push_back(cells[static_cast<std::size_t>(i) * columnStride + r]);
+            }
+            m_rows.push_back(RowText(row));
+        }
+        return rowCount;
+    }
+    static std::string RowText(const std::vector<double>& row) {
+        std::string text;
+        for (const double value : row) {
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%.17g ", value);
+            text += std::isnan(value) ? std::string("- ") : std::string(cell);
+        }
+        return text;
+    }
+    CPlotSession* m_session = nullptr;
+    int m_made = 0;
+    std::vector<std::string> m_rows;
+};
+
+class CQuietListener : public CShownTraceListener {
+public:
+    void OnTraceShown(int, const std::string&) override {}
+    void OnTraceRenamed(int, const std::string&) override {}
+};
+
+// The session takes most lines straight into its batch, past CPlotRows'
+// rows: whatever the lines, what reaches the charts, and the counts, must be
+// what CPlotRows alone makes of them. A line that starts with `~` was cut.
+TEST(PlotSession, RowsTakenStraightIntoTheBatchAreTheRowsOfTheLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> columns;
+        std::vector<std::string> rateOf;
+        std::optional<double> interval;
+        int maxTraces;
+        std::vector<std::string> lines;
+    };
+    std::vector<std::string> long_run;
+    for (int i = 0; i < 1300; ++i) {
+        long_run.push_back(i == 700 ? "b=1.5"
+                                    : std::to_string(i) + " " + std::to_string(-i) + ".25");
+    }
+    const std::vector<Case> cases = {
+        {"a header, then a column more, then one fewer",
+         {},
+         {},
+         {},
+         32,
+         {"time cpu", "1 2", "  3\t4.5 ", "5 6 7", "8 9 10", "11 12", "13 14 15"}},
+        {"columns picked and ordered, one hidden",
+         {"3", "1"},
+         {},
+         {},
+         32,
+         {"1 2 3", "4 5 6", "7 8", "9 10 11"}},
+        {"named lines gathered between plain ones",
+         {},
+         {},
+         {},
+         32,
+         {"1 2", "a=3", "4 5", "b=6 a=7", "a=8", "9 10"}},
+        {"a rate", {}, {"2"}, 1.0, 32, {"1 10", "2 15", "3 25"}},
+        {"cut lines, words, units and blanks",
+         {},
+         {},
+         {},
+         32,
+         {"1 2", "~3 4", "5 x", "", "6 7", "12ms 3", "-0.5 1e3", "1.25 7"}},
+        {"more columns than the charts hold", {}, {}, {}, 2, {"1 2 3", "4 5 6", "7 8"}},
+        {"the same column picked twice", {"1", "1"}, {}, {}, 32, {"1 2", "3 4"}},
+        {"rows over several batches with a named line among them", {}, {}, {}, 32, long_run},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotOptions options;
+        options.columns = c.columns;
+        options.rateOf = c.rateOf;
+        options.interval = c.interval;
+
+        CQuietListener listener;
+        CPlotRows rows(c.columns, c.rateOf, c.interval, c.maxTraces, listener);
+        std::vector<std::string> expected;
+        const auto keep = [&](int closed) {
+            for (int k = 0; k < closed; ++k) {
+                expected.push_back(CImmediateUi::RowText(rows.Row(k)));
+            }
+        };
+
+        CImmediateUi ui;
+        CPlotSession session(options, c.maxTraces, ui);
+        ui.m_session = &session;
+        ui.OnTracesChanged(); // the traces --columns made at once
+        int read = 0;
+        for (const std::string& line : c.lines) {
+            const bool cut = !line.empty() && line.front() == '~';
+            const std::string_view text = std::string_view(line).substr(cut ? 1 : 0);
+            keep(rows.TakeLine(text, cut, {}));
+            session.OnLine(text, cut, {});
+            if (++read % 3 == 0) {
+                session.OnReadDone();
+            }
+        }
+        keep(rows.FinishInput());
+        session.OnEnd("");
+
+        EXPECT_EQ(ui.m_rows, expected);
+        const PlotCaptionState counts = session.GetCounts();
+        EXPECT_EQ(counts.lines, rows.GetLineCount());
+        EXPECT_EQ(counts.skipped, rows.GetSkippedCount());
+        EXPECT_EQ(counts.cut, rows.GetCutCount());
+        EXPECT_EQ(counts.traces, rows.GetTraceCount());
+    }
 }
 
 } // namespace
