@@ -85,6 +85,14 @@ public:
     // have written some of those cells and is then left to Parse.
     bool ReadPlainRow(std::string_view line, std::span<const int> targetOfColumn, double* cells,
                       std::size_t stride);
+    // The same for whole lines, each with its end-of-line, from the start of
+    // `text`: row r of them goes to cells + r. Stops before the first line
+    // that is not such a row, is longer than `maxLine` (it is to be cut), or
+    // has no end-of-line, and after `maxRows`. Returns the rows read and sets
+    // `used` to the bytes of their lines.
+    std::size_t ReadPlainRows(std::string_view text, std::span<const int> targetOfColumn,
+                              double* cells, std::size_t stride, std::size_t maxRows,
+                              std::size_t maxLine, std::size_t& used);
 
     // What a token is read as.
     enum class NumberKind { Number, Gap, NotNumber };

@@ -311,6 +311,33 @@ int CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arriv
     return closed;
 }
 
+std::size_t CPlotRows::TakePlainRows(std::string_view text, Clock::time_point arrival,
+                                     double* cells, std::size_t stride, std::size_t maxRows,
+                                     std::size_t maxLine, std::size_t& used) {
+    used = 0;
+    if (m_heldCount != 0 || m_plainTargets.empty()) {
+        return 0;
+    }
+    const std::size_t rows =
+        m_parser.ReadPlainRows(text, m_plainTargets, cells, stride, maxRows, maxLine, used);
+    if (rows == 0) {
+        return 0;
+    }
+    const std::uint64_t before = m_lines.load(std::memory_order_relaxed);
+    const std::uint64_t lines = before + rows;
+    m_lines.store(lines, std::memory_order_relaxed);
+    if (before < kLinesBeforeMissingNames && lines >= kLinesBeforeMissingNames &&
+        !m_warnedMissing) {
+        WarnOfMissingNames("in the first " + std::to_string(kLinesBeforeMissingNames) + " lines");
+        NoteRatesWithoutTime();
+    }
+    if (!m_start) {
+        m_start = arrival;
+    }
+    m_dataLines += rows;
+    return rows;
+}
+
 int CPlotRows::FinishInput() {
     int closed = 0;
     if (m_heldCount > 0) {

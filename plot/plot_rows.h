@@ -78,6 +78,15 @@ public:
         return true;
     }
 
+    // The same for the whole lines (each with its end-of-line) at the start
+    // of `text`, at most `maxRows` of them, row r written from cells + r; a
+    // line longer than `maxLine` is left, to be cut. Returns the rows taken
+    // and sets `used` to the bytes of their lines; the lines after them go
+    // to TakeLine.
+    std::size_t TakePlainRows(std::string_view text, Clock::time_point arrival, double* cells,
+                              std::size_t stride, std::size_t maxRows, std::size_t maxLine,
+                              std::size_t& used);
+
     // The end of input: closes the row being gathered (returns 1, in Row(0))
     // and warns of names that never appeared.
     int FinishInput();

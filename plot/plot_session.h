@@ -76,6 +76,9 @@ public:
     // --- The reader's thread (CInputSink) -------------------------------------------
     void OnLine(std::string_view line, bool cut,
                 std::chrono::steady_clock::time_point arrival) override;
+    // Reads the lines that are rows of plain numbers straight into the batch.
+    std::size_t OnLines(std::string_view text, std::size_t maxLine,
+                        std::chrono::steady_clock::time_point arrival) override;
     // Hands on the rows gathered from the read.
     void OnReadDone() override;
     void OnEnd(const std::string& why) override;

@@ -1,5 +1,7 @@
 #include "plot/plot_session.h"
 
+#include "plot/line_splitter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -223,8 +225,9 @@ public:
 };
 
 // The session takes most lines straight into its batch, past CPlotRows'
-// rows: whatever the lines, what reaches the charts, and the counts, must be
-// what CPlotRows alone makes of them. A line that starts with `~` was cut.
+// rows, many at a time: whatever the lines, and wherever the reads end, what
+// reaches the charts, and the counts, must be what CPlotRows alone makes of
+// them line by line.
 TEST(PlotSession, RowsTakenStraightIntoTheBatchAreTheRowsOfTheLines) {
     struct Case {
         const char* name;
@@ -232,82 +235,94 @@ TEST(PlotSession, RowsTakenStraightIntoTheBatchAreTheRowsOfTheLines) {
         std::vector<std::string> rateOf;
         std::optional<double> interval;
         int maxTraces;
-        std::vector<std::string> lines;
+        std::string text;
     };
-    std::vector<std::string> long_run;
+    std::string longRun;
     for (int i = 0; i < 1300; ++i) {
-        long_run.push_back(i == 700 ? "b=1.5"
-                                    : std::to_string(i) + " " + std::to_string(-i) + ".25");
+        longRun += i == 700 ? "b=1.5" : std::to_string(i) + " " + std::to_string(-i) + ".25";
+        longRun += i % 5 == 0 ? "\r\n" : "\n";
     }
+    constexpr std::size_t kMaxLine = 24; // longer lines are cut
     const std::vector<Case> cases = {
         {"a header, then a column more, then one fewer",
          {},
          {},
          {},
          32,
-         {"time cpu", "1 2", "  3\t4.5 ", "5 6 7", "8 9 10", "11 12", "13 14 15"}},
+         "time cpu\n1 2\n  3\t4.5 \n5 6 7\n8 9 10\n11 12\n13 14 15\n16 17 18"},
         {"columns picked and ordered, one hidden",
          {"3", "1"},
          {},
          {},
          32,
-         {"1 2 3", "4 5 6", "7 8", "9 10 11"}},
+         "1 2 3\n4 5 6\n7 8\n9 10 11\n"},
         {"named lines gathered between plain ones",
          {},
          {},
          {},
          32,
-         {"1 2", "a=3", "4 5", "b=6 a=7", "a=8", "9 10"}},
-        {"a rate", {}, {"2"}, 1.0, 32, {"1 10", "2 15", "3 25"}},
-        {"cut lines, words, units and blanks",
+         "1 2\na=3\n4 5\nb=6 a=7\na=8\n9 10\n11 12\n"},
+        {"a rate", {}, {"2"}, 1.0, 32, "1 10\n2 15\n3 25\n"},
+        {"cut lines, words, units, commas and blanks",
          {},
          {},
          {},
          32,
-         {"1 2", "~3 4", "5 x", "", "6 7", "12ms 3", "-0.5 1e3", "1.25 7"}},
-        {"more columns than the charts hold", {}, {}, {}, 2, {"1 2 3", "4 5 6", "7 8"}},
-        {"the same column picked twice", {"1", "1"}, {}, {}, 32, {"1 2", "3 4"}},
-        {"rows over several batches with a named line among them", {}, {}, {}, 32, long_run},
+         "1 2\n3                         4\n5 x\n\n6 7\n12ms 3\n-0.5 1e3\n1,2\n"
+         "1.25 7\n8 9 10\n11 12\n"},
+        {"more columns than the charts hold", {}, {}, {}, 2, "1 2 3\n4 5 6\n7 8\n"},
+        {"the same column picked twice", {"1", "1"}, {}, {}, 32, "1 2\n3 4\n"},
+        {"rows over several batches with a named line among them", {}, {}, {}, 32, longRun},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        PlotOptions options;
-        options.columns = c.columns;
-        options.rateOf = c.rateOf;
-        options.interval = c.interval;
+        for (const std::size_t readSize : {std::size_t{7}, std::size_t{1} << 20}) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(readSize));
+            CQuietListener listener;
+            CPlotRows rows(c.columns, c.rateOf, c.interval, c.maxTraces, listener);
+            std::vector<std::string> expected;
+            const auto keep = [&](int closed) {
+                for (int k = 0; k < closed; ++k) {
+                    expected.push_back(CImmediateUi::RowText(rows.Row(k)));
+                }
+            };
+            const auto takeLine = [&](std::string_view line, bool cut) {
+                keep(rows.TakeLine(line, cut, {}));
+            };
+            CLineSplitter lineByLine(kMaxLine);
+            lineByLine.Feed(c.text, takeLine);
+            lineByLine.Finish(takeLine);
+            keep(rows.FinishInput());
 
-        CQuietListener listener;
-        CPlotRows rows(c.columns, c.rateOf, c.interval, c.maxTraces, listener);
-        std::vector<std::string> expected;
-        const auto keep = [&](int closed) {
-            for (int k = 0; k < closed; ++k) {
-                expected.push_back(CImmediateUi::RowText(rows.Row(k)));
-            }
-        };
-
-        CImmediateUi ui;
-        CPlotSession session(options, c.maxTraces, ui);
-        ui.m_session = &session;
-        ui.OnTracesChanged(); // the traces --columns made at once
-        int read = 0;
-        for (const std::string& line : c.lines) {
-            const bool cut = !line.empty() && line.front() == '~';
-            const std::string_view text = std::string_view(line).substr(cut ? 1 : 0);
-            keep(rows.TakeLine(text, cut, {}));
-            session.OnLine(text, cut, {});
-            if (++read % 3 == 0) {
+            PlotOptions options;
+            options.columns = c.columns;
+            options.rateOf = c.rateOf;
+            options.interval = c.interval;
+            CImmediateUi ui;
+            CPlotSession session(options, c.maxTraces, ui);
+            ui.m_session = &session;
+            ui.OnTracesChanged(); // the traces --columns made at once
+            const auto sessionLine = [&](std::string_view line, bool cut) {
+                session.OnLine(line, cut, {});
+            };
+            const auto sessionLines = [&](std::string_view text) {
+                return session.OnLines(text, kMaxLine, {});
+            };
+            CLineSplitter reads(kMaxLine);
+            for (std::size_t at = 0; at < c.text.size(); at += readSize) {
+                reads.Feed(std::string_view(c.text).substr(at, readSize), sessionLines,
+                           sessionLine);
                 session.OnReadDone();
             }
-        }
-        keep(rows.FinishInput());
-        session.OnEnd("");
+            reads.Finish(sessionLine);
+            session.OnEnd("");
 
-        EXPECT_EQ(ui.m_rows, expected);
-        const PlotCaptionState counts = session.GetCounts();
-        EXPECT_EQ(counts.lines, rows.GetLineCount());
-        EXPECT_EQ(counts.skipped, rows.GetSkippedCount());
-        EXPECT_EQ(counts.cut, rows.GetCutCount());
-        EXPECT_EQ(counts.traces, rows.GetTraceCount());
+            EXPECT_EQ(ui.m_rows, expected);
+            const PlotCaptionState counts = session.GetCounts();
+            EXPECT_EQ(counts.lines, rows.GetLineCount());
+            EXPECT_EQ(counts.skipped, rows.GetSkippedCount());
+            EXPECT_EQ(counts.cut, rows.GetCutCount());
+            EXPECT_EQ(counts.traces, rows.GetTraceCount());
+        }
     }
 }
 
