@@ -562,47 +562,10 @@ bool CLineParser::ReadKnownColumns(std::string_view line) {
     return true;
 }
 
-bool CLineParser::ReadPlainRow(std::string_view line, std::span<const int> targetOfColumn,
-                               double* cells, std::size_t stride) {
-    // The same check as ReadKnownColumns, with the columns' places given.
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    const std::size_t columns = targetOfColumn.size();
-    if (columns == 0 || columns > m_columnTrace.size()) {
-        return false; // not columns whose traces are known
-    }
-    while (p < end && KindOf(*p) == kSoft) {
-        ++p;
-    }
-    std::size_t column = 0;
-    while (p < end) {
-        if (column == columns) {
-            return false;
-        }
-        double* const cell = cells + static_cast<std::size_t>(targetOfColumn[column++]) * stride;
-        const char* const stop = ReadShortDecimal(p, end, [&](double v) { *cell = v; });
-        if (stop == nullptr || (stop < end && KindOf(*stop) != kSoft)) {
-            return false;
-        }
-        p = stop;
-        while (p < end && KindOf(*p) == kSoft) {
-            ++p;
-        }
-    }
-    if (column != columns) {
-        return false; // fewer fields, or a blank line
-    }
-    m_lastSkipped = false;
-    m_lastHeader = false;
-    m_lineRepeatsHeader = false;
-    m_headerPossible = false;
-    return true;
-}
-
 std::size_t CLineParser::ReadPlainRows(std::string_view text, std::span<const int> targetOfColumn,
                                        double* cells, std::size_t stride, std::size_t maxRows,
                                        std::size_t maxLine, std::size_t& used) {
-    // Each line checked as ReadPlainRow checks one, with its end-of-line
+    // Each line checked as ReadKnownColumns checks one, with its end-of-line
     // ending its last field, so the lines are found in the same pass.
     used = 0;
     const std::size_t columns = targetOfColumn.size();

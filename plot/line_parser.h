@@ -77,16 +77,11 @@ public:
     // for one that has none yet. It only changes when a trace is added.
     std::span<const int> ColumnTraces() const { return m_columnTrace; }
 
-    // A line of exactly `targetOfColumn.size()` short plain numbers apart by
-    // white space, as Parse would read it (every one of those columns has a
-    // trace already): the value of column c is written to
-    // cells[targetOfColumn[c] * stride], with no readings made. False for any
-    // other line (or targets for more columns than have traces), which may
-    // have written some of those cells and is then left to Parse.
-    bool ReadPlainRow(std::string_view line, std::span<const int> targetOfColumn, double* cells,
-                      std::size_t stride);
-    // The same for whole lines, each with its end-of-line, from the start of
-    // `text`: row r of them goes to cells + r. Stops before the first line
+    // Whole lines of exactly `targetOfColumn.size()` short plain numbers
+    // apart by white space, each line with its end-of-line, from the start of
+    // `text`, as Parse would read each (every one of those columns has a
+    // trace already): the value of column c of row r is written to
+    // cells[targetOfColumn[c] * stride + r], with no readings made. Stops before the first line
     // that is not such a row, is longer than `maxLine` (it is to be cut), or
     // has no end-of-line, and after `maxRows`. Returns the rows read and sets
     // `used` to the bytes of their lines.

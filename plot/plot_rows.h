@@ -52,37 +52,15 @@ public:
     // Row(0) and Row(1).
     int TakeLine(std::string_view line, bool cut, Clock::time_point arrival);
 
-    // The common line taken without a row of its own: when `line` is a line
-    // of plain numbers that is a whole row by itself (one value for each
-    // shown trace, from columns alone, nothing gathered before it, no rate
-    // to work out), its values are written straight to cells[shown * stride]
-    // and it is counted as TakeLine would count it. False, with nothing
-    // counted, for any other line: give that one to TakeLine (some of the
-    // cells may have been written meanwhile).
-    bool TakePlainRow(std::string_view line, bool cut, Clock::time_point arrival, double* cells,
-                      std::size_t stride) {
-        if (cut || m_heldCount != 0 || m_plainTargets.empty() ||
-            !m_parser.ReadPlainRow(line, m_plainTargets, cells, stride)) {
-            return false;
-        }
-        const std::uint64_t lines = m_lines.load(std::memory_order_relaxed) + 1;
-        m_lines.store(lines, std::memory_order_relaxed);
-        if (lines == kLinesBeforeMissingNames && !m_warnedMissing) [[unlikely]] {
-            WarnOfMissingNames("in the first " + std::to_string(lines) + " lines");
-            NoteRatesWithoutTime();
-        }
-        if (!m_start) [[unlikely]] {
-            m_start = arrival;
-        }
-        ++m_dataLines;
-        return true;
-    }
-
-    // The same for the whole lines (each with its end-of-line) at the start
-    // of `text`, at most `maxRows` of them, row r written from cells + r; a
-    // line longer than `maxLine` is left, to be cut. Returns the rows taken
-    // and sets `used` to the bytes of their lines; the lines after them go
-    // to TakeLine.
+    // Lines taken without a row of their own: the whole lines (each with its
+    // end-of-line) at the start of `text` that are lines of plain numbers
+    // making a whole row by themselves (one value for each shown trace, from
+    // columns alone, nothing gathered before them, no rate to work out), at
+    // most `maxRows` of them. Row r's values are written straight to
+    // cells[shown * stride + r], and the lines are counted as TakeLine would
+    // count them; a line longer than `maxLine` is left, to be cut. Returns
+    // the rows taken and sets `used` to the bytes of their lines; the lines
+    // after them go to TakeLine.
     std::size_t TakePlainRows(std::string_view text, Clock::time_point arrival, double* cells,
                               std::size_t stride, std::size_t maxRows, std::size_t maxLine,
                               std::size_t& used);

@@ -93,18 +93,6 @@ void CPlotSession::OnLine(std::string_view line, bool cut,
     if (m_stopFast.load(std::memory_order_relaxed)) {
         return;
     }
-    if (m_batchRows == kBatchRows && !HandOn()) {
-        return;
-    }
-    // Nearly every line is a row of plain numbers: it is read straight into
-    // the batch, with no readings or row made on the way.
-    const int width = m_rows.ShownCount();
-    if ((m_batchRows == 0 || m_batchWidth == width) &&
-        m_rows.TakePlainRow(line, cut, arrival, m_batch.data() + m_batchRows, kBatchRows)) {
-        m_batchWidth = width;
-        ++m_batchRows;
-        return;
-    }
     const int closed = m_rows.TakeLine(line, cut, arrival);
     for (int k = 0; k < closed; ++k) {
         if (!Gather(m_rows.Row(k))) {
