@@ -170,8 +170,12 @@ bool CPlotSession::HandOn() {
     return true;
 }
 
-void CPlotSession::OnNote(const std::string& text) {
+void CPlotSession::CEvents::OnNote(const std::string& text) {
     std::fprintf(stderr, "quendrel-plot: %s\n", text.c_str());
+}
+
+void CPlotSession::OnNote(const std::string& text) {
+    m_events.OnNote(text);
 }
 
 void CPlotSession::OnEnd(const std::string& why) {

@@ -193,6 +193,7 @@ public:
         m_session->TracesReady(m_made, {this});
     }
     void OnInputEnded() override {}
+    void OnNote(const std::string&) override {}
     std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
                      int count) override {
         for (std::size_t r = 0; r < rowCount; ++r) {
