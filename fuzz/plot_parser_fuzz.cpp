@@ -3,11 +3,15 @@
 // short line limit so that cut lines are common) into the rows for the chart,
 // which parse every line. It checks what the window relies on: every reading
 // names a trace the parser knows, every value is finite or a gap, and rows are
-// exactly as wide as the traces shown.
+// exactly as wide as the traces shown. The same bytes then go the reader's
+// road into the session, which reads plain lines many at a time straight into
+// its batch: the rows that reach the chart and the counts must be, bit for
+// bit, what the rows make of the lines one at a time.
 
 #include "plot/line_parser.h"
 #include "plot/line_splitter.h"
 #include "plot/plot_rows.h"
+#include "plot/plot_session.h"
 
 #include <algorithm>
 #include <charconv>
@@ -35,6 +39,43 @@ public:
 
 private:
     int m_shown = 0;
+};
+
+// A UI with no thread of its own: makes each trace when told of it, and
+// keeps every row that reaches the outlet.
+class CImmediateUi : public CPlotSession::CEvents, public CPlotSession::COutlet {
+public:
+    void OnTracesChanged() override {
+        if (m_session == nullptr) {
+            return; // the session's constructor: asked again once it is made
+        }
+        for (const CPlotSession::TraceChange& change : m_session->TakeTraceChanges()) {
+            m_made += change.added ? 1 : 0;
+        }
+        m_session->TracesReady(m_made, {this});
+    }
+    void OnInputEnded() override {}
+    void OnNote(const std::string&) override {}
+    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                     int count) override {
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            std::vector<double> row;
+            for (int i = 0; i < count; ++i) {
+                row.push_back(cells[static_cast<std::size_t>(i) * columnStride + r]);
+            }
+            m_rows.push_back(row);
+        }
+        return rowCount;
+    }
+    CPlotSession* m_session = nullptr;
+    int m_made = 0;
+    std::vector<std::vector<double>> m_rows;
+};
+
+class CQuietListener : public CShownTraceListener {
+public:
+    void OnTraceShown(int, const std::string&) override {}
+    void OnTraceRenamed(int, const std::string&) override {}
 };
 
 void Check(bool condition) {
@@ -113,5 +154,60 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     Check(rows.GetTraceCount() <= 1 + (options >> 3));
+
+    // The reader's road beside the rows alone, a read's lines arriving at once.
+    const std::size_t maxLine = 1 + (options >> 2) * 4;
+    const int maxTraces = 1 + (options >> 3);
+    CQuietListener quiet;
+    CPlotRows alone(columns, rates, interval, maxTraces, quiet);
+    PlotOptions plotOptions;
+    plotOptions.columns = columns;
+    plotOptions.rateOf = rates;
+    plotOptions.interval = interval;
+    CImmediateUi ui;
+    CPlotSession session(plotOptions, maxTraces, ui);
+    ui.m_session = &session;
+    ui.OnTracesChanged();
+    if (data[1] & 0x80) {
+        alone.UseLineClock();
+        session.UseLineClock();
+    }
+    std::vector<std::vector<double>> expected;
+    auto arrival = CPlotRows::Clock::time_point{};
+    const auto takeAlone = [&](std::string_view line, bool cut) {
+        const int closed = alone.TakeLine(line, cut, arrival);
+        for (int k = 0; k < closed; ++k) {
+            expected.push_back(alone.Row(k));
+        }
+    };
+    const auto sessionLine = [&](std::string_view line, bool cut) {
+        session.OnLine(line, cut, arrival);
+    };
+    const auto sessionLines = [&](std::string_view text) {
+        return session.OnLines(text, maxLine, arrival);
+    };
+    CLineSplitter aloneLines(maxLine);
+    CLineSplitter readerLines(maxLine);
+    for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+        arrival += std::chrono::milliseconds(1 + at % 3);
+        aloneLines.Feed(bytes.substr(at, chunk), takeAlone);
+        readerLines.Feed(bytes.substr(at, chunk), sessionLines, sessionLine);
+        session.OnReadDone();
+    }
+    aloneLines.Finish(takeAlone);
+    readerLines.Finish(sessionLine);
+    if (alone.FinishInput() == 1) {
+        expected.push_back(alone.Row(0));
+    }
+    session.OnEnd("");
+    Check(ui.m_rows.size() == expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+        Check(ui.m_rows[r].size() == expected[r].size());
+        Check(std::memcmp(ui.m_rows[r].data(), expected[r].data(),
+                          expected[r].size() * sizeof(double)) == 0);
+    }
+    const PlotCaptionState counts = session.GetCounts();
+    Check(counts.lines == alone.GetLineCount() && counts.skipped == alone.GetSkippedCount() &&
+          counts.cut == alone.GetCutCount() && counts.traces == alone.GetTraceCount());
     return 0;
 }

@@ -115,6 +115,11 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
         linesGiven = true;
         sink.OnLine(text, cut, arrival);
     };
+    const auto lines = [&](std::string_view text) {
+        const std::size_t taken = sink.OnLines(text, maxLine, arrival);
+        linesGiven = linesGiven || taken > 0;
+        return taken;
+    };
     const auto readDone = [&] {
         if (std::exchange(linesGiven, false)) {
             sink.OnReadDone();
@@ -143,7 +148,8 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
         const ssize_t count = ::read(m_input.Get(), buffer.data(), buffer.size());
         if (count > 0) {
             arrival = std::chrono::steady_clock::now();
-            splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
+            splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), lines,
+                          line);
             readDone();
             if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
                 // A trickle: let it gather for a while, or until the

@@ -23,6 +23,17 @@ public:
     // limit and only its front is given. `arrival` is when it was read.
     virtual void OnLine(std::string_view line, bool cut,
                         std::chrono::steady_clock::time_point arrival) = 0;
+    // Whole lines, each with its end-of-line, from the start of `text`: a
+    // sink that reads many at once takes as many as it can from the front
+    // and returns their bytes (the rest come to OnLine). A line longer than
+    // `maxLine` is not to be taken: OnLine gets it cut. Taking none is right.
+    virtual std::size_t OnLines(std::string_view text, std::size_t maxLine,
+                                std::chrono::steady_clock::time_point arrival) {
+        static_cast<void>(text);
+        static_cast<void>(maxLine);
+        static_cast<void>(arrival);
+        return 0;
+    }
     // Every line of one read has been given: a sink that gathers lines
     // hands them on now, so that none waits for the next read.
     virtual void OnReadDone() {}

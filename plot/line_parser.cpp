@@ -12,8 +12,9 @@ constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
 
 // What a byte is between fields: nothing (part of a token), a soft separator
 // (white space: any number of them make one) or a hard one (each comma or
-// semicolon beyond the first in a run stands for an empty field).
-enum ByteKind : std::uint8_t { kToken = 0, kSoft = 1, kHard = 2 };
+// semicolon beyond the first in a run stands for an empty field). A line
+// never holds its end-of-line; in a run of whole lines it ends a field too.
+enum ByteKind : std::uint8_t { kToken = 0, kSoft = 1, kHard = 2, kLineEnd = 3 };
 
 constexpr std::array<std::uint8_t, 256> MakeByteKinds() {
     std::array<std::uint8_t, 256> kinds{};
@@ -22,6 +23,7 @@ constexpr std::array<std::uint8_t, 256> MakeByteKinds() {
     }
     kinds[static_cast<unsigned char>(',')] = kHard;
     kinds[static_cast<unsigned char>(';')] = kHard;
+    kinds[static_cast<unsigned char>('\n')] = kLineEnd;
     return kinds;
 }
 constexpr std::array<std::uint8_t, 256> kByteKinds = MakeByteKinds();
@@ -558,6 +560,60 @@ bool CLineParser::ReadKnownColumns(std::string_view line) {
     m_lineRepeatsHeader = false;
     m_headerPossible = false;
     return true;
+}
+
+std::size_t CLineParser::ReadPlainRows(std::string_view text, std::span<const int> targetOfColumn,
+                                       double* cells, std::size_t stride, std::size_t maxRows,
+                                       std::size_t maxLine, std::size_t& used) {
+    // Each line checked as ReadKnownColumns checks one, with its end-of-line
+    // ending its last field, so the lines are found in the same pass.
+    used = 0;
+    const std::size_t columns = targetOfColumn.size();
+    if (columns == 0 || columns > m_columnTrace.size()) {
+        return 0;
+    }
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* line = begin;
+    std::size_t rows = 0;
+    while (rows < maxRows && line < end) {
+        const char* p = line;
+        double* const row = cells + rows;
+        std::size_t column = 0;
+        for (;;) {
+            while (p < end && KindOf(*p) == kSoft) {
+                ++p;
+            }
+            if (p == end || *p == '\n') {
+                break;
+            }
+            if (column == columns) {
+                p = end; // more fields than columns
+                break;
+            }
+            double* const cell = row + static_cast<std::size_t>(targetOfColumn[column++]) * stride;
+            const char* const stop = ReadShortDecimal(p, end, [&](double v) { *cell = v; });
+            if (stop == nullptr || stop == end ||
+                (KindOf(*stop) != kSoft && KindOf(*stop) != kLineEnd)) {
+                p = end;
+                break;
+            }
+            p = stop;
+        }
+        if (p == end || column != columns || static_cast<std::size_t>(p - line) > maxLine) {
+            break; // not a whole plain line, or one to be cut: left to the caller
+        }
+        ++rows;
+        line = p + 1;
+    }
+    if (rows > 0) {
+        m_lastSkipped = false;
+        m_lastHeader = false;
+        m_lineRepeatsHeader = false;
+        m_headerPossible = false;
+    }
+    used = static_cast<std::size_t>(line - begin);
+    return rows;
 }
 
 std::span<const PlotReading> CLineParser::ParseInGeneral(std::string_view line, bool cut) {

@@ -73,6 +73,21 @@ public:
     bool LastLineWasHeader() const { return m_lastHeader; }
 
     const std::vector<PlotTraceInfo>& Traces() const { return m_traces; }
+    // The trace each column (from the first, 0-based here) is read into, -1
+    // for one that has none yet. It only changes when a trace is added.
+    std::span<const int> ColumnTraces() const { return m_columnTrace; }
+
+    // Whole lines of exactly `targetOfColumn.size()` short plain numbers
+    // apart by white space, each line with its end-of-line, from the start of
+    // `text`, as Parse would read each (every one of those columns has a
+    // trace already): the value of column c of row r is written to
+    // cells[targetOfColumn[c] * stride + r], with no readings made. Stops before the first line
+    // that is not such a row, is longer than `maxLine` (it is to be cut), or
+    // has no end-of-line, and after `maxRows`. Returns the rows read and sets
+    // `used` to the bytes of their lines.
+    std::size_t ReadPlainRows(std::string_view text, std::span<const int> targetOfColumn,
+                              double* cells, std::size_t stride, std::size_t maxRows,
+                              std::size_t maxLine, std::size_t& used);
 
     // What a token is read as.
     enum class NumberKind { Number, Gap, NotNumber };

@@ -22,9 +22,26 @@ public:
     // Hands every line completed by `bytes` to `line(std::string_view, bool cut)`,
     // without its end-of-line.
     template <typename Line> void Feed(std::string_view bytes, Line&& line) {
+        Feed(
+            bytes, [](std::string_view) { return std::size_t{0}; }, line);
+    }
+
+    // The same, but the whole lines at the front of what is left (with their
+    // end-of-lines) are first offered to `lines(std::string_view)`, which
+    // returns how many bytes of them, whole lines, it took; the line after
+    // those goes to `line`, and the rest is offered again. A consumer that
+    // reads many lines at once takes them without a call for each.
+    template <typename Lines, typename Line>
+    void Feed(std::string_view bytes, Lines&& lines, Line&& line) {
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
         while (p < end) {
+            if (m_carry.empty() && !m_discarding) {
+                p += lines(std::string_view(p, static_cast<std::size_t>(end - p)));
+                if (p == end) {
+                    return;
+                }
+            }
             const auto* newline =
                 static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
             if (m_discarding) {

@@ -277,6 +277,11 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
         linesGiven = true;
         sink.OnLine(text, cut, arrival);
     };
+    const auto lines = [&](std::string_view text) {
+        const std::size_t taken = sink.OnLines(text, maxLine, arrival);
+        linesGiven = linesGiven || taken > 0;
+        return taken;
+    };
     const auto readDone = [&] {
         if (std::exchange(linesGiven, false)) {
             sink.OnReadDone();
@@ -353,7 +358,8 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                     arrival = Clock::now();
                     tookSome = true;
                     client.lines.Feed(
-                        std::string_view(buffer.data(), static_cast<std::size_t>(count)), line);
+                        std::string_view(buffer.data(), static_cast<std::size_t>(count)), lines,
+                        line);
                     if (static_cast<std::size_t>(count) < buffer.size()) {
                         break; // nothing more there
                     }
@@ -413,7 +419,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
             // A datagram's last line ends with it, newline or not.
             arrival = Clock::now();
             datagramLines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)),
-                               line);
+                               lines, line);
             datagramLines.Finish(line);
         }
         readDone();

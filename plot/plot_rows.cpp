@@ -92,6 +92,30 @@ void CPlotRows::MeetNewTraces() {
         }
         m_shownOfTrace.push_back(shown);
     }
+    FindPlainColumns();
+}
+
+void CPlotRows::FindPlainColumns() {
+    m_plainTargets.clear();
+    const std::size_t count = m_shown.size();
+    if (m_anyRate || count == 0 || m_appearedCount != static_cast<int>(count)) {
+        return;
+    }
+    const std::span<const int> columnTraces = m_parser.ColumnTraces();
+    if (columnTraces.size() < count) {
+        return;
+    }
+    std::vector<char> taken(count, 0);
+    for (std::size_t c = 0; c < count; ++c) {
+        const int trace = columnTraces[c];
+        const int shown = trace < 0 ? -1 : m_shownOfTrace[static_cast<std::size_t>(trace)];
+        if (shown < 0 || taken[static_cast<std::size_t>(shown)]) {
+            m_plainTargets.clear();
+            return;
+        }
+        taken[static_cast<std::size_t>(shown)] = 1;
+        m_plainTargets.push_back(shown);
+    }
 }
 
 double CPlotRows::RateOf(Shown& shown, double value, double now) {
@@ -285,6 +309,33 @@ int CPlotRows::TakeLine(std::string_view line, bool cut, Clock::time_point arriv
         CloseRow(static_cast<std::size_t>(closed++));
     }
     return closed;
+}
+
+std::size_t CPlotRows::TakePlainRows(std::string_view text, Clock::time_point arrival,
+                                     double* cells, std::size_t stride, std::size_t maxRows,
+                                     std::size_t maxLine, std::size_t& used) {
+    used = 0;
+    if (m_heldCount != 0 || m_plainTargets.empty()) {
+        return 0;
+    }
+    const std::size_t rows =
+        m_parser.ReadPlainRows(text, m_plainTargets, cells, stride, maxRows, maxLine, used);
+    if (rows == 0) {
+        return 0;
+    }
+    const std::uint64_t before = m_lines.load(std::memory_order_relaxed);
+    const std::uint64_t lines = before + rows;
+    m_lines.store(lines, std::memory_order_relaxed);
+    if (before < kLinesBeforeMissingNames && lines >= kLinesBeforeMissingNames &&
+        !m_warnedMissing) {
+        WarnOfMissingNames("in the first " + std::to_string(kLinesBeforeMissingNames) + " lines");
+        NoteRatesWithoutTime();
+    }
+    if (!m_start) {
+        m_start = arrival;
+    }
+    m_dataLines += rows;
+    return rows;
 }
 
 int CPlotRows::FinishInput() {

@@ -52,6 +52,19 @@ public:
     // Row(0) and Row(1).
     int TakeLine(std::string_view line, bool cut, Clock::time_point arrival);
 
+    // Lines taken without a row of their own: the whole lines (each with its
+    // end-of-line) at the start of `text` that are lines of plain numbers
+    // making a whole row by themselves (one value for each shown trace, from
+    // columns alone, nothing gathered before them, no rate to work out), at
+    // most `maxRows` of them. Row r's values are written straight to
+    // cells[shown * stride + r], and the lines are counted as TakeLine would
+    // count them; a line longer than `maxLine` is left, to be cut. Returns
+    // the rows taken and sets `used` to the bytes of their lines; the lines
+    // after them go to TakeLine.
+    std::size_t TakePlainRows(std::string_view text, Clock::time_point arrival, double* cells,
+                              std::size_t stride, std::size_t maxRows, std::size_t maxLine,
+                              std::size_t& used);
+
     // The end of input: closes the row being gathered (returns 1, in Row(0))
     // and warns of names that never appeared.
     int FinishInput();
@@ -89,6 +102,8 @@ private:
     };
 
     void MeetNewTraces();
+    // Works out m_plainTargets for the traces as they are now.
+    void FindPlainColumns();
     int AddShown(std::string name, std::string pick);
     static bool Matches(const std::string& entry, const PlotTraceInfo& trace);
     double RateOf(Shown& shown, double value, double now);
@@ -115,6 +130,10 @@ private:
     std::vector<Shown> m_shown;
     std::vector<int> m_shownOfTrace; // parser trace -> shown index, -1 when hidden
     int m_appearedCount = 0;         // shown traces that have appeared
+    // For a line of plain numbers that is a whole row: the shown trace of
+    // each column, when the first columns are every shown trace, once each,
+    // and no trace is a rate; empty otherwise.
+    std::vector<int> m_plainTargets;
     // The row being gathered: its values, which traces it holds, how many,
     // and when its first line came.
     std::vector<double> m_gathered;

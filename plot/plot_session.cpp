@@ -101,6 +101,30 @@ void CPlotSession::OnLine(std::string_view line, bool cut,
     }
 }
 
+std::size_t CPlotSession::OnLines(std::string_view text, std::size_t maxLine,
+                                  std::chrono::steady_clock::time_point arrival) {
+    std::size_t taken = 0;
+    while (taken < text.size() && !m_stopFast.load(std::memory_order_relaxed)) {
+        const int width = m_rows.ShownCount();
+        if (m_batchRows == kBatchRows || (m_batchRows > 0 && m_batchWidth != width)) {
+            if (!HandOn()) {
+                break;
+            }
+        }
+        std::size_t used = 0;
+        const std::size_t rows =
+            m_rows.TakePlainRows(text.substr(taken), arrival, m_batch.data() + m_batchRows,
+                                 kBatchRows, kBatchRows - m_batchRows, maxLine, used);
+        if (rows == 0) {
+            break;
+        }
+        m_batchWidth = width;
+        m_batchRows += rows;
+        taken += used;
+    }
+    return taken;
+}
+
 void CPlotSession::OnReadDone() {
     if (!m_stopFast.load(std::memory_order_relaxed)) {
         HandOn();
@@ -146,8 +170,12 @@ bool CPlotSession::HandOn() {
     return true;
 }
 
-void CPlotSession::OnNote(const std::string& text) {
+void CPlotSession::CEvents::OnNote(const std::string& text) {
     std::fprintf(stderr, "quendrel-plot: %s\n", text.c_str());
+}
+
+void CPlotSession::OnNote(const std::string& text) {
+    m_events.OnNote(text);
 }
 
 void CPlotSession::OnEnd(const std::string& why) {

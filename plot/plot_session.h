@@ -35,6 +35,9 @@ public:
         virtual ~CEvents() = default;
         virtual void OnTracesChanged() = 0;
         virtual void OnInputEnded() = 0;
+        // Something the user should know about the input (a --columns name
+        // that never came), in one line: on standard error unless overridden.
+        virtual void OnNote(const std::string& text);
     };
     // Where rows go, many at a time. Push is given `rowCount` rows by column
     // (value i of row r, for trace i of the outlet, at cells[i * columnStride
@@ -76,6 +79,9 @@ public:
     // --- The reader's thread (CInputSink) -------------------------------------------
     void OnLine(std::string_view line, bool cut,
                 std::chrono::steady_clock::time_point arrival) override;
+    // Reads the lines that are rows of plain numbers straight into the batch.
+    std::size_t OnLines(std::string_view text, std::size_t maxLine,
+                        std::chrono::steady_clock::time_point arrival) override;
     // Hands on the rows gathered from the read.
     void OnReadDone() override;
     void OnEnd(const std::string& why) override;
@@ -87,7 +93,7 @@ public:
 private:
     void OnTraceShown(int shown, const std::string& name) override;
     void OnTraceRenamed(int shown, const std::string& name) override;
-    void OnNote(const std::string& text) override; // on standard error
+    void OnNote(const std::string& text) override; // told to CEvents
     bool WaitForTraces(int count);
     // Adds a closed row to the batch, handing the batch on first when the
     // row is wider (a trace has appeared) or the batch is full. False once

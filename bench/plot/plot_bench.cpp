@@ -131,7 +131,11 @@ void BM_ReaderRoad(benchmark::State& state) {
                 const std::string_view chunk =
                     std::string_view(text).substr(at, std::min(kChunk, text.size() - at));
                 splitter.Feed(
-                    chunk, [&](std::string_view line, bool cut) { session.OnLine(line, cut, {}); });
+                    chunk,
+                    [&](std::string_view lines) {
+                        return session.OnLines(lines, CLineSplitter::kDefaultMaxLine, {});
+                    },
+                    [&](std::string_view line, bool cut) { session.OnLine(line, cut, {}); });
                 session.OnReadDone();
             }
             benchmark::DoNotOptimize(window.m_sum);

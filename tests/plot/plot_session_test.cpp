@@ -1,11 +1,15 @@
 #include "plot/plot_session.h"
 
+#include "plot/line_splitter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +177,154 @@ TEST(PlotSession, StopLetsAWaitingReaderGo) {
     session.Stop();
     reader.join();
     EXPECT_TRUE(ui.Rows().empty());
+}
+
+// Plays a UI with no thread of its own: makes each trace as soon as it is
+// told of it, and keeps every value that reaches the outlet exactly.
+class CImmediateUi : public CPlotSession::CEvents, public CPlotSession::COutlet {
+public:
+    void OnTracesChanged() override {
+        if (m_session == nullptr) {
+            return; // the session's constructor: asked again once it is made
+        }
+        for (const CPlotSession::TraceChange& change : m_session->TakeTraceChanges()) {
+            m_made += change.added ? 1 : 0;
+        }
+        m_session->TracesReady(m_made, {this});
+    }
+    void OnInputEnded() override {}
+    void OnNote(const std::string&) override {}
+    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
+                     int count) override {
+        for (std::size_t r = 0; r < rowCount; ++r) {
+            std::vector<double> row;
+            for (int i = 0; i < count; ++i) {
+                row.push_back(cells[static_cast<std::size_t>(i) * columnStride + r]);
+            }
+            m_rows.push_back(RowText(row));
+        }
+        return rowCount;
+    }
+    static std::string RowText(const std::vector<double>& row) {
+        std::string text;
+        for (const double value : row) {
+            char cell[32];
+            std::snprintf(cell, sizeof cell, "%.17g ", value);
+            text += std::isnan(value) ? std::string("- ") : std::string(cell);
+        }
+        return text;
+    }
+    CPlotSession* m_session = nullptr;
+    int m_made = 0;
+    std::vector<std::string> m_rows;
+};
+
+class CQuietListener : public CShownTraceListener {
+public:
+    void OnTraceShown(int, const std::string&) override {}
+    void OnTraceRenamed(int, const std::string&) override {}
+};
+
+// The session takes most lines straight into its batch, past CPlotRows'
+// rows, many at a time: whatever the lines, and wherever the reads end, what
+// reaches the charts, and the counts, must be what CPlotRows alone makes of
+// them line by line.
+TEST(PlotSession, RowsTakenStraightIntoTheBatchAreTheRowsOfTheLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> columns;
+        std::vector<std::string> rateOf;
+        std::optional<double> interval;
+        int maxTraces;
+        std::string text;
+    };
+    std::string longRun;
+    for (int i = 0; i < 1300; ++i) {
+        longRun += i == 700 ? "b=1.5" : std::to_string(i) + " " + std::to_string(-i) + ".25";
+        longRun += i % 5 == 0 ? "\r\n" : "\n";
+    }
+    constexpr std::size_t kMaxLine = 24; // longer lines are cut
+    const std::vector<Case> cases = {
+        {"a header, then a column more, then one fewer",
+         {},
+         {},
+         {},
+         32,
+         "time cpu\n1 2\n  3\t4.5 \n5 6 7\n8 9 10\n11 12\n13 14 15\n16 17 18"},
+        {"columns picked and ordered, one hidden",
+         {"3", "1"},
+         {},
+         {},
+         32,
+         "1 2 3\n4 5 6\n7 8\n9 10 11\n"},
+        {"named lines gathered between plain ones",
+         {},
+         {},
+         {},
+         32,
+         "1 2\na=3\n4 5\nb=6 a=7\na=8\n9 10\n11 12\n"},
+        {"a rate", {}, {"2"}, 1.0, 32, "1 10\n2 15\n3 25\n"},
+        {"cut lines, words, units, commas and blanks",
+         {},
+         {},
+         {},
+         32,
+         "1 2\n3                         4\n5 x\n\n6 7\n12ms 3\n-0.5 1e3\n1,2\n"
+         "1.25 7\n8 9 10\n11 12\n"},
+        {"more columns than the charts hold", {}, {}, {}, 2, "1 2 3\n4 5 6\n7 8\n"},
+        {"the same column picked twice", {"1", "1"}, {}, {}, 32, "1 2\n3 4\n"},
+        {"rows over several batches with a named line among them", {}, {}, {}, 32, longRun},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t readSize : {std::size_t{7}, std::size_t{1} << 20}) {
+            SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(readSize));
+            CQuietListener listener;
+            CPlotRows rows(c.columns, c.rateOf, c.interval, c.maxTraces, listener);
+            std::vector<std::string> expected;
+            const auto keep = [&](int closed) {
+                for (int k = 0; k < closed; ++k) {
+                    expected.push_back(CImmediateUi::RowText(rows.Row(k)));
+                }
+            };
+            const auto takeLine = [&](std::string_view line, bool cut) {
+                keep(rows.TakeLine(line, cut, {}));
+            };
+            CLineSplitter lineByLine(kMaxLine);
+            lineByLine.Feed(c.text, takeLine);
+            lineByLine.Finish(takeLine);
+            keep(rows.FinishInput());
+
+            PlotOptions options;
+            options.columns = c.columns;
+            options.rateOf = c.rateOf;
+            options.interval = c.interval;
+            CImmediateUi ui;
+            CPlotSession session(options, c.maxTraces, ui);
+            ui.m_session = &session;
+            ui.OnTracesChanged(); // the traces --columns made at once
+            const auto sessionLine = [&](std::string_view line, bool cut) {
+                session.OnLine(line, cut, {});
+            };
+            const auto sessionLines = [&](std::string_view text) {
+                return session.OnLines(text, kMaxLine, {});
+            };
+            CLineSplitter reads(kMaxLine);
+            for (std::size_t at = 0; at < c.text.size(); at += readSize) {
+                reads.Feed(std::string_view(c.text).substr(at, readSize), sessionLines,
+                           sessionLine);
+                session.OnReadDone();
+            }
+            reads.Finish(sessionLine);
+            session.OnEnd("");
+
+            EXPECT_EQ(ui.m_rows, expected);
+            const PlotCaptionState counts = session.GetCounts();
+            EXPECT_EQ(counts.lines, rows.GetLineCount());
+            EXPECT_EQ(counts.skipped, rows.GetSkippedCount());
+            EXPECT_EQ(counts.cut, rows.GetCutCount());
+            EXPECT_EQ(counts.traces, rows.GetTraceCount());
+        }
+    }
 }
 
 } // namespace
