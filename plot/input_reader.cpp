@@ -108,23 +108,9 @@ bool CInputReader::ReopenFifo() {
 void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
     CLineSplitter splitter(maxLine);
     std::vector<char> buffer(256 * 1024);
-    std::chrono::steady_clock::time_point arrival;
-    // Whether lines went to the sink since it last heard that a read was done.
-    bool linesGiven = false;
-    const auto line = [&](std::string_view text, bool cut) {
-        linesGiven = true;
-        sink.OnLine(text, cut, arrival);
-    };
-    const auto lines = [&](std::string_view text) {
-        const std::size_t taken = sink.OnLines(text, maxLine, arrival);
-        linesGiven = linesGiven || taken > 0;
-        return taken;
-    };
-    const auto readDone = [&] {
-        if (std::exchange(linesGiven, false)) {
-            sink.OnReadDone();
-        }
-    };
+    CReadHandOff handOff(sink, maxLine);
+    const auto line = handOff.LineConsumer();
+    const auto lines = handOff.LinesConsumer();
     std::string why;
     for (;;) {
         // Every read waits here first, with the stop byte beside the input:
@@ -147,10 +133,10 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
         }
         const ssize_t count = ::read(m_input.Get(), buffer.data(), buffer.size());
         if (count > 0) {
-            arrival = std::chrono::steady_clock::now();
+            handOff.SetArrival(std::chrono::steady_clock::now());
             splitter.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), lines,
                           line);
-            readDone();
+            handOff.ReadDone();
             if (m_batch.count() > 0 && static_cast<std::size_t>(count) < buffer.size()) {
                 // A trickle: let it gather for a while, or until the
                 // consumer asks, instead of waking for every few lines.
@@ -167,7 +153,7 @@ void CInputReader::Run(CInputSink& sink, std::size_t maxLine) {
             // The writer went away: its last line is complete, and the next
             // writer continues the stream.
             splitter.Finish(line);
-            readDone();
+            handOff.ReadDone();
             if (ReopenFifo()) {
                 continue;
             }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 // Receives the input on the reader's thread.
 class CInputSink {
@@ -40,6 +41,42 @@ public:
     // The input has ended; `why` is empty at a plain end of file, and says
     // what happened otherwise ("the device went away: ...").
     virtual void OnEnd(const std::string& why) = 0;
+};
+
+// What a reader hands its sink, read by read: lines one at a time or many
+// at once, each stamped with the time of the read that brought it, and the
+// end of a read told only after a read that gave the sink a line.
+class CReadHandOff {
+public:
+    CReadHandOff(CInputSink& sink, std::size_t maxLine) : m_sink(sink), m_maxLine(maxLine) {}
+
+    // When the bytes being split now were read.
+    void SetArrival(std::chrono::steady_clock::time_point arrival) { m_arrival = arrival; }
+    // The splitter's consumers: of one line, and of many at once.
+    auto LineConsumer() {
+        return [this](std::string_view text, bool cut) {
+            m_linesGiven = true;
+            m_sink.OnLine(text, cut, m_arrival);
+        };
+    }
+    auto LinesConsumer() {
+        return [this](std::string_view text) {
+            const std::size_t taken = m_sink.OnLines(text, m_maxLine, m_arrival);
+            m_linesGiven = m_linesGiven || taken > 0;
+            return taken;
+        };
+    }
+    void ReadDone() {
+        if (std::exchange(m_linesGiven, false)) {
+            m_sink.OnReadDone();
+        }
+    }
+
+private:
+    CInputSink& m_sink;
+    std::size_t m_maxLine;
+    std::chrono::steady_clock::time_point m_arrival;
+    bool m_linesGiven = false; // since the sink last heard that a read was done
 };
 
 class CInputReader : public CPacedInput {

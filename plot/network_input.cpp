@@ -269,24 +269,9 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
     const bool tcp = m_protocol == ListenAddress::Protocol::Tcp;
     const bool paced = IsPaced();
     std::vector<char> buffer(kReadSize);
-    Clock::time_point arrival;
-    // Whether lines went to the sink since it last heard that a read was done:
-    // it hears nothing at all from a round that gave it no line.
-    bool linesGiven = false;
-    const auto line = [&](std::string_view text, bool cut) {
-        linesGiven = true;
-        sink.OnLine(text, cut, arrival);
-    };
-    const auto lines = [&](std::string_view text) {
-        const std::size_t taken = sink.OnLines(text, maxLine, arrival);
-        linesGiven = linesGiven || taken > 0;
-        return taken;
-    };
-    const auto readDone = [&] {
-        if (std::exchange(linesGiven, false)) {
-            sink.OnReadDone();
-        }
-    };
+    CReadHandOff handOff(sink, maxLine);
+    const auto line = handOff.LineConsumer();
+    const auto lines = handOff.LinesConsumer();
     CLineSplitter datagramLines(maxLine);
     Clients clients;
     std::vector<pollfd> waits;
@@ -355,7 +340,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
             for (int k = 0;; ++k) {
                 const ssize_t count = ::recv(client.socket.Get(), buffer.data(), buffer.size(), 0);
                 if (count > 0) {
-                    arrival = Clock::now();
+                    handOff.SetArrival(Clock::now());
                     tookSome = true;
                     client.lines.Feed(
                         std::string_view(buffer.data(), static_cast<std::size_t>(count)), lines,
@@ -370,7 +355,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                 } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
                     // Gone: its last line ends with it; the input goes on, and
                     // its descriptor may be the one a waiting client needs.
-                    arrival = Clock::now();
+                    handOff.SetArrival(Clock::now());
                     client.lines.Finish(line);
                     clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i));
                     acceptPaused = false;
@@ -380,7 +365,7 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                 }
             }
         }
-        readDone();
+        handOff.ReadDone();
         if (!waits[1].revents) {
             gather = paced && tookSome && tookEverything;
             continue;
@@ -417,12 +402,12 @@ void CNetworkInput::Run(CInputSink& sink, std::size_t maxLine) {
                 break;
             }
             // A datagram's last line ends with it, newline or not.
-            arrival = Clock::now();
+            handOff.SetArrival(Clock::now());
             datagramLines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)),
                                lines, line);
             datagramLines.Finish(line);
         }
-        readDone();
+        handOff.ReadDone();
         gather = paced && drained;
     }
 }
