@@ -126,6 +126,15 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
         const bool rotates = wrap.rotates(static_cast<int>(y));
         int column = static_cast<int>(x);
         Pixel* at = row + (rotates ? wrap.stored(column) : column);
+        // Once the error term reaches twoB the line moves a column over.
+        const auto to_next_column_when_due = [&] {
+            if (step.rem >= step.twoB) {
+                step.rem -= step.twoB;
+                at -= rotates ? wrap.stored(column) : column;
+                column += step.sMinor;
+                at += rotates ? wrap.stored(column) : column;
+            }
+        };
         if (step.twoA == 0) {
             for (i64 i = k; i < end; ++i) {
                 *at = color;
@@ -145,12 +154,7 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
                 }
                 i += run;
                 step.rem += run * step.twoA;
-                if (step.rem >= step.twoB) {
-                    step.rem -= step.twoB;
-                    at -= rotates ? wrap.stored(column) : column;
-                    column += step.sMinor;
-                    at += rotates ? wrap.stored(column) : column;
-                }
+                to_next_column_when_due();
             }
             x = column;
         } else {
@@ -158,12 +162,7 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
                 *at = color;
                 at += rowStep;
                 step.rem += step.twoA;
-                if (step.rem >= step.twoB) {
-                    step.rem -= step.twoB;
-                    at -= rotates ? wrap.stored(column) : column;
-                    column += step.sMinor;
-                    at += rotates ? wrap.stored(column) : column;
-                }
+                to_next_column_when_due();
             }
             x = column;
         }
