@@ -127,7 +127,7 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
         int column = static_cast<int>(x);
         Pixel* at = row + (rotates ? wrap.stored(column) : column);
         // Once the error term reaches twoB the line moves a column over.
-        const auto to_next_column_when_due = [&] {
+        const auto toNextColumnWhenDue = [&] {
             if (step.rem >= step.twoB) {
                 step.rem -= step.twoB;
                 at -= rotates ? wrap.stored(column) : column;
@@ -154,7 +154,7 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
                 }
                 i += run;
                 step.rem += run * step.twoA;
-                to_next_column_when_due();
+                toNextColumnWhenDue();
             }
             x = column;
         } else {
@@ -162,7 +162,7 @@ void draw_steep(const LineStore& store, LineStep step, i64 y, i64 x, Pixel color
                 *at = color;
                 at += rowStep;
                 step.rem += step.twoA;
-                to_next_column_when_due();
+                toNextColumnWhenDue();
             }
             x = column;
         }
