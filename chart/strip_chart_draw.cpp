@@ -123,42 +123,26 @@ void CStripChartCtrl::DrawLabels() {
     CSelectObjectGuard selectedFont(scale, &axisFont);
     scale.SetTextColor(m_state->m_scaleColor);
     m_state->m_spanLabelZoom = m_state->m_zoom;
-    if (UsesMeasuredMargin() || UsesTimeAxis()) {
-        if (UsesMeasuredMargin()) {
-            DrawScaleLabels();
-        } else {
-            scale.SetTextAlign(TA_RIGHT | TA_TOP);
-            scale.TextOut(plot.left - kLabelGap, plot.top,
-                          chart_model::LimitLabel(m_state->m_upperLimit, m_state->m_decimals));
-            scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
-            scale.TextOut(plot.left - kLabelGap, plot.bottom,
-                          chart_model::LimitLabel(m_state->m_lowerLimit, m_state->m_decimals));
-        }
-        if (UsesTimeAxis()) {
-            m_state->m_drawnTimeAxis.Empty();
-            DrawTimeAxis();
-            // The title on a line of its own under the time labels.
-            scale.SetTextAlign(TA_CENTER | TA_TOP);
-            scale.TextOut(Midpoint(plot.left, plot.right),
-                          plot.bottom + kLabelGap + 1 + m_state->m_legendHeight,
-                          m_state->m_horizontalTitle);
-            return;
-        }
-        scale.SetTextAlign(TA_LEFT | TA_TOP);
-        scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
+    if (UsesMeasuredMargin()) {
+        DrawScaleLabels();
+    } else {
         scale.SetTextAlign(TA_RIGHT | TA_TOP);
-        scale.TextOut(plot.right, plot.bottom + kLabelGap, SpanLabel());
+        scale.TextOut(plot.left - kLabelGap, plot.top,
+                      chart_model::LimitLabel(m_state->m_upperLimit, m_state->m_decimals));
+        scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
+        scale.TextOut(plot.left - kLabelGap, plot.bottom,
+                      chart_model::LimitLabel(m_state->m_lowerLimit, m_state->m_decimals));
+    }
+    if (UsesTimeAxis()) {
+        m_state->m_drawnTimeAxis.Empty();
+        DrawTimeAxis();
+        // The title on a line of its own under the time labels.
         scale.SetTextAlign(TA_CENTER | TA_TOP);
-        scale.TextOut(Midpoint(plot.left, plot.right), plot.bottom + kLabelGap,
+        scale.TextOut(Midpoint(plot.left, plot.right),
+                      plot.bottom + kLabelGap + 1 + m_state->m_legendHeight,
                       m_state->m_horizontalTitle);
         return;
     }
-    scale.SetTextAlign(TA_RIGHT | TA_TOP);
-    scale.TextOut(plot.left - kLabelGap, plot.top,
-                  chart_model::LimitLabel(m_state->m_upperLimit, m_state->m_decimals));
-    scale.SetTextAlign(TA_RIGHT | TA_BASELINE);
-    scale.TextOut(plot.left - kLabelGap, plot.bottom,
-                  chart_model::LimitLabel(m_state->m_lowerLimit, m_state->m_decimals));
     scale.SetTextAlign(TA_LEFT | TA_TOP);
     scale.TextOut(plot.left, plot.bottom + kLabelGap, chart_model::StartLabel());
     scale.SetTextAlign(TA_RIGHT | TA_TOP);
