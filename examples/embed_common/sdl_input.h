@@ -1,7 +1,7 @@
 #pragma once
 // What the two SDL-based adapters (embed_sdl, embed_imgui) share: SDL's keys
-// and modifiers as the platform's virtual-key codes and MOD_* flags, and the
-// X connection's descriptor their loops sleep on beside the platform's.
+// and modifiers as the platform's virtual-key codes and MOD_* flags, the
+// X connection's descriptor, and their loops' sleep on it beside the platform's.
 //
 // Copy this file with the adapter you start from.
 
@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 // A key the platform has no code for gives 0.
 inline UINT VirtualKeyOf(SDL_Keycode key) {
@@ -79,4 +80,22 @@ inline int DisplayDescriptor(SDL_Window* window) {
         return ConnectionNumber(info.info.x11.display);
     }
     return -1;
+}
+
+// Sleeps until SDL or the platform has something, or the platform's next
+// timer is due; at once when SDL's queue already holds events. `displayFd`
+// is DisplayDescriptor's: without it a short timeout stands in for it.
+inline void WaitForSdlOrPlatform(int displayFd) {
+    // Events a render read from the connection wait in SDL's queue, where
+    // poll() cannot see them.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        return;
+    }
+    pollfd fds[2] = {{AfxGetWakeDescriptor(), POLLIN, 0}, {displayFd, POLLIN, 0}};
+    int timeout = AfxGetNextTimerDelay();
+    if (displayFd == -1 && (timeout < 0 || timeout > 10)) {
+        timeout = 10;
+    }
+    poll(fds, displayFd == -1 ? 1 : 2, timeout);
 }

@@ -19,8 +19,6 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -230,16 +228,7 @@ int main(int argc, char** argv) {
                 SDL_GL_SwapWindow(window);
                 continue; // look for work again before sleeping
             }
-            SDL_PumpEvents();
-            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-                continue;
-            }
-            pollfd fds[2] = {{AfxGetWakeDescriptor(), POLLIN, 0}, {displayFd, POLLIN, 0}};
-            int timeout = AfxGetNextTimerDelay();
-            if (displayFd == -1 && (timeout < 0 || timeout > 10)) {
-                timeout = 10;
-            }
-            poll(fds, displayFd == -1 ? 1 : 2, timeout);
+            WaitForSdlOrPlatform(displayFd);
         }
     }
     ImGui_ImplOpenGL3_Shutdown();

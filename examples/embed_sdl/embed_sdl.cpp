@@ -13,8 +13,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <poll.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -170,21 +168,7 @@ int main(int argc, char** argv) {
                     SDL_RenderPresent(renderer.get());
                 }
             }
-            // Events a render read from the connection wait in SDL's queue,
-            // where poll() cannot see them.
-            SDL_PumpEvents();
-            if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-                continue;
-            }
-            // Asleep until the desktop or the platform has something, or the
-            // next timer is due; without the X connection's descriptor, a
-            // short timeout stands in for it.
-            pollfd fds[2] = {{AfxGetWakeDescriptor(), POLLIN, 0}, {displayFd, POLLIN, 0}};
-            int timeout = AfxGetNextTimerDelay();
-            if (displayFd == -1 && (timeout < 0 || timeout > 10)) {
-                timeout = 10;
-            }
-            poll(fds, displayFd == -1 ? 1 : 2, timeout);
+            WaitForSdlOrPlatform(displayFd);
         }
     }
     SDL_Quit();
