@@ -12,6 +12,7 @@
 #include "plot/line_splitter.h"
 #include "plot/plot_rows.h"
 #include "plot/plot_session.h"
+#include "tests/support/immediate_plot_ui.h"
 
 #include <algorithm>
 #include <charconv>
@@ -39,43 +40,6 @@ public:
 
 private:
     int m_shown = 0;
-};
-
-// A UI with no thread of its own: makes each trace when told of it, and
-// keeps every row that reaches the outlet.
-class CImmediateUi : public CPlotSession::CEvents, public CPlotSession::COutlet {
-public:
-    void OnTracesChanged() override {
-        if (m_session == nullptr) {
-            return; // the session's constructor: asked again once it is made
-        }
-        for (const CPlotSession::TraceChange& change : m_session->TakeTraceChanges()) {
-            m_made += change.added ? 1 : 0;
-        }
-        m_session->TracesReady(m_made, {this});
-    }
-    void OnInputEnded() override {}
-    void OnNote(const std::string&) override {}
-    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
-                     int count) override {
-        for (std::size_t r = 0; r < rowCount; ++r) {
-            std::vector<double> row;
-            for (int i = 0; i < count; ++i) {
-                row.push_back(cells[static_cast<std::size_t>(i) * columnStride + r]);
-            }
-            m_rows.push_back(row);
-        }
-        return rowCount;
-    }
-    CPlotSession* m_session = nullptr;
-    int m_made = 0;
-    std::vector<std::vector<double>> m_rows;
-};
-
-class CQuietListener : public CShownTraceListener {
-public:
-    void OnTraceShown(int, const std::string&) override {}
-    void OnTraceRenamed(int, const std::string&) override {}
 };
 
 void Check(bool condition) {
@@ -158,13 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The reader's road beside the rows alone, a read's lines arriving at once.
     const std::size_t maxLine = 1 + (options >> 2) * 4;
     const int maxTraces = 1 + (options >> 3);
-    CQuietListener quiet;
+    CQuietTraceListener quiet;
     CPlotRows alone(columns, rates, interval, maxTraces, quiet);
     PlotOptions plotOptions;
     plotOptions.columns = columns;
     plotOptions.rateOf = rates;
     plotOptions.interval = interval;
-    CImmediateUi ui;
+    CImmediatePlotUi ui;
     CPlotSession session(plotOptions, maxTraces, ui);
     ui.m_session = &session;
     ui.OnTracesChanged();

@@ -1,6 +1,7 @@
 #include "plot/plot_session.h"
 
 #include "plot/line_splitter.h"
+#include "tests/support/immediate_plot_ui.h"
 
 #include <gtest/gtest.h>
 
@@ -179,51 +180,24 @@ TEST(PlotSession, StopLetsAWaitingReaderGo) {
     EXPECT_TRUE(ui.Rows().empty());
 }
 
-// Plays a UI with no thread of its own: makes each trace as soon as it is
-// told of it, and keeps every value that reaches the outlet exactly.
-class CImmediateUi : public CPlotSession::CEvents, public CPlotSession::COutlet {
-public:
-    void OnTracesChanged() override {
-        if (m_session == nullptr) {
-            return; // the session's constructor: asked again once it is made
-        }
-        for (const CPlotSession::TraceChange& change : m_session->TakeTraceChanges()) {
-            m_made += change.added ? 1 : 0;
-        }
-        m_session->TracesReady(m_made, {this});
+// Rows as text, each value to the last bit and a gap as "-".
+std::string RowText(const std::vector<double>& row) {
+    std::string text;
+    for (const double value : row) {
+        char cell[32];
+        std::snprintf(cell, sizeof cell, "%.17g ", value);
+        text += std::isnan(value) ? std::string("- ") : std::string(cell);
     }
-    void OnInputEnded() override {}
-    void OnNote(const std::string&) override {}
-    std::size_t Push(const double* cells, std::size_t rowCount, std::size_t columnStride,
-                     int count) override {
-        for (std::size_t r = 0; r < rowCount; ++r) {
-            std::vector<double> row;
-            for (int i = 0; i < count; ++i) {
-                row.push_back(cells[static_cast<std::size_t>(i) * columnStride + r]);
-            }
-            m_rows.push_back(RowText(row));
-        }
-        return rowCount;
-    }
-    static std::string RowText(const std::vector<double>& row) {
-        std::string text;
-        for (const double value : row) {
-            char cell[32];
-            std::snprintf(cell, sizeof cell, "%.17g ", value);
-            text += std::isnan(value) ? std::string("- ") : std::string(cell);
-        }
-        return text;
-    }
-    CPlotSession* m_session = nullptr;
-    int m_made = 0;
-    std::vector<std::string> m_rows;
-};
+    return text;
+}
 
-class CQuietListener : public CShownTraceListener {
-public:
-    void OnTraceShown(int, const std::string&) override {}
-    void OnTraceRenamed(int, const std::string&) override {}
-};
+std::vector<std::string> RowTexts(const std::vector<std::vector<double>>& rows) {
+    std::vector<std::string> texts;
+    for (const std::vector<double>& row : rows) {
+        texts.push_back(RowText(row));
+    }
+    return texts;
+}
 
 // The session takes most lines straight into its batch, past CPlotRows'
 // rows, many at a time: whatever the lines, and wherever the reads end, what
@@ -278,12 +252,12 @@ TEST(PlotSession, RowsTakenStraightIntoTheBatchAreTheRowsOfTheLines) {
     for (const Case& c : cases) {
         for (const std::size_t readSize : {std::size_t{7}, std::size_t{1} << 20}) {
             SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(readSize));
-            CQuietListener listener;
+            CQuietTraceListener listener;
             CPlotRows rows(c.columns, c.rateOf, c.interval, c.maxTraces, listener);
             std::vector<std::string> expected;
             const auto keep = [&](int closed) {
                 for (int k = 0; k < closed; ++k) {
-                    expected.push_back(CImmediateUi::RowText(rows.Row(k)));
+                    expected.push_back(RowText(rows.Row(k)));
                 }
             };
             const auto takeLine = [&](std::string_view line, bool cut) {
@@ -298,7 +272,7 @@ TEST(PlotSession, RowsTakenStraightIntoTheBatchAreTheRowsOfTheLines) {
             options.columns = c.columns;
             options.rateOf = c.rateOf;
             options.interval = c.interval;
-            CImmediateUi ui;
+            CImmediatePlotUi ui;
             CPlotSession session(options, c.maxTraces, ui);
             ui.m_session = &session;
             ui.OnTracesChanged(); // the traces --columns made at once
@@ -317,7 +291,7 @@ TEST(PlotSession, RowsTakenStraightIntoTheBatchAreTheRowsOfTheLines) {
             reads.Finish(sessionLine);
             session.OnEnd("");
 
-            EXPECT_EQ(ui.m_rows, expected);
+            EXPECT_EQ(RowTexts(ui.m_rows), expected);
             const PlotCaptionState counts = session.GetCounts();
             EXPECT_EQ(counts.lines, rows.GetLineCount());
             EXPECT_EQ(counts.skipped, rows.GetSkippedCount());
